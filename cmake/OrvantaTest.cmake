@@ -1,0 +1,20 @@
+# orvanta_add_test(NAME SOURCES a.cpp ... LIBS lib ... [LABELS l ...] [OWN_MAIN])
+# One test executable per call, registered with CTest. Tests run on the offscreen Qt platform.
+# OWN_MAIN: the test brings its own main() (widget and event-loop tests create the Qt application).
+function(orvanta_add_test name)
+    cmake_parse_arguments(T "OWN_MAIN" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+    if(NOT T_OWN_MAIN)
+        target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    endif()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        LABELS "${T_LABELS}"
+        TIMEOUT 300
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    # Tests labelled "threads" are also built and run under ThreadSanitizer.
+    if("threads" IN_LIST T_LABELS)
+        set_property(GLOBAL APPEND PROPERTY ORVANTA_THREAD_TESTS ${name})
+    endif()
+endfunction()

@@ -1,0 +1,140 @@
+#include "model/file_codec.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <chrono>
+#include <system_error>
+
+namespace orv {
+
+namespace {
+void appendSignature(Bytes& out) { out.insert(out.end(), kFileSignature.begin(), kFileSignature.end()); }
+bool hasSignature(const Bytes& file) {
+    return file.size() >= kSignatureSize &&
+           std::equal(kFileSignature.begin(), kFileSignature.end(), file.begin());
+}
+}  // namespace
+
+Bytes buildPresetFile(const PresetRecord& rec) {
+    Bytes out;
+    out.reserve(kPresetFileSize);
+    appendSignature(out);
+    out.insert(out.end(), rec.bytes.begin() + 2, rec.bytes.begin() + 2 + kPresetBodySize - 2);
+    out.push_back(0x0D);
+    out.push_back(0x0A);
+    return out;
+}
+
+FileResult checkPresetFile(const Bytes& file, const Byte** body) {
+    if (file.size() != kPresetFileSize) return FileResult::WrongSize;
+    if (!hasSignature(file)) return FileResult::WrongSignature;
+    if (body) *body = file.data() + kSignatureSize;
+    return FileResult::Ok;
+}
+
+void applyPresetBody(const Byte* body, PresetRecord& rec) {
+    // Bytes 518..519 of the body are the line end, not record data.
+    std::copy(body, body + kPresetBodySize - 2, rec.bytes.begin() + 2);
+}
+
+Bytes buildUnitFile(const LUnitControl& unit) {
+    Bytes out;
+    out.reserve(kUnitFileSize);
+    appendSignature(out);
+    out.insert(out.end(), unit.unitInfo.begin(), unit.unitInfo.end());
+    for (int i = 0; i < kSlotCount; ++i) {
+        if (unit.slotUsed[std::size_t(i)]) {
+            const StoredSlot& s = unit.slots[std::size_t(i)];
+            out.push_back(s.number);
+            out.insert(out.end(), s.image.begin(), s.image.begin() + (kUnitRecordSize - 1));
+        } else {
+            out.insert(out.end(), kUnitRecordSize, kUnitFiller);
+        }
+        out.push_back(0x0D);
+        out.push_back(0x0A);
+    }
+    return out;
+}
+
+int UnitFileContent::storedCount() const {
+    int n = 0;
+    for (int i = 0; i < kSlotCount; ++i) n += stored(i) ? 1 : 0;
+    return n;
+}
+
+FileResult parseUnitFile(const Bytes& file, UnitFileContent& out) {
+    if (file.size() < kUnitFileMinSize) return FileResult::WrongSize;
+    if (!hasSignature(file)) return FileResult::WrongSignature;
+    UnitFileContent c;
+    std::copy_n(file.begin() + kSignatureSize, kUnitInfoSize, c.header.begin());
+    std::size_t pos = kSignatureSize + kUnitInfoSize;
+    for (auto& rec : c.records) {
+        const std::size_t n = std::min(kUnitRecordStride, file.size() - std::min(pos, file.size()));
+        std::copy_n(file.begin() + std::ptrdiff_t(pos), n, rec.begin());
+        pos += kUnitRecordStride;
+    }
+    out = c;
+    return FileResult::Ok;
+}
+
+std::string formFileName(std::string_view chosen, std::string_view extLower) {
+    std::string upper(extLower);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char ch) { return char(ch >= 'a' && ch <= 'z' ? ch - 32 : ch); });
+    const std::size_t sep = chosen.find_last_of("/\\");
+    const std::size_t start = sep == std::string_view::npos ? 0 : sep + 1;
+    std::size_t cut = chosen.size();
+    for (std::size_t i = start; i < chosen.size(); ++i) {
+        if (chosen[i] != '.') continue;
+        const std::string_view rest = chosen.substr(i + 1, extLower.size());
+        if (rest == extLower || rest == upper) {
+            cut = i;
+            break;
+        }
+    }
+    return std::string(chosen.substr(0, cut)) + "." + std::string(extLower);
+}
+
+bool readWholeFile(const std::string& path, Bytes& out, std::size_t maxSize) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    Bytes data;
+    char buf[4096];
+    while (in) {
+        in.read(buf, sizeof buf);
+        data.insert(data.end(), buf, buf + in.gcount());
+        if (data.size() > maxSize) return false;
+    }
+    if (in.bad()) return false;
+    out = std::move(data);
+    return true;
+}
+
+bool writeFileAtomic(const std::string& path, const Bytes& data) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    fs::path temp = target;
+    temp += ".tmp" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    {
+        std::ofstream outFile(temp, std::ios::binary | std::ios::trunc);
+        if (!outFile) return false;
+        outFile.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+        outFile.close();
+        if (!outFile) {
+            std::error_code ec;
+            fs::remove(temp, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, target, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace orv
