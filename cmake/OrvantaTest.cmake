@@ -1,11 +1,15 @@
-# orvanta_add_test(NAME SOURCES a.cpp ... LIBS lib ... [LABELS l ...] [OWN_MAIN])
+# orvanta_add_test(NAME SOURCES a.cpp ... LIBS lib ... [LABELS l ...] [QT_MAIN | OWN_MAIN])
 # One test executable per call, registered with CTest. Tests run on the offscreen Qt platform.
-# OWN_MAIN: the test brings its own main() (widget and event-loop tests create the Qt application).
+# QT_MAIN: main() creates a QApplication first (widgets, timers, sockets, event loops).
+# OWN_MAIN: the test brings its own main().
+# LABELS threads: the test is also built and run under ThreadSanitizer.
 function(orvanta_add_test name)
-    cmake_parse_arguments(T "OWN_MAIN" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "QT_MAIN;OWN_MAIN" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
-    if(NOT T_OWN_MAIN)
+    if(T_QT_MAIN)
+        target_link_libraries(${name} PRIVATE qt_test_main)
+    elseif(NOT T_OWN_MAIN)
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
     add_test(NAME ${name} COMMAND ${name})
