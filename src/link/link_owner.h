@@ -1,0 +1,42 @@
+#pragma once
+// What a link needs from the object that owns it (the device session). The owner lives on the
+// main thread; every call below arrives on that thread.
+
+#include <cstdint>
+
+#include <QString>
+
+#include "protocol/frame.h"
+
+namespace orv {
+
+// Link event codes passed to LinkOwner::onLinkEvent.
+namespace linkevent {
+constexpr int kReplyTimeout = 0;   // retries used up, no reply came; value: addressee of the packet
+constexpr int kPortFailed = 1;     // the port failed and the worker has ended; value: sender byte
+constexpr int kCloseTimeout = 5;   // Close waited and the worker had not ended; value: 0
+constexpr int kWaitFailed = 6;     // the worker's wait failed and it has ended; value: addressee
+constexpr int kDeviceRemoved = 7;  // the USB device went away while its link was open; value: 0
+}  // namespace linkevent
+
+class LinkOwner {
+public:
+    virtual ~LinkOwner() = default;
+
+    // A complete reply, with the milliseconds from sending the packet in flight to its arrival
+    // (saturated at UINT32_MAX). Called synchronously: the link's worker waits until this returns
+    // (with the link lock released), then sends the next queued packet, so packets enqueued here
+    // go out after the reply that caused them. The packet is only valid during the call.
+    virtual void onReply(const BSTM& packet, std::uint32_t elapsedMs) = 0;
+
+    // A link event (codes above), posted: it arrives later through the event loop. Events still
+    // pending when the link is deleted are dropped, since the owner has forgotten the link then.
+    virtual void onLinkEvent(int code, int value) = 0;
+
+    // Network link only: the socket started connecting / is connected to `peer` (status texts).
+    // Connection failures are not reported here: the retry and timeout path reports them.
+    virtual void onNetConnecting() {}
+    virtual void onNetConnected(const QString& peer) { (void)peer; }
+};
+
+}  // namespace orv
