@@ -1,0 +1,272 @@
+#include "link/link_core.h"
+
+#include <condition_variable>
+#include <limits>
+
+#include <QMetaObject>
+#include <QObject>
+#include <QTimer>
+
+#include "link/link_worker.h"
+#include "link/traffic_log.h"
+#include "protocol/commands.h"
+
+namespace orv {
+
+// The synchronous hand-over of a reply: the worker waits until the owner has handled it, or
+// until the link closes (so that closing from the owner's thread can never deadlock against a
+// worker waiting for that same thread). Shared, because the owner may delete the link while it
+// handles the reply.
+struct Handover {
+    std::mutex m;
+    std::condition_variable cv;
+    std::uint64_t handed = 0, handled = 0;
+    bool stopping = false;
+};
+
+namespace {
+constexpr std::size_t kCodeAt = 5, kSenderAt = 2, kAddresseeAt = 3;
+
+std::uint8_t byteAt(const Bytes& b, std::size_t i) { return i < b.size() ? b[i] : 0; }
+}  // namespace
+
+LinkCore::LinkCore(LinkOwner& owner, std::uint8_t unitId, const LinkTimings& timings,
+                   const LinkKind& kind)
+    : owner_(owner),
+      timings_(timings),
+      kind_(kind),
+      relay_(std::make_unique<QObject>()),
+      pollTimer_(std::make_unique<QTimer>()),
+      handover_(std::make_shared<Handover>()),
+      replyTimeoutMs_(timings.replyTimeoutMs),
+      unitId_(unitId) {
+    RetryLimit.store(timings.retryLimit);
+    pollTimer_->setInterval(int(timings_.idlePollMs));
+    QObject::connect(pollTimer_.get(), &QTimer::timeout, relay_.get(), [this] { idlePoll(); });
+}
+
+LinkCore::~LinkCore() {
+    if (thread_) {
+        stopWorker();
+        thread_->wait();  // never leave a running thread behind the object it uses
+    }
+}
+
+bool LinkCore::openWorker(TransportFactory factory) {
+    if (open_.load() || (thread_ && thread_->isRunning())) return false;
+    {
+        std::lock_guard hl(handover_->m);
+        handover_->stopping = false;
+    }
+    thread_ = std::make_unique<LinkThread>(*this, std::move(factory), kind_.minimumNine);
+    std::future<bool> started = thread_->started();
+    open_.store(true);
+    thread_->start();
+    if (!started.get()) {
+        open_.store(false);
+        thread_->wait();
+        thread_.reset();
+        return false;
+    }
+    pollTimer_->start();
+    return true;
+}
+
+void LinkCore::stopWorker() {
+    {
+        std::lock_guard hl(handover_->m);
+        handover_->stopping = true;
+    }
+    handover_->cv.notify_all();
+    if (thread_) thread_->quit();
+}
+
+void LinkCore::Close() {
+    pollTimer_->stop();
+    if (thread_) {
+        stopWorker();
+        if (!thread_->wait(QDeadlineTimer(timings_.closeWaitMs))) notify(linkevent::kCloseTimeout, 0);
+    }
+    open_.store(false);
+    std::lock_guard lk(mutex_);
+    queue_.clear();
+    mergeMark_.reset();
+}
+
+void LinkCore::Enqueue(const BSTM& packet, bool forceAppend) {
+    if (!open_.load() || packet.size() <= kCodeAt) return;
+    pollTimer_->start();
+    std::lock_guard lk(mutex_);
+    const std::uint8_t packetCode = packet[kCodeAt];
+    if (busy_) {
+        if (forceAppend) {
+            queue_.push_back(packet);
+        } else if (mergeMark_ && packetCode == lastCode_) {
+            queue_[*mergeMark_] = packet;  // replaced where it stands
+        } else {
+            queue_.push_back(packet);
+            mergeMark_ = queue_.size() - 1;
+        }
+    } else {
+        busy_ = true;
+        sendTime_ = std::chrono::steady_clock::now();
+        sendFrameLocked(packet);
+    }
+    lastCode_ = packetCode;
+}
+
+void LinkCore::sendFrameLocked(const BSTM& packet) {
+    sendBuf_ = packet;
+    std::lock_guard wl(workerMutex_);
+    if (worker_) worker_->signalSend();
+}
+
+void LinkCore::sendNextLocked() {
+    if (queue_.empty()) {
+        busy_ = false;
+        return;
+    }
+    sendTime_ = std::chrono::steady_clock::now();
+    BSTM next = std::move(queue_.front());
+    queue_.pop_front();
+    if (mergeMark_) {
+        if (*mergeMark_ == 0) mergeMark_.reset();
+        else --*mergeMark_;
+    }
+    sendFrameLocked(next);
+}
+
+void LinkCore::idlePoll() {
+    {
+        std::lock_guard lk(mutex_);
+        if (busy_ || !queue_.empty() || HoldPoll.load()) return;
+    }
+    SetReplyTimeout(timings_.pollReplyTimeoutMs);
+    Enqueue(LCmd(unitId_.load(), code::kPoll).ToBytes(1), false);
+}
+
+void LinkCore::SetReplyTimeout(std::uint32_t ms) { replyTimeoutMs_.store(ms); }
+std::uint32_t LinkCore::ReplyTimeout() const { return replyTimeoutMs_.load(); }
+void LinkCore::SetUnitId(std::uint8_t id) { unitId_.store(id); }
+void LinkCore::SetTrafficLog(TrafficLog* log) { log_.store(log); }
+bool LinkCore::isOpen() const { return open_.load(); }
+
+bool LinkCore::IsBusy() const {
+    std::lock_guard lk(mutex_);
+    return busy_;
+}
+
+std::uint8_t LinkCore::LastCode() const {
+    std::lock_guard lk(mutex_);
+    return lastCode_;
+}
+
+std::vector<BSTM> LinkCore::QueuedPackets() const {
+    std::lock_guard lk(mutex_);
+    return {queue_.begin(), queue_.end()};
+}
+
+TrafficLog* LinkCore::activeLog() const {
+    TrafficLog* log = log_.load();
+    return log && log->attached() ? log : nullptr;
+}
+
+void LinkCore::notify(int code, int value) {
+    QMetaObject::invokeMethod(
+        relay_.get(), [this, code, value] { owner_.onLinkEvent(code, value); },
+        Qt::QueuedConnection);
+}
+
+void LinkCore::postReceived(Bytes bytes) {
+    std::lock_guard wl(workerMutex_);
+    if (worker_) worker_->post(std::move(bytes));
+}
+
+void LinkCore::setWorker(LinkWorker* worker) {
+    std::lock_guard wl(workerMutex_);
+    worker_ = worker;
+}
+
+// ---- worker thread ----
+
+void LinkCore::workerSend(LinkWorker& worker) {
+    retryCount_ = 0;
+    std::lock_guard lk(mutex_);
+    if (!sendBuf_.empty()) worker.transport().write(sendBuf_, false);
+}
+
+void LinkCore::workerTimeout(LinkWorker& worker) {
+    std::unique_lock lk(mutex_);
+    if (FreeResends.load() > 0) {
+        FreeResends.fetch_sub(1);
+        if (!sendBuf_.empty()) worker.transport().write(sendBuf_, true);
+    } else if (retryCount_ < RetryLimit.load()) {
+        waitCount_ = 0;
+        if (byteAt(sendBuf_, 0) != 0) worker.transport().write(sendBuf_, true);
+        ++retryCount_;
+    } else if (waitCount_ + 1 >= kind_.extraWaits) {
+        retryCount_ = 0;
+        const int addressee = byteAt(sendBuf_, kAddresseeAt);
+        if (!sendBuf_.empty()) sendBuf_[0] = 0;  // nothing pending any more
+        lk.unlock();
+        notify(linkevent::kReplyTimeout, addressee);
+    } else {
+        ++waitCount_;
+    }
+}
+
+void LinkCore::workerReceived(LinkWorker& worker, const Bytes& bytes) {
+    std::unique_lock lk(mutex_);
+    BSTM packet;
+    for (std::uint8_t b : bytes) {
+        if (!worker.assembler().push(b, packet)) continue;
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - sendTime_)
+                                 .count();
+        const std::uint32_t ms =
+            elapsed < 0 ? 0
+            : elapsed > std::numeric_limits<std::uint32_t>::max()
+                ? std::numeric_limits<std::uint32_t>::max()
+                : std::uint32_t(elapsed);
+        worker.transport().delivered(packet);
+        lk.unlock();
+        if (!handOver(packet, ms)) return;  // closing: nothing more is sent
+        lk.lock();
+        sendNextLocked();
+    }
+}
+
+bool LinkCore::handOver(const BSTM& packet, std::uint32_t elapsedMs) {
+    std::shared_ptr<Handover> h = handover_;
+    std::unique_lock hl(h->m);
+    if (h->stopping) return false;
+    const std::uint64_t ticket = ++h->handed;
+    LinkOwner* owner = &owner_;
+    QMetaObject::invokeMethod(
+        relay_.get(),
+        [h, owner, packet, elapsedMs, ticket] {
+            {
+                std::lock_guard l(h->m);
+                if (h->stopping) return;
+            }
+            owner->onReply(packet, elapsedMs);
+            std::lock_guard l(h->m);
+            h->handled = ticket;
+            h->cv.notify_all();
+        },
+        Qt::QueuedConnection);
+    h->cv.wait(hl, [&] { return h->handled >= ticket || h->stopping; });
+    return !h->stopping;
+}
+
+void LinkCore::workerFailed(int code) {
+    int value = 0;
+    {
+        std::lock_guard lk(mutex_);
+        value = byteAt(sendBuf_, code == linkevent::kPortFailed ? kSenderAt : kAddresseeAt);
+    }
+    open_.store(false);
+    notify(code, value);
+}
+
+}  // namespace orv

@@ -1,0 +1,119 @@
+#pragma once
+// The queue / merge / retry / delivery core shared by the three link kinds. A kind derives from
+// LinkCore, supplies its transport (created on the worker thread) and the few ways it differs
+// (LinkKind); the core never asks which kind it runs.
+//
+// Threads: the owner's thread calls Enqueue, Close and the setters and runs the idle poll; the
+// worker thread does the I/O, frame assembly, re-sends and delivery. The queue, Busy, LastCode,
+// the merge mark and the send buffer are guarded by the link lock, which the worker releases
+// while the owner handles a delivered reply.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "link/link.h"
+#include "link/link_owner.h"
+
+class QObject;
+class QTimer;
+
+namespace orv {
+
+class LinkTransport;
+class LinkThread;
+class LinkWorker;
+struct Handover;
+
+// How a link kind differs from the serial link.
+struct LinkKind {
+    bool minimumNine = false;  // a packet is complete only from 9 bytes on (USB, network)
+    int extraWaits = 0;        // timeouts after the last re-send before the report (USB: 5)
+};
+
+class LinkCore : public LLink {
+public:
+    LinkCore(LinkOwner& owner, std::uint8_t unitId, const LinkTimings& timings,
+             const LinkKind& kind);
+    ~LinkCore() override;
+
+    void Enqueue(const BSTM& packet, bool forceAppend) override;
+    void Close() override;
+    void SetReplyTimeout(std::uint32_t ms) override;
+    void SetUnitId(std::uint8_t id) override;
+    void SetTrafficLog(TrafficLog* log) override;
+    bool isOpen() const override;
+    bool IsBusy() const override;
+    std::vector<BSTM> QueuedPackets() const override;
+
+    std::uint32_t ReplyTimeout() const;
+    std::uint8_t LastCode() const;
+
+protected:
+    using TransportFactory = std::function<std::unique_ptr<LinkTransport>()>;
+
+    // Starts the poll timer and the worker thread, which builds its transport with `factory`.
+    // False (and nothing left running) when the link is open already or the transport fails.
+    bool openWorker(TransportFactory factory);
+    // Any thread: hands a block of received bytes to the worker.
+    void postReceived(Bytes bytes);
+    // Any thread: posts a link event to the owner.
+    void notify(int code, int value);
+    // The log when a sink is attached, else nullptr: lines are built only then.
+    TrafficLog* activeLog() const;
+    LinkOwner& owner() const { return owner_; }
+    // The link lock, for state a kind shares between its threads.
+    std::mutex& linkLock() const { return mutex_; }
+
+private:
+    friend class LinkWorker;
+    friend class LinkThread;
+
+    void idlePoll();
+    void sendFrameLocked(const BSTM& packet);  // into the send buffer, then the send event
+    void sendNextLocked();
+    void stopWorker();
+
+    // Worker-thread steps.
+    void workerSend(LinkWorker& worker);
+    void workerTimeout(LinkWorker& worker);
+    void workerReceived(LinkWorker& worker, const Bytes& bytes);
+    bool handOver(const BSTM& packet, std::uint32_t elapsedMs);
+    void workerFailed(int code);
+    void setWorker(LinkWorker* worker);
+
+    LinkOwner& owner_;
+    const LinkTimings timings_;
+    const LinkKind kind_;
+    std::unique_ptr<QObject> relay_;  // owner-thread context for deliveries and events
+    std::unique_ptr<QTimer> pollTimer_;
+    std::unique_ptr<LinkThread> thread_;
+    std::shared_ptr<Handover> handover_;
+
+    mutable std::mutex mutex_;  // the link lock
+    std::deque<BSTM> queue_;
+    std::optional<std::size_t> mergeMark_;  // index into queue_; none = no mark
+    bool busy_ = false;
+    std::uint8_t lastCode_ = 0;
+    Bytes sendBuf_;
+    std::chrono::steady_clock::time_point sendTime_{};
+
+    std::atomic<bool> open_{false};
+    std::atomic<std::uint32_t> replyTimeoutMs_;
+    std::atomic<std::uint8_t> unitId_;
+    std::atomic<TrafficLog*> log_{nullptr};
+    std::atomic<bool> sendSignalled_{false};
+
+    std::mutex workerMutex_;  // guards worker_ against the worker's end
+    LinkWorker* worker_ = nullptr;
+
+    // Worker thread only.
+    int retryCount_ = 0;
+    int waitCount_ = 0;
+};
+
+}  // namespace orv

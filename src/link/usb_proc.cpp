@@ -1,0 +1,92 @@
+#include "link/usb_proc.h"
+
+#include <algorithm>
+
+#include "link/link_worker.h"
+#include "link/traffic_log.h"
+
+namespace orv {
+
+namespace {
+constexpr std::uint8_t kReportId = 0;
+constexpr std::size_t kInputReportCapacity = 128;
+constexpr int kReadSliceMs = 50;  // how long a read waits before looking at the stop flag
+
+class UsbTransport : public LinkTransport {
+public:
+    explicit UsbTransport(std::function<void(const Bytes&)> writer) : writer_(std::move(writer)) {}
+    bool start(LinkWorker&) override { return true; }
+    void write(const Bytes& packet, bool) override { writer_(packet); }
+
+private:
+    std::function<void(const Bytes&)> writer_;
+};
+}  // namespace
+
+LUsbProc::LUsbProc(LinkOwner& owner, std::uint8_t unitId, const LinkTimings& timings)
+    : LinkCore(owner, unitId, timings, LinkKind{true, 5}) {}
+
+LUsbProc::~LUsbProc() { Close(); }
+
+bool LUsbProc::Open(std::shared_ptr<HidTransport> device) {
+    if (!device || isOpen()) return false;
+    device_ = std::move(device);
+    deviceLost_.store(false);
+    if (!openWorker([this] {
+            return std::make_unique<UsbTransport>([this](const Bytes& p) { writeReport(p); });
+        })) {
+        device_.reset();
+        return false;
+    }
+    readerStop_.store(false);
+    reader_ = std::thread([this] { readLoop(); });
+    return true;
+}
+
+void LUsbProc::Close() {
+    readerStop_.store(true);
+    if (reader_.joinable()) reader_.join();
+    LinkCore::Close();
+    device_.reset();
+}
+
+void LUsbProc::readLoop() {
+    std::uint8_t buf[kInputReportCapacity];
+    while (!readerStop_.load()) {
+        const int n = device_->read(buf, sizeof buf, kReadSliceMs);
+        if (n > 0) {
+            inputReport(buf, std::size_t(n));
+        } else if (n < 0) {
+            deviceLost_.store(true);
+            notify(linkevent::kDeviceRemoved, 0);
+            return;
+        }
+    }
+}
+
+// The packet starts at the report's first data byte; its size comes from the length byte but is
+// never taken beyond the report (a report too short to hold a length byte is passed whole).
+void LUsbProc::inputReport(const std::uint8_t* data, std::size_t size) {
+    std::size_t count = size;
+    if (size > 4) count = std::min(size, std::size_t(data[4]) + kFrameOverhead);
+    if (TrafficLog* log = activeLog())
+        log->post(QStringLiteral("USB R %1  ").arg(kReportId, 2, 16, QLatin1Char('0')).toUpper() +
+                  TrafficLog::format("", data, count, false));
+    postReceived(Bytes(data, data + count));
+}
+
+// Worker thread, link lock held.
+void LUsbProc::writeReport(const Bytes& packet) {
+    if (deviceLost_.load() || !device_) return;
+    const std::size_t length = device_->outputReportLength();
+    if (packet.size() + 1 > length) return;  // a packet is never split across reports
+    Bytes report(length, 0);
+    report[0] = kReportId;
+    std::copy(packet.begin(), packet.end(), report.begin() + 1);
+    device_->write(report.data(), report.size());
+    if (TrafficLog* log = activeLog())
+        log->post(QStringLiteral("USB W %1  ").arg(kReportId, 2, 16, QLatin1Char('0')).toUpper() +
+                  TrafficLog::format("", packet.data(), packet.size()));
+}
+
+}  // namespace orv
