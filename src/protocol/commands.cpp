@@ -135,14 +135,14 @@ CM_MCS_MCU_RESET::CM_MCS_MCU_RESET(std::uint8_t unit) : LCmd(unit, code::kMcuRes
 
 CM_MCS_SET_LOCK::CM_MCS_SET_LOCK(std::uint8_t unit, std::string_view password)
     : LCmd(unit, code::kSetLock) {
-    appendFixed(payload, password, 4, ' ');
+    appendFixed(payload, password, 4, 0);
 }
 
 CM_MCS_PASS_SUBMIT::CM_MCS_PASS_SUBMIT(std::uint8_t unit, std::uint8_t kind,
                                        std::string_view password)
     : LCmd(unit, code::kPassSubmit) {
     add(kind);
-    appendFixed(payload, password, 4, ' ');
+    appendFixed(payload, password, 4, 0);
 }
 
 CM_MCS_CMD::CM_MCS_CMD(std::uint8_t unit, std::uint8_t c) : LCmd(unit, c) {}

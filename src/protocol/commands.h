@@ -120,7 +120,8 @@ struct CM_MCS_MCU_RESET : LCmd {
 
 // Operation lock.
 struct CM_MCS_SET_LOCK : LCmd {
-    CM_MCS_SET_LOCK(std::uint8_t unit, std::string_view password);  // 4 characters
+    // The 4 password bytes; a shorter password is padded with zero bytes.
+    CM_MCS_SET_LOCK(std::uint8_t unit, std::string_view password);
 };
 struct CM_MCS_PASS_SUBMIT : LCmd {
     CM_MCS_PASS_SUBMIT(std::uint8_t unit, std::uint8_t kind, std::string_view password);

@@ -35,6 +35,7 @@ TEST(Commands, CodesAndPayloads) {
         {"mcu reset", CM_MCS_MCU_RESET(1), 0x04, {}},
         {"set lock", CM_MCS_SET_LOCK(1, "ab12"), 0x2F, {'a', 'b', '1', '2'}},
         {"submit", CM_MCS_PASS_SUBMIT(1, 0, "ab12"), 0x2D, {0, 'a', 'b', '1', '2'}},
+        {"short password", CM_MCS_PASS_SUBMIT(1, 0, "AB"), 0x2D, {0, 'A', 'B', 0, 0}},
         {"cmd 0", CM_MCS_CMD(1, 0x22), 0x22, {}},
         {"cmd 1", CM_MCS_CMD(1, 0x20, 5), 0x20, {5}},
         {"cmd 2", CM_MCS_CMD(1, 0x2A, 2, 4), 0x2A, {2, 4}},
