@@ -1,0 +1,9 @@
+# The PEQ band table, the level meter and the small XY transfer-curve plot.
+orvanta_controls_sources(
+    ${CMAKE_CURRENT_LIST_DIR}/peq_entry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/peq_allpass.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/peq_allpass_layout.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/progress_bar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/xy_plot.cpp)
+# The controls are QObjects with signals.
+set_target_properties(controls PROPERTIES AUTOMOC ON)
