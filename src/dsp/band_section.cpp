@@ -1,0 +1,33 @@
+#include "dsp/band_section.h"
+
+#include <array>
+
+#include "dsp/filter_section.h"
+#include "model/scales.h"
+
+namespace orv {
+
+int PeqSectionCode(int typeIndex) {
+    using C = SectionCode;
+    static constexpr std::array<int, scales::kPeqTypeCount> kCodes = {
+        C::PEAK, C::LOW_SHELF, C::HIGH_SHELF, C::LOW_PASS_Q, C::HIGH_PASS_Q, C::ALLPASS_1,
+        C::ALLPASS_2};
+    if (typeIndex < 0 || typeIndex >= int(kCodes.size())) return C::PASS;
+    return kCodes[std::size_t(typeIndex)];
+}
+
+double FreqStepHz(int step) {
+    return scales::stepToHz(scales::clampStep(step, 0, scales::kFreqStepMax));
+}
+
+double BandMarkerGainDb(const PeqBand& band) {
+    return scales::bandGainDb(scales::clampStep(band.gain, 0, scales::kBandGainStepMax));
+}
+
+SectionValues BandSectionValues(const PeqBand& band, bool bypassed) {
+    const int code = bypassed ? int(SectionCode::PASS) : PeqSectionCode(band.type);
+    const double gain = code == SectionCode::PASS ? 0.0 : BandMarkerGainDb(band);
+    return {code, gain, FreqStepHz(band.freq), scales::qFromStep(band.q)};
+}
+
+}  // namespace orv

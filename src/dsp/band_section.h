@@ -1,0 +1,32 @@
+#pragma once
+// From the model's steps to the physical values a section is designed with. Steps read from a
+// file or from the unit can be anything, so every step is brought into its range here, before
+// any curve is computed.
+
+#include "model/preset_record.h"
+
+namespace orv {
+
+constexpr int kPeqBandCount = 7;
+
+// Section code of an EQ band type 0..6 (Peak, Low Shelf, High Shelf, Low Cut = low-pass,
+// High Cut = high-pass, Allpass 1, Allpass 2). An unknown type is drawn flat (pass-through).
+int PeqSectionCode(int typeIndex);
+
+struct SectionValues {
+    int code;
+    double gainDb;
+    double freqHz;
+    double q;
+};
+
+// A band as its section: a bypassed band (or one of unknown type) is pass-through with 0 dB.
+SectionValues BandSectionValues(const PeqBand& band, bool bypassed);
+
+// The band's gain in dB as its marker shows it, also while bypassed.
+double BandMarkerGainDb(const PeqBand& band);
+
+// Frequency of a frequency step, the step clamped to 0..300 first.
+double FreqStepHz(int step);
+
+}  // namespace orv

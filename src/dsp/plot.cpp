@@ -1,0 +1,169 @@
+#include "dsp/plot.h"
+
+#include <algorithm>
+
+#include "dsp/crossover_tables.h"
+
+namespace orv {
+
+namespace {
+
+constexpr double kCrossoverQ = 0.05;  // carried by crossover sections, read by none
+constexpr double kPassFreqHz = 1000.0;
+
+int crossoverCode(bool highPass, const ProtoSection& p) {
+    using C = SectionCode;
+    if (p.order == 0) return C::PASS;
+    if (p.order == 1) return highPass ? C::HIGH_PASS_1 : C::LOW_PASS_1;
+    if (p.withB) return highPass ? C::HIGH_PASS_2B : C::LOW_PASS_2B;
+    return highPass ? C::HIGH_PASS_2 : C::LOW_PASS_2;
+}
+
+}  // namespace
+
+double WrapPhaseSum(double s) {
+    const double turn = 2 * kPhaseHalfTurn;
+    if (s > kPhaseHalfTurn) {
+        s -= turn;
+        if (s > kPhaseHalfTurn) s -= turn;
+    } else if (s < -kPhaseHalfTurn) {
+        s += turn;
+        if (s < -kPhaseHalfTurn) s += turn;
+    }
+    return s;
+}
+
+Plot::Plot(PlotCanvas& drawer) : drawer_(drawer) {
+    sections_.reserve(kCount);
+    for (int i = 0; i < kCount; ++i) {
+        sections_.push_back(std::make_unique<FilterSection>());
+        designAndEvaluate(*sections_.back());
+    }
+}
+
+void Plot::SetPhaseMode(bool phase) {
+    phaseMode_ = phase;
+    for (auto& s : sections_) s->PhaseMode = phase;
+}
+
+void Plot::designAndEvaluate(FilterSection& s) {
+    // Pass-through is flat in both modes; skip the trigonometry on the crossover's idle slots.
+    if (s.Code == SectionCode::PASS) {
+        scratch_ = Biquad{};
+        s.Response.fill(0.0);
+        return;
+    }
+    DesignSection(s, scratch_);
+    EvaluateSection(s, scratch_);
+}
+
+void Plot::SetSection(int slot, double gainDb, double freqHz, double q, int code) {
+    if (!validSlot(slot)) return;
+    FilterSection& s = *sections_[std::size_t(slot)];
+    s.Gain = gainDb;
+    s.Freq = freqHz;
+    s.Q = q;
+    s.Code = code;
+    designAndEvaluate(s);
+}
+
+void Plot::SetPrototypeSection(int slot, double gainDb, double freqHz, double q, int code,
+                               float protoA, float protoB) {
+    if (!validSlot(slot)) return;
+    FilterSection& s = *sections_[std::size_t(slot)];
+    s.ProtoA = protoA;
+    s.ProtoB = protoB;
+    SetSection(slot, gainDb, freqHz, q, code);
+}
+
+void Plot::buildWorkSections(bool highPass, int row, double fcHz) {
+    const CrossoverSections parts = CrossoverRowSections(row);
+    const ProtoSection* last = nullptr;
+    for (int k = 0; k < kCrossoverWorkSections; ++k) {
+        const ProtoSection& p = parts[std::size_t(k)];
+        const int code = crossoverCode(highPass, p);
+        SetPrototypeSection(kFirstWorkSlot + k, 0.0, code == SectionCode::PASS ? kPassFreqHz : fcHz,
+                            kCrossoverQ, code, p.a, p.b);
+        if (p.order != 0) last = &p;
+    }
+    // The main slot carries the parameters of the last real section (so its Freq is fc) and,
+    // as its response, the whole cascade. Its own design would be thrown away, so it is skipped.
+    FilterSection& main = *sections_[std::size_t(highPass ? kHighPassSlot : kLowPassSlot)];
+    const ProtoSection lastPart = last ? *last : ProtoSection{};
+    main.ProtoA = lastPart.a;
+    main.ProtoB = lastPart.b;
+    main.Code = crossoverCode(highPass, lastPart);
+    main.Freq = fcHz;
+    main.Gain = 0.0;
+    main.Q = kCrossoverQ;
+    main.Response = sections_[std::size_t(kFirstWorkSlot)]->Response;
+    for (int k = 1; k < kCrossoverWorkSections; ++k) {
+        const auto& r = sections_[std::size_t(kFirstWorkSlot + k)]->Response;
+        for (std::size_t i = 0; i < r.size(); ++i) main.Response[i] += r[i];
+    }
+}
+
+void Plot::BuildCrossover(bool highPass, int slopeEntry, double fcHz) {
+    const int main = highPass ? kHighPassSlot : kLowPassSlot;
+    const int row = SlopeRow(slopeEntry);
+    if (row == 0) {
+        SetPrototypeSection(main, 0.0, fcHz, kCrossoverQ, SectionCode::PASS, 0.0f, 0.0f);
+    } else if (row == 1) {
+        SetPrototypeSection(main, 0.0, fcHz, kCrossoverQ, crossoverCode(highPass, {1, 1.0f}), 1.0f,
+                            0.0f);
+    } else {
+        buildWorkSections(highPass, row, fcHz);
+    }
+    ShowBlock(main, 0.0, highPass ? kHighPassMarker : kLowPassMarker);
+}
+
+void Plot::SumChannel(int channel) {
+    FilterSection& sum = *sections_[std::size_t(kSumSlot)];
+    sum.Response = sections_[0]->Response;
+    for (int k = 1; k < kSumSlot; ++k) {
+        const auto& r = sections_[std::size_t(k)]->Response;
+        for (std::size_t i = 0; i < r.size(); ++i) sum.Response[i] += r[i];
+    }
+    if (phaseMode_) {
+        for (double& v : sum.Response) v = WrapPhaseSum(v);
+    }
+    drawer_.FFTDraw(sum.Response.data(), ResponseGrid::kPoints, kSumSlot, channelColour(channel), 0);
+}
+
+void Plot::ShowBlock(int slot, double y, int kind) {
+    if (!validSlot(slot)) return;
+    const FilterSection& s = *sections_[std::size_t(slot)];
+    drawer_.DrawBlock(y, ResponseGrid::indexOfHz(s.Freq), markerColour(slot), slot, false, kind);
+    drawer_.SetBlockParameter(slot, s.Freq, s.Gain, s.Q, s.Code);
+}
+
+void Plot::ShowBlockParameters(int typeIndex, int slot, double gainDb, double q, bool show) {
+    if (!show) {
+        drawer_.SetCurveDisplay(false);
+        return;
+    }
+    const FilterSection& s = Section(std::max(slot, 0));
+    drawer_.DrawParam(typeIndex, gainDb, ResponseGrid::indexOfHz(s.Freq), float(s.Freq), q,
+                      colour::kYellow);
+    drawer_.DrawCurveFill(typeIndex, s.Response.data(), ResponseGrid::kPoints);
+    drawer_.SetCurveDisplay(true);
+}
+
+void Plot::ShowOverlay(int slot, Rgb colour) {
+    if (!validSlot(slot)) return;
+    drawer_.FFTDraw(sections_[std::size_t(slot)]->Response.data(), ResponseGrid::kPoints, slot,
+                    colour, 0);
+}
+
+void Plot::HideOverlay(int slot) { drawer_.RemovePlot(slot); }
+
+void Plot::CopyResponse(int slot, const Plot& source, int sourceSlot) {
+    if (!validSlot(slot)) return;
+    sections_[std::size_t(slot)]->Response = source.Section(sourceSlot).Response;
+}
+
+const FilterSection& Plot::Section(int slot) const {
+    return *sections_[std::size_t(validSlot(slot) ? slot : 0)];
+}
+
+}  // namespace orv

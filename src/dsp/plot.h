@@ -1,0 +1,79 @@
+#pragma once
+// The curves of one channel: 27 filter sections, the channel sum, and the markers, parameter
+// box and overlay curves it places on its plot control.
+//
+// Slots: 0..6 EQ bands 1..7; 7..9 unused (flat); 10 high-pass and 11 low-pass crossover, each
+// the whole filter; 12 the channel sum of slots 0..11; 13..17 the working sections of a
+// crossover design; 18..23 copies of the sums of Out1..Out6 for overlays; 24..26 unused.
+// The gain overview plot keeps copies of the six output sums in slots 2..7.
+
+#include <memory>
+#include <vector>
+
+#include "dsp/filter_section.h"
+#include "dsp/plot_canvas.h"
+
+namespace orv {
+
+class Plot {
+public:
+    static constexpr int kCount = 27;
+    static constexpr int kHighPassSlot = 10;
+    static constexpr int kLowPassSlot = 11;
+    static constexpr int kSumSlot = 12;
+    static constexpr int kFirstWorkSlot = 13;
+    static constexpr int kOverlayBase = 16;  // overlay slot = 16 + channel (Out1 = channel 2)
+    // Marker kinds.
+    static constexpr int kBandMarker = 1, kLowPassMarker = 2, kHighPassMarker = 3;
+
+    // Every section starts as a 0 dB high shelf at 1 kHz, Q 0.4: flat in either mode.
+    explicit Plot(PlotCanvas& drawer);
+
+    // Stores the mode in the plot and every section; the caller re-evaluates what it shows.
+    void SetPhaseMode(bool phase);
+    bool PhaseMode() const { return phaseMode_; }
+
+    // Store, design and evaluate. SetSection leaves ProtoA/ProtoB as they are.
+    // A slot outside 0..26 is ignored.
+    void SetSection(int slot, double gainDb, double freqHz, double q, int code);
+    void SetPrototypeSection(int slot, double gainDb, double freqHz, double q, int code,
+                             float protoA, float protoB);
+
+    // The whole high-pass (slot 10) or low-pass (slot 11) filter for slope entry 0..20 at fcHz,
+    // and its marker at 0 dB. Entries outside 0..20 are drawn as bypassed.
+    void BuildCrossover(bool highPass, int slopeEntry, double fcHz);
+
+    // Slot 12 = sum of slots 0..11 (phase wrapped into -18..18), drawn as plot 12 in the
+    // channel's colour (0 InA, 1 InB, 2..7 Out1..Out6).
+    void SumChannel(int channel);
+
+    // Marker of a slot at value y, with the slot's parameters for the show-all texts.
+    void ShowBlock(int slot, double y, int kind);
+    // Parameter box and fill of a slot, or (show false) no box and fill at all.
+    void ShowBlockParameters(int typeIndex, int slot, double gainDb, double q, bool show);
+
+    void ShowOverlay(int slot, Rgb colour);
+    void HideOverlay(int slot);
+    // Copies another plot's slot response (the overlay and overview copies of a channel sum).
+    void CopyResponse(int slot, const Plot& source, int sourceSlot);
+
+    // Slots outside 0..26 answer slot 0.
+    const FilterSection& Section(int slot) const;
+    PlotCanvas& Drawer() const { return drawer_; }
+
+private:
+    static bool validSlot(int slot) { return slot >= 0 && slot < kCount; }
+    void designAndEvaluate(FilterSection& s);
+    void buildWorkSections(bool highPass, int row, double fcHz);
+
+    PlotCanvas& drawer_;
+    bool phaseMode_ = false;
+    std::vector<std::unique_ptr<FilterSection>> sections_;
+    // The last successful design: a section with an unknown code is evaluated with it.
+    Biquad scratch_;
+};
+
+// Phase sum wrap of the channel sum: at most two turns back into -18..18.
+double WrapPhaseSum(double s);
+
+}  // namespace orv
