@@ -1,0 +1,38 @@
+#pragma once
+// The ten figures of the protocol documents, each drawn in English or in Chinese.
+
+#include <QImage>
+
+#include "figure_canvas.h"
+
+namespace orv::fig {
+
+// Frame figures (frame_figures.cpp).
+QImage frameLayout(Lang lang);
+QImage checksumExample(Lang lang);
+QImage receiveAssembly(Lang lang);
+QImage levelReply(Lang lang);
+
+// Sequence charts (sequence_figures.cpp).
+QImage connectSequence(Lang lang);
+QImage parameterUpload(Lang lang);
+QImage recallStore(Lang lang);
+QImage unitUpload(Lang lang);
+QImage unitDownload(Lang lang);
+QImage lockUnlock(Lang lang);
+
+struct FigureEntry {
+    const char* stem;  // file name without the language suffix and ".png"
+    QImage (*draw)(Lang);
+};
+
+// In the order the documents show them.
+inline constexpr FigureEntry kFigures[] = {
+    {"fig01_frame", frameLayout},         {"fig02_checksum", checksumExample},
+    {"fig03_receive", receiveAssembly},   {"fig04_connect", connectSequence},
+    {"fig05_parameters", parameterUpload}, {"fig06_recall_store", recallStore},
+    {"fig07_unit_upload", unitUpload},    {"fig08_unit_download", unitDownload},
+    {"fig09_lock", lockUnlock},           {"fig10_levels", levelReply},
+};
+
+}  // namespace orv::fig
