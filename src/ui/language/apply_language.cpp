@@ -1,15 +1,14 @@
 #include "ui/language/apply_language.h"
 
-#include "ui/language/caption_rules.h"
-#include "ui/language/language.h"
-
 #include <QHash>
 #include <QMenu>
 #include <QMetaObject>
-
 #include <algorithm>
 #include <utility>
 #include <vector>
+
+#include "ui/language/caption_rules.h"
+#include "ui/language/language.h"
 
 namespace orv {
 
@@ -65,9 +64,10 @@ void applyBandTable(QObject* table) {
         return;
     }
     for (int type = 0; type < 7; ++type) {
-        QMetaObject::invokeMethod(table, "SetEqTypeString", Qt::DirectConnection,
-                                  Q_ARG(QString, LookupText(QStringLiteral("SID_EQ_TYPE%1").arg(type))),
-                                  Q_ARG(int, type));
+        QMetaObject::invokeMethod(
+            table, "SetEqTypeString", Qt::DirectConnection,
+            Q_ARG(QString, LookupText(QStringLiteral("SID_EQ_TYPE%1").arg(type))),
+            Q_ARG(int, type));
     }
     QMetaObject::invokeMethod(table, "SetBypassString", Qt::DirectConnection,
                               Q_ARG(QString, LookupText(QStringLiteral("SID_EQ_BYPASS"))));
@@ -81,8 +81,8 @@ QString captionText(const CaptionRule& rule, QObject* control, const LanguageScr
         case CaptionKind::LinkButton:
             return LookupText(state.online ? rule.key : QStringLiteral("SID_OFFLINE"));
         case CaptionKind::Polarity:
-            return LookupText(control->property("checked").toBool() ? rule.key
-                                                                    : QStringLiteral("SID_PHASE_OFF"));
+            return LookupText(
+                control->property("checked").toBool() ? rule.key : QStringLiteral("SID_PHASE_OFF"));
         case CaptionKind::GateTitle:
             return QStringLiteral("In %1  ").arg(state.gateDisplayChannel == 1 ? 'B' : 'A') +
                    LookupText(rule.key);

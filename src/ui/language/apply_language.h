@@ -7,9 +7,9 @@ namespace orv {
 
 // The window state that some captions depend on.
 struct LanguageScreenState {
-    bool online = false;          // the link button and the Connected menu entry follow it
-    int gateDisplayChannel = 0;   // input whose gate the Gate page shows: 0 = InA, 1 = InB
-    int compDisplayChannel = 4;   // output channel the Comp page shows: 2..7 = Out1..Out6
+    bool online = false;         // the link button and the Connected menu entry follow it
+    int gateDisplayChannel = 0;  // input whose gate the Gate page shows: 0 = InA, 1 = InB
+    int compDisplayChannel = 4;  // output channel the Comp page shows: 2..7 = Out1..Out6
 };
 
 // Sets the text of every captioned control under `root` (see caption_rules.h) from the current

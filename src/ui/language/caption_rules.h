@@ -4,7 +4,6 @@
 // named after the entry ("File", "Open", ..., "Connected", "About").
 
 #include <QString>
-
 #include <vector>
 
 namespace orv {

@@ -73,7 +73,9 @@ const LanguageRow kChineseRows[] = {
     {"SID_EQ_FREQ", "频率"},
     {"SID_EQ_BW", "Q值"},
     {"SID_EQ_GAIN", "增益"},
-    {"SID_EQ_PARAM_TITLE", " 均衡        頻率                  Q值                 增益                 類型                 旁路"},
+    {"SID_EQ_PARAM_TITLE",
+     " 均衡        頻率                  Q值                 增益                 類型             "
+     "    旁路"},
     {"SID_HPF", "低切"},
     {"SID_HLP_SLOP", "斜率"},
     {"SID_HLP_BYPASS", "旁路"},

@@ -72,7 +72,9 @@ const LanguageRow kEnglishRows[] = {
     {"SID_EQ_FREQ", "Freq"},
     {"SID_EQ_BW", "Q"},
     {"SID_EQ_GAIN", "Gain"},
-    {"SID_EQ_PARAM_TITLE", " PEQ       Frequency              Q                    Gain                 Type                Bypass"},
+    {"SID_EQ_PARAM_TITLE",
+     " PEQ       Frequency              Q                    Gain                 Type             "
+     "   Bypass"},
     {"SID_HPF", "HighPass"},
     {"SID_HLP_SLOP", "Slope"},
     {"SID_HLP_BYPASS", "Bypass"},

@@ -1,8 +1,8 @@
 #include "ui/language/language.h"
 
-#include "ui/language/language_table.h"
-
 #include <atomic>
+
+#include "ui/language/language_table.h"
 
 namespace orv {
 
@@ -15,9 +15,12 @@ std::atomic<Language> current{Language::English};
 
 QString LanguageName(Language language) {
     switch (language) {
-        case Language::ChineseGB: return QStringLiteral("ChineseGB");
-        case Language::ChineseBIG5: return QStringLiteral("ChineseBIG5");
-        case Language::English: break;
+        case Language::ChineseGB:
+            return QStringLiteral("ChineseGB");
+        case Language::ChineseBIG5:
+            return QStringLiteral("ChineseBIG5");
+        case Language::English:
+            break;
     }
     return QStringLiteral("English");
 }
@@ -26,7 +29,9 @@ bool HasTable(Language language) {
     return language == Language::English || language == Language::ChineseGB;
 }
 
-Language CurrentLanguage() { return current.load(std::memory_order_relaxed); }
+Language CurrentLanguage() {
+    return current.load(std::memory_order_relaxed);
+}
 
 bool SetCurrentLanguage(Language language) {
     if (!HasTable(language)) return false;

@@ -59,7 +59,7 @@ void LanguageMenu::picked(QAction* action) {
     if (language == marked_) return;  // already the current language: nothing to re-apply
     if (!SetCurrentLanguage(language)) return;
     marked_ = language;
-    emit languageChanged(language);
+    Q_EMIT languageChanged(language);
 }
 
 }  // namespace orv

@@ -5,9 +5,9 @@
 // picking the other switches the current language and emits languageChanged, on which the main
 // window runs ApplyLanguage.
 
-#include "ui/language/language.h"
-
 #include <QObject>
+
+#include "ui/language/language.h"
 
 class QAction;
 class QActionGroup;
@@ -18,7 +18,7 @@ namespace orv {
 class LanguageMenu : public QObject {
     Q_OBJECT
 
-public:
+  public:
     // Adds the three entries to `menu` (which also owns them), captioned in the current language
     // and with the mark on it. The entries' Tags are kept as QAction::data().
     explicit LanguageMenu(QMenu* menu);
@@ -29,11 +29,11 @@ public:
     // Moves the mark to the current language, for a language set without the menu.
     void syncMark();
 
-signals:
+  Q_SIGNALS:
     // The current language has just been switched to `language`.
     void languageChanged(orv::Language language);
 
-private:
+  private:
     void picked(QAction* action);
 
     QActionGroup* group_;

@@ -1,13 +1,12 @@
 #pragma once
 // One language's text table: an ordered list of lines. The first line is a comment, then each key
 // line is followed by exactly one text line, and the last line is empty. A lookup finds the first
-// line equal to the key (any line takes part, as the table is searched as plain lines) and returns
-// the line after it; a key that is not found yields the table's first line.
+// line equal to the key (comment and text lines included) and returns the line after it; a key
+// that is not found yields the table's first line.
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
-
 #include <span>
 
 namespace orv {
@@ -19,7 +18,7 @@ struct LanguageRow {
 };
 
 class LLanguageTable {
-public:
+  public:
     explicit LLanguageTable(std::span<const LanguageRow> rows);
 
     // The text after the first line equal to `key`, else the first line of the table.
@@ -31,7 +30,7 @@ public:
     // The key lines in stored order, duplicates included.
     QStringList keys() const;
 
-private:
+  private:
     QStringList lines_;
     QHash<QString, qsizetype> firstLine_;  // line text -> index of its first occurrence
 };

@@ -1,0 +1,213 @@
+#include "ui/language/apply_language.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QHash>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <memory>
+
+#include "ui/language/caption_rules.h"
+#include "ui/language/language.h"
+#include "ui/language/language_table.h"
+
+namespace orv {
+namespace {
+
+const QString kDesign = QStringLiteral("design");
+
+// Stands in for the PEQ band table control and records the calls it receives.
+class FakeBandTable : public QWidget {
+    Q_OBJECT
+
+  public:
+    using QWidget::QWidget;
+    Q_INVOKABLE void SetEqTypeString(const QString& text, int type) {
+        calls.append(QStringLiteral("type%1 ").arg(type) + text);
+    }
+    Q_INVOKABLE void SetBypassString(const QString& text) { calls.append("bypass " + text); }
+    Q_INVOKABLE void ChangeLanguage() { calls.append("change"); }
+
+    QStringList calls;
+};
+
+QString caption(const QObject* control) {
+    if (control->metaObject()->indexOfProperty("text") >= 0)
+        return control->property("text").toString();
+    return control->property("title").toString();
+}
+
+// A main window with one control for every caption rule: menu entries as actions (submenus as
+// menus) in a menu bar, the rest as labels, checkable buttons and band tables inside nested panels.
+class FakeMainWindow {
+  public:
+    FakeMainWindow() {
+        auto* bar = new QMenuBar(&window);
+        QMenu* menu = bar->addMenu(kDesign);
+        auto* page = new QWidget(new QWidget(&window));
+        const QStringList submenus = {"File", "LanguageSel", "Help", "Connect"};
+        for (const CaptionRule& rule : CaptionRules()) {
+            const QString& name = rule.objectName;
+            QObject* control = nullptr;
+            if (submenus.contains(name)) {
+                control = bar->addMenu(kDesign);
+            } else if (name.front().isUpper()) {
+                control = menu->addAction(kDesign);
+            } else if (name.startsWith("peq")) {
+                control = new FakeBandTable(page);
+            } else if (name.startsWith("l")) {
+                control = new QLabel(kDesign, page);
+            } else {
+                auto* button = new QPushButton(kDesign, page);
+                button->setCheckable(true);
+                control = button;
+            }
+            control->setObjectName(name);
+            controls.insert(name, control);
+        }
+    }
+
+    QObject* operator[](const QString& name) const { return controls.value(name); }
+
+    QWidget window;
+    QHash<QString, QObject*> controls;
+};
+
+class ApplyLanguageTest : public ::testing::Test {
+  protected:
+    void TearDown() override { SetCurrentLanguage(Language::English); }
+};
+
+TEST_F(ApplyLanguageTest, EveryKeyedControlShowsItsTextInEitherLanguage) {
+    FakeMainWindow fake;
+    struct Case {
+        Language language;
+        const LLanguageTable* table;
+    };
+    for (const Case& c :
+         {Case{Language::English, &EnglishTable()}, Case{Language::ChineseGB, &ChineseTable()}}) {
+        SetCurrentLanguage(c.language);
+        ApplyLanguage(&fake.window, LanguageScreenState{});
+        for (const CaptionRule& rule : CaptionRules()) {
+            if (rule.kind != CaptionKind::Key) continue;
+            EXPECT_EQ(caption(fake[rule.objectName]), c.table->lookup(rule.key))
+                << rule.objectName.toStdString();
+        }
+    }
+    EXPECT_EQ(caption(fake["File"]), "文件");
+    EXPECT_EQ(caption(fake["LanguageSel"]), "Language");
+    EXPECT_EQ(caption(fake["lbEqOut6"]), ChineseTable().lookup("SID_EQ_PARAM_TITLE"));
+}
+
+TEST_F(ApplyLanguageTest, StateDependentCaptions) {
+    struct Case {
+        Language language;
+        LanguageScreenState state;
+        bool polarityDown;
+        const char* connected;
+        const char* linkButton;
+        const char* gateName;
+        const char* compName;
+        const char* polarity;
+    };
+    const Case cases[] = {
+        {Language::English,
+         {false, 0, 4},
+         false,
+         "Connect",
+         "OffLine",
+         "In A  Gate",
+         "Out 3  Compressor",
+         "Normal"},
+        {Language::English,
+         {true, 1, 2},
+         true,
+         "Disconnect",
+         "OnLine",
+         "In B  Gate",
+         "Out 1  Compressor",
+         "Inverse"},
+        {Language::ChineseGB,
+         {false, 1, 7},
+         true,
+         "连接机器",
+         "未连机",
+         "In B  噪声门",
+         "Out 6  压缩器",
+         "反相"},
+        {Language::ChineseGB,
+         {true, 0, 4},
+         false,
+         "断开机器",
+         "已连机",
+         "In A  噪声门",
+         "Out 3  压缩器",
+         "正相"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.compName);
+        FakeMainWindow fake;
+        for (const char* name : {"rzbPhaseBackupInB", "rzbPhaseBackupOut4", "rzbPhaseOut2"}) {
+            fake[name]->setProperty("checked", c.polarityDown);
+        }
+        SetCurrentLanguage(c.language);
+        ApplyLanguage(&fake.window, c.state);
+        EXPECT_EQ(caption(fake["Connected"]), QString::fromUtf8(c.connected));
+        EXPECT_EQ(caption(fake["rzbMenuLink"]), QString::fromUtf8(c.linkButton));
+        EXPECT_EQ(caption(fake["lbGateName"]), QString::fromUtf8(c.gateName));
+        EXPECT_EQ(caption(fake["lbCompName"]), QString::fromUtf8(c.compName));
+        for (const char* name : {"rzbPhaseBackupInB", "rzbPhaseBackupOut4", "rzbPhaseOut2"}) {
+            EXPECT_EQ(caption(fake[name]), QString::fromUtf8(c.polarity)) << name;
+        }
+        // Polarity buttons that are up read "Normal" whatever the others show.
+        EXPECT_EQ(caption(fake["rzbPhaseOut1"]), LookupText("SID_PHASE_OFF"));
+    }
+}
+
+TEST_F(ApplyLanguageTest, BandTablesGetTypeNamesAndBypassThenChangeLanguage) {
+    FakeMainWindow fake;
+    SetCurrentLanguage(Language::ChineseGB);
+    ApplyLanguage(&fake.window, LanguageScreenState{});
+    const QStringList expected = {"type0 参量均衡", "type1 低架滤波", "type2 高架滤波",
+                                  "type3 高切滤波", "type4 低切滤波", "type5 移相1阶",
+                                  "type6 移相2阶",  "bypass 旁路",    "change"};
+    for (int out = 1; out <= 6; ++out) {
+        auto* table = static_cast<FakeBandTable*>(fake[QStringLiteral("peqPeqOut%1").arg(out)]);
+        EXPECT_EQ(table->calls, expected) << out;
+    }
+}
+
+TEST_F(ApplyLanguageTest, SkipsAbsentControlsDialogsAndOtherNames) {
+    QWidget window;
+    auto* input = new QLabel(kDesign, &window);
+    input->setObjectName("lbGainInput");
+    auto* other = new QLabel("ID : 1", &window);
+    other->setObjectName("lbShowIdNumber");
+    auto* bare = new QWidget(&window);  // a band table without the text methods
+    bare->setObjectName("peqPeqOut1");
+
+    // A dialog parented to the window, with controls that share main-window names.
+    auto* dialog = new QDialog(&window);
+    auto* store = new QPushButton(kDesign, dialog);
+    store->setObjectName("bStore");
+    auto* dialogLabel = new QLabel(kDesign, dialog);
+    dialogLabel->setObjectName("lbGainInput");
+
+    SetCurrentLanguage(Language::ChineseGB);
+    ApplyLanguage(&window, LanguageScreenState{});
+    EXPECT_EQ(input->text(), "输入");
+    EXPECT_EQ(other->text(), "ID : 1");
+    EXPECT_EQ(store->text(), kDesign);
+    EXPECT_EQ(dialogLabel->text(), kDesign);
+
+    ApplyLanguage(nullptr, LanguageScreenState{});
+}
+
+}  // namespace
+}  // namespace orv
+
+#include "apply_language_test.moc"
