@@ -1,0 +1,166 @@
+#pragma once
+// LMyFFTDrawPhase: the frequency-response plot. Curves are numbered and use the grid index as x;
+// markers (blocks), the selected band's parameter box with its shaded fill, and one free text
+// line are drawn over them.
+//
+// Everything is drawn into off-screen pages. What the user sees changes only when a page is
+// copied to the screen: by UpdateCurvePage, DrawPlotsAndLabels (and the property setters, which
+// end with it), or a repaint after a resize. Callers batch curve and marker changes and finish
+// with one UpdateCurvePage.
+
+#include <QImage>
+#include <QWidget>
+#include <array>
+#include <deque>
+#include <vector>
+
+#include "controls/plot_axes.h"
+#include "controls/plot_layout.h"
+#include "controls/plot_properties.h"
+#include "dsp/plot_canvas.h"
+
+namespace orv {
+
+
+class LMyFFTDrawPhase : public QWidget, public PlotCanvas {
+public:
+    static constexpr int kBlockCount = 50;
+
+    explicit LMyFFTDrawPhase(QWidget* parent = nullptr);
+
+    // The settings all response plots of the main window share (range 966..3840 on the 4096
+    // point grid at 96 kHz, +-18 with 11 grid lines, no auto scale, no ticks, dB labels).
+    void SetUpAsResponsePlot();
+
+    // PlotCanvas.
+    void FFTDraw(const double* y, int count, int plotNumber, Rgb colour, int style) override;
+    bool RemovePlot(int plotNumber) override;
+    void DrawBlock(double y, double x, Rgb colour, int slot, bool hidden, int kind) override;
+    void SetBlockParameter(int slot, double freqHz, double gainDb, double q, int code) override;
+    void DrawParam(int kind, double y, double x, float freqHz, double q, Rgb colour) override;
+    void DrawCurveFill(int kind, const double* values, int count) override;
+    void SetCurveDisplay(bool on) override;
+
+    // A block's place on the curve page in whole pixels (far off the page for slots outside
+    // 0..49).
+    QPoint GetBlockPos(int slot);
+    void SetParameterDisplay(bool on);
+    // The free text line, transparent over the curves ("BYPASS" on a bypassed EQ).
+    void DrawTextA(int x, int y, int fontSize, QColor colour, const QString& fontName,
+                   const QString& text);
+
+    void UpdateCurvePage();
+    void DrawPlotsAndLabels();
+    // Everything again, as after a resize.
+    void Redraw();
+
+    // Property setters; each ends with DrawPlotsAndLabels while AutoRedraw is on.
+    const PlotProperties& Properties() const { return props_; }
+    void SetAutoRedraw(bool on);
+    void SetColor(QColor c);
+    void SetAxisColor(QColor c);
+    void SetGridColor(QColor c);
+    void SetAxisStyle(TMyAxisStyle s);
+    void SetShowXLabel(bool on);
+    void SetShowYLabel(bool on);
+    void SetYAutoScale(bool on);
+    void SetXAutoScale(bool on);
+    void SetYLabelScale(double scale);
+    void SetYMax(double v);
+    void SetYMin(double v);
+    void SetXMax(double v);
+    void SetXMin(double v);
+    void SetYLabelPrecision(int digits);
+    void SetXLabelPrecision(int digits);
+    void SetPointSize(int size);
+    void SetShowHorzGrid(bool on);
+    void SetShowVertGrid(bool on);
+    void SetShowHorzTicks(bool on);
+    void SetShowVertTicks(bool on);
+    void SetHorzTickLength(int px);
+    void SetVertTickLength(int px);
+    void SetNumHorzGrid(int n);  // negative counts become 0
+    void SetNumVertGrid(int n);
+    void SetYLabel(const QString& text);
+    void SetAxisLabelFont(const QFont& font, QColor colour);
+    void SetFFTNuimber(TFFTNumber n);
+    void SetSampleRate(TSampleRate r);
+
+    // The current layout: the curve page (whose top-left is the origin of block positions) and
+    // the label strips, and the label texts as drawn.
+    const PlotLayout& Layout();
+    QRect CurveArea() { return Layout().curve; }
+    std::vector<AxisLabel> XLabels();
+    std::vector<AxisLabel> YLabels();
+    // Whether a plot number is drawn, and its colour.
+    bool HasPlot(int plotNumber) const;
+    QColor PlotColour(int plotNumber) const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    struct PlotMember {
+        int number;
+        std::vector<double> y;
+        QColor colour;
+        int style;
+    };
+    struct Block {
+        double x = 0, y = 0;
+        QColor colour;
+        int kind = 0;
+        bool hidden = false;
+        double freqHz = 0, gainDb = 0, q = 0;
+        int code = 0;
+    };
+    struct SelectedBox {
+        int kind = 0;
+        double y = 0, x = 0;
+        float freqHz = 0;
+        double q = 0;
+        QColor colour;
+        bool show = false;
+        std::vector<double> fill;
+    };
+    struct TextItem {
+        QPoint at;
+        QFont font;
+        QColor colour;
+        QString text;
+    };
+
+    PlotAxes axes() const;
+    bool ensureLayout();
+    void findRanges();
+    void afterPlotsChanged();
+    void afterPropertyChanged(bool relayout);
+    void drawPlotsAndLabelsNoUpdate();
+    void drawAllPlots();
+    void drawXAxisLabels();
+    void drawYAxisLabels();
+    void composeCurvePage();
+    void paintBlocks(QPainter& p, const PlotAxes& a);
+    void paintSelectedBox(QPainter& p, const PlotAxes& a);
+    void copyToScreen(const QRect& where, const QImage& page);
+    bool painting_ = false;  // inside paintEvent: the screen image is shown right after
+    PlotMember* findPlot(int number);
+
+    PlotProperties props_;
+    std::deque<PlotMember> plots_;  // newest first
+    std::array<Block, kBlockCount> blocks_{};
+    SelectedBox box_;
+    TextItem text_;
+    bool showAllParams_ = false;
+
+    PlotLayout layout_;
+    bool layoutValid_ = false;
+    bool plotsStale_ = true;  // the curve area was not drawn while hidden
+    QImage screen_;           // what the widget shows
+    QImage plotsPage_;        // grid and curves
+    QImage curvePage_;        // plotsPage_ with blocks, texts and the selected fill on top
+    QImage xLabelPage_, yLabelPage_;
+};
+
+}  // namespace orv

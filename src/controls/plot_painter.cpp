@@ -1,0 +1,168 @@
+#include "controls/plot_painter.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+#include <cmath>
+
+#include "controls/cardinal_spline.h"
+
+namespace orv {
+
+namespace {
+
+void drawTextTopLeft(QPainter& p, QPoint at, const QString& text) {
+    p.drawText(at.x(), at.y() + QFontMetrics(p.font()).ascent(), text);
+}
+
+void paintAxes(QPainter& p, const PlotProperties& props, const PlotAxes& axes, QSize page) {
+    const int w = page.width(), h = page.height();
+    const auto style = props.AxisStyle;
+    p.setPen(props.AxisColor);
+    if (style == TMyAxisStyle::Box || style == TMyAxisStyle::CenteredBox) {
+        p.drawRect(0, 0, w - 1, h - 1);
+    }
+    if (style == TMyAxisStyle::Centered || style == TMyAxisStyle::CenteredBox) {
+        if (props.YMin <= 0 && props.YMax >= 0) {
+            const double y = axes.screenY(0);
+            p.drawLine(QPointF(0, y), QPointF(w, y));
+        }
+        if (props.XMin <= 0 && props.XMax >= 0) {
+            const double x = axes.screenX(0);
+            p.drawLine(QPointF(x, 0), QPointF(x, h));
+        }
+    }
+    if (style == TMyAxisStyle::LB) {
+        p.drawLine(0, 0, 0, h - 1);
+        p.drawLine(0, h - 1, w - 1, h - 1);
+    }
+}
+
+}  // namespace
+
+void PaintGridAndAxes(QPainter& p, const PlotProperties& props, const PlotAxes& axes, QSize page) {
+    const int w = page.width(), h = page.height();
+    const std::vector<double> rows = axes.horizontalGrid();
+    const std::vector<PlotAxes::GridLine> columns = axes.verticalGrid();
+    if (props.ShowHorzGrid) {
+        p.setPen(props.GridColor);
+        for (double y : rows) p.drawLine(QPointF(0, y), QPointF(w, y));
+    }
+    if (props.ShowVertGrid) {
+        for (const auto& c : columns) {
+            p.setPen(c.decade ? props.AxisColor : props.GridColor);
+            p.drawLine(QPointF(c.position, 0), QPointF(c.position, h));
+        }
+    }
+    p.setPen(props.AxisColor);
+    if (props.ShowHorzTicks && props.HorzTickLength > 0) {
+        for (double y : rows) p.drawLine(QPointF(0, y), QPointF(props.HorzTickLength, y));
+    }
+    if (props.ShowVertTicks && props.VertTickLength > 0) {
+        for (const auto& c : columns) {
+            p.drawLine(QPointF(c.position, h), QPointF(c.position, h - props.VertTickLength));
+        }
+    }
+    paintAxes(p, props, axes, page);
+}
+
+void PaintCurve(QPainter& p, const std::vector<double>& y, QColor colour, int style, int pointSize,
+                const PlotAxes& axes, QSize page) {
+    const double w = page.width(), h = page.height();
+    const bool lines = style == 0 || style >= 3, marks = style != 0;
+    p.setPen(QPen(colour, 2));
+    QPolygonF run;
+    run.reserve(qsizetype(y.size()));
+    auto flush = [&] {
+        if (lines && run.size() > 1) p.drawPolyline(run);
+        run.clear();
+    };
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        const QPointF s = axes.screen(double(i), y[i]);
+        const bool inside = s.x() >= -2 * w && s.x() < 3 * w && s.y() >= -2 * h && s.y() < 3 * h;
+        if (!inside) {  // also false for NaN
+            flush();
+            continue;
+        }
+        run.append(s);
+        if (marks) p.drawRect(QRectF(s.x() - pointSize, s.y() - pointSize, 2 * pointSize, 2 * pointSize));
+    }
+    flush();
+}
+
+void PaintBlock(QPainter& p, QPoint at, QColor colour, int slot, int kind, int penWidth) {
+    p.setPen(QPen(colour, penWidth));
+    p.setBrush(QBrush(colour, Qt::CrossPattern));
+    const QRect shape(at.x() - 3, at.y() - 3, 7, 7);
+    if (kind == 1) {
+        p.drawEllipse(shape);
+    } else {
+        p.drawRect(shape);
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    if (kind == 0 || kind == 1) {
+        f.setPointSize(11);
+        p.setFont(f);
+        drawTextTopLeft(p, QPoint(at.x() - 3, at.y() - 23), QString::number(slot + 1));
+    } else if (kind == 2 || kind == 3) {
+        f.setPointSize(8);
+        p.setFont(f);
+        drawTextTopLeft(p, QPoint(at.x() - 8, at.y() - 20), kind == 2 ? "LPF" : "HPF");
+    }
+}
+
+void PaintTextLines(QPainter& p, const std::vector<TextLine>& lines, const QFont& font, QColor colour) {
+    p.setFont(font);
+    p.setPen(colour);
+    for (const TextLine& l : lines) drawTextTopLeft(p, l.topLeft, l.text);
+}
+
+QPainterPath FillPath(int kind, double boxY, const std::vector<double>& values,
+                      const PlotAxes& axes, QSize page) {
+    const double h = page.height();
+    // Only the points over the page (and a few beyond each edge) shape the visible area; the
+    // rest lies off the page together with the closing lines.
+    const double xMin = std::min(axes.indexAtScreenX(0), axes.indexAtScreenX(page.width()));
+    const double xMax = std::max(axes.indexAtScreenX(0), axes.indexAtScreenX(page.width()));
+    const auto count = double(values.size());
+    const auto first = std::size_t(std::clamp(std::floor(xMin) - 3, 0.0, count));
+    const auto last = std::size_t(std::clamp(std::ceil(xMax) + 4, 0.0, count));
+    QPolygonF pts;
+    pts.reserve(qsizetype(last - first));
+    for (std::size_t i = first; i < last; ++i) {
+        // Keep wild values far off the page but finite, so the path stays drawable.
+        double sy = axes.screenY(values[i]);
+        sy = std::isfinite(sy) ? std::clamp(sy, -4 * h, 5 * h) : 5 * h;
+        pts.append(QPointF(axes.screenX(double(i)), sy));
+    }
+    QPainterPath path;
+    AppendCardinalSpline(path, pts);
+    if (pts.isEmpty()) return path;
+    const double left = axes.screenX(10), right = axes.screenX(20000);
+    const double zero = axes.screenY(0), edge = boxY >= 0 ? 0.0 : h;
+    switch (kind) {
+        case 0:
+            path.lineTo(right, zero);
+            path.lineTo(left, zero);
+            break;
+        case 1:
+            path.lineTo(right, zero);
+            path.lineTo(left, zero);
+            path.lineTo(left, edge);
+            break;
+        case 2:
+            path.lineTo(right, edge);
+            path.lineTo(right, zero);
+            path.lineTo(left, zero);
+            break;
+        default:
+            path.lineTo(right, h);
+            path.lineTo(left, h);
+            break;
+    }
+    path.closeSubpath();
+    return path;
+}
+
+}  // namespace orv
