@@ -8,6 +8,7 @@ LinkWorker::LinkWorker(LinkCore& core, std::unique_ptr<LinkTransport> transport,
                        bool minimumNine)
     : core_(core), transport_(std::move(transport)), assembler_(minimumNine) {
     timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);  // a coarse timer may fire early
     connect(&timer_, &QTimer::timeout, this, [this] {
         core_.workerTimeout(*this);
         restartWait();

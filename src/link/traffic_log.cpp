@@ -46,7 +46,7 @@ void TrafficLog::post(const QString& text) {
     QMetaObject::invokeMethod(
         this,
         [this, text, gen] {
-            if (attached() && generation_.load(std::memory_order_acquire) == gen) emit line(text);
+            if (attached() && generation_.load(std::memory_order_acquire) == gen) Q_EMIT line(text);
         },
         Qt::QueuedConnection);
 }

@@ -31,7 +31,7 @@ public:
     static QString format(const char* prefix, const std::uint8_t* data, std::size_t count,
                           bool maskSecrets = true);
 
-signals:
+Q_SIGNALS:
     void line(const QString& text);
 
 private:

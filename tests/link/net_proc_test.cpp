@@ -1,0 +1,126 @@
+// The network link against a scripted unit on a loopback TCP server.
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "link/net_proc.h"
+#include "link/traffic_log.h"
+#include "link_fixture.h"
+
+namespace orv::test {
+namespace {
+
+class NetOwner : public RecordingOwner {
+public:
+    void onNetConnecting() override { connecting = true; }
+    void onNetConnected(const QString& p) override { peer = p; }
+    bool connecting = false;
+    QString peer;
+};
+
+struct NetFixture : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&log, &TrafficLog::line, &log, [this](const QString& s) { lines << s; });
+        log.attach();
+        link.SetTrafficLog(&log);
+        ASSERT_TRUE(link.Open(QHostAddress::LocalHost, server.serverPort()));
+        ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); }));
+        unit = server.nextPendingConnection();
+        QObject::connect(unit, &QTcpSocket::readyRead, unit, [this] { received += unit->readAll(); });
+    }
+    LinkTimings timings() {
+        LinkTimings t = netLinkTimings();
+        t.idlePollMs = 600000;
+        t.closeWaitMs = 60000;
+        t.replyTimeoutMs = 60000;
+        return t;
+    }
+    void unitSends(const Bytes& b) {
+        unit->write(reinterpret_cast<const char*>(b.data()), qint64(b.size()));
+        unit->flush();
+    }
+    QByteArray bytes(const Bytes& b) { return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size())); }
+
+    QTcpServer server;
+    QTcpSocket* unit = nullptr;
+    QByteArray received;
+    NetOwner owner;
+    TrafficLog log;
+    QStringList lines;
+    LNetProc link{owner, 1, timings()};
+};
+
+TEST_F(NetFixture, RoundTripWithLogLines) {
+    link.Enqueue(identifyPacket(), true);
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 9; }));
+    EXPECT_EQ(received, bytes(identifyPacket()));
+    EXPECT_TRUE(owner.connecting);
+    EXPECT_EQ(owner.peer, "127.0.0.1");
+    // The reply arrives with three stray bytes behind it: the line shows the packet only.
+    Bytes block = replyPacket(code::kIdentify);
+    block.insert(block.end(), {0x01, 0x02, 0x03});
+    unitSends(block);
+    ASSERT_TRUE(waitUntil([&] { return owner.replies.size() == 1; }));
+    EXPECT_EQ(owner.replies.front(), replyPacket(code::kIdentify));
+    ASSERT_TRUE(waitUntil([&] { return lines.size() == 2; }));
+    EXPECT_EQ(lines, (QStringList{"NET W 10 02 00 01 01 10 10 03 11 ",
+                                  "NET R 10 02 00 01 01 10 10 03 11 "}));
+}
+
+// A read of five bytes or fewer asks for the last packet again; it is not passed to the link.
+TEST_F(NetFixture, ShortReadRepeatsTheLastPacket) {
+    link.Enqueue(identifyPacket(), true);
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 9; }));
+    unitSends({0x10, 0x02, 0x01});
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 18; }));
+    EXPECT_EQ(received.mid(9), bytes(identifyPacket()));
+    ASSERT_TRUE(waitUntil([&] { return lines.size() == 3; }));
+    EXPECT_EQ(lines[1], "NET R 10 02 01 ");
+    EXPECT_EQ(lines[2], "NET RW 10 02 00 01 01 10 10 03 11 ");
+    // The three bytes did not start a packet: a whole reply now is delivered as it is.
+    unitSends(replyPacket(code::kAck));
+    ASSERT_TRUE(waitUntil([&] { return owner.replies.size() == 1; }));
+    EXPECT_EQ(owner.replies.front(), replyPacket(code::kAck));
+}
+
+// Eight bytes holding a packet of length byte 1 reach the link, which waits for the ninth.
+TEST_F(NetFixture, EightBytesWaitForTheNinth) {
+    link.Enqueue(identifyPacket(), true);
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 9; }));
+    const BSTM reply = replyPacket(code::kIdentify);
+    unitSends(Bytes(reply.begin(), reply.begin() + 8));
+    ASSERT_TRUE(waitUntil([&] { return lines.size() == 2; }));
+    EXPECT_TRUE(owner.replies.empty());
+    EXPECT_EQ(received.size(), 9);  // not taken for a request to repeat
+    // The ninth byte comes with the next packet.
+    Bytes rest{reply[8]};
+    const BSTM ack = replyPacket(code::kAck);
+    rest.insert(rest.end(), ack.begin(), ack.end());
+    unitSends(rest);
+    ASSERT_TRUE(waitUntil([&] { return owner.replies.size() == 1; }));
+    EXPECT_EQ(owner.replies.front(), reply);
+}
+
+TEST(NetProc, UnreachableUnitEndsInAReplyTimeout) {
+    quint16 port = 0;
+    {
+        QTcpServer probe;  // a free loopback port with nobody listening once probe closes
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    RecordingOwner owner;
+    LinkTimings t = netLinkTimings();
+    t.replyTimeoutMs = 50;
+    t.retryLimit = 0;
+    LNetProc link(owner, 1, t);
+    ASSERT_TRUE(link.Open(QHostAddress::LocalHost, port));
+    link.Enqueue(identifyPacket(), true);
+    ASSERT_TRUE(waitUntil([&] { return !owner.events.empty(); }));
+    EXPECT_EQ(owner.events.front().code, linkevent::kReplyTimeout);
+    EXPECT_EQ(owner.events.front().value, 1);
+}
+
+}  // namespace
+}  // namespace orv::test
