@@ -1,0 +1,82 @@
+#include "sim_process.h"
+
+#include <QDeadlineTimer>
+
+namespace orv::test {
+
+QString SimProcess::programPath() {
+    return QStringLiteral(ORVANTA_UNIT_SIM_PATH);
+}
+
+SimProcess::~SimProcess() {
+    if (!running()) return;
+    process_.kill();
+    process_.waitForFinished(5000);
+}
+
+bool SimProcess::start(const QStringList& args, int timeoutMs) {
+    QStringList all = args;
+    if (!args.contains("--listen") && !args.contains("--port"))
+        all << "--listen"
+            << "127.0.0.1:0";
+    all << "--exit-on-stdin-eof";
+    error_.clear();
+    ready_ = false;
+    process_.setProgram(programPath());
+    process_.setArguments(all);
+    process_.setProcessChannelMode(QProcess::SeparateChannels);
+    process_.start();
+    if (!process_.waitForStarted(timeoutMs)) {
+        error_ = "cannot start " + programPath() + ": " + process_.errorString();
+        return false;
+    }
+    return readBanner(timeoutMs);
+}
+
+bool SimProcess::readBanner(int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!ready_) {
+        while (process_.canReadLine()) takeLine(QString::fromUtf8(process_.readLine()).trimmed());
+        if (ready_) break;
+        if (!running()) {
+            error_ = "the simulator ended before READY: " + standardError();
+            return false;
+        }
+        if (deadline.hasExpired()) {
+            error_ = "no READY from the simulator";
+            return false;
+        }
+        process_.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+    }
+    return true;
+}
+
+void SimProcess::takeLine(const QString& line) {
+    if (line == "READY") {
+        ready_ = true;
+    } else if (line.startsWith("TCP ")) {
+        const QString endpoint = line.mid(4);
+        const qsizetype colon = endpoint.lastIndexOf(':');
+        tcpHost_ = endpoint.left(colon).remove('[').remove(']');
+        tcpPort_ = quint16(endpoint.mid(colon + 1).toUInt());
+    } else if (line.startsWith("PTY ")) {
+        ptyPath_ = line.mid(4);
+    }
+}
+
+bool SimProcess::stop(int timeoutMs) {
+    if (!running()) return process_.exitStatus() == QProcess::NormalExit;
+    process_.terminate();
+    if (!process_.waitForFinished(timeoutMs)) {
+        process_.kill();
+        process_.waitForFinished(timeoutMs);
+        return false;
+    }
+    return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+}
+
+QString SimProcess::standardError() {
+    return QString::fromLocal8Bit(process_.readAllStandardError());
+}
+
+}  // namespace orv::test

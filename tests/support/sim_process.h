@@ -1,0 +1,53 @@
+#pragma once
+// Starts the unit simulator for a test and stops it again.
+//
+//   orv::test::SimProcess sim;
+//   ASSERT_TRUE(sim.start({"--pty", "--slots", "2,17"})) << sim.errorText();
+//   connect to 127.0.0.1:sim.tcpPort() or open sim.ptyPath()
+//
+// Unless the arguments choose one, the simulator listens on 127.0.0.1 with a free port, so tests
+// can run side by side. It also ends by itself if the test process dies (its standard input
+// closes). The destructor kills it; stop() ends it cleanly so that --dump-unit-file is written.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace orv::test {
+
+class SimProcess {
+  public:
+    SimProcess() = default;
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
+    ~SimProcess();
+
+    // Starts the simulator with `args` and waits until it reports READY. False on failure, with
+    // the reason in errorText().
+    bool start(const QStringList& args = {}, int timeoutMs = 10000);
+    // Ends the simulator with SIGTERM and waits for it; true when it exited normally.
+    bool stop(int timeoutMs = 5000);
+    bool running() const { return process_.state() != QProcess::NotRunning; }
+
+    quint16 tcpPort() const { return tcpPort_; }
+    QString tcpHost() const { return tcpHost_; }
+    QString ptyPath() const { return ptyPath_; }
+    QString errorText() const { return error_; }
+    // What the simulator wrote on its error output so far.
+    QString standardError();
+
+    static QString programPath();
+
+  private:
+    bool readBanner(int timeoutMs);
+    void takeLine(const QString& line);
+
+    QProcess process_;
+    quint16 tcpPort_ = 0;
+    QString tcpHost_;
+    QString ptyPath_;
+    QString error_;
+    bool ready_ = false;
+};
+
+}  // namespace orv::test

@@ -1,0 +1,45 @@
+#pragma once
+// The faults a test can ask the simulator to inject into its replies, and the counting that
+// decides which reply each one hits. Counts start again with every new connection.
+
+#include <cstdint>
+#include <set>
+
+#include "protocol/frame.h"
+
+namespace orv::sim {
+
+struct FaultPlan {
+    std::set<std::uint8_t> silentCodes;  // requests carried out but never answered
+    int dropEvery = 0;                   // every Nth reply is not sent (0: never)
+    int garbleEvery = 0;                 // every Nth reply is sent corrupted (0: never)
+    bool split = false;                  // each reply goes out in two writes with a pause between
+    int latencyMs = 0;                   // each reply waits this long before it goes out
+    int closeAfter = 0;                  // the connection closes after this many replies (0: never)
+};
+
+struct ReplyFate {
+    bool send = true;
+    bool closeAfter = false;  // close the connection once this reply has gone out
+};
+
+class FaultInjector {
+  public:
+    explicit FaultInjector(FaultPlan plan = {}) : plan_(std::move(plan)) {}
+
+    const FaultPlan& plan() const { return plan_; }
+
+    // What happens to the reply to a request with `requestCode`. A garbled reply has its closing
+    // ETX byte inverted: the length byte stays right, so the stream stays in step, but the frame
+    // test fails and the editor takes the packet for another unit's.
+    ReplyFate decide(std::uint8_t requestCode, BSTM& packet);
+
+    void restart() { produced_ = sent_ = 0; }
+
+  private:
+    FaultPlan plan_;
+    int produced_ = 0;
+    int sent_ = 0;
+};
+
+}  // namespace orv::sim

@@ -1,0 +1,93 @@
+// The unit simulator: a unit memory answering the editor's commands over TCP on a loopback
+// address and, on request, over a pseudo-terminal.
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "process_posix.h"
+#include "pty_front.h"
+#include "sim_options.h"
+#include "tcp_front.h"
+#include "unit_core.h"
+#include "unit_file_io.h"
+
+using namespace orv::sim;
+
+namespace {
+
+void say(const QString& line) {
+    std::printf("%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+int fail(const std::string& why) {
+    std::fprintf(stderr, "unit-sim: %s\n", why.c_str());
+    return 2;
+}
+
+bool buildMemory(const SimOptions& o, UnitMemory& m, std::string& error) {
+    m.unitId = orv::Byte(o.unitId);
+    m.version = o.version;
+    if (o.lockPassword) {
+        m.locked = true;
+        m.password.fill(0);
+        std::copy(o.lockPassword->begin(), o.lockPassword->end(), m.password.begin());
+    }
+    if (!o.unitFile.empty() && loadUnitFile(o.unitFile, m) != orv::FileResult::Ok) {
+        error = "cannot use unit file " + o.unitFile;
+        return false;
+    }
+    for (int n : o.seededSlots) m.seedSlot(n);
+    return true;
+}
+
+QHostAddress listenAddress(const std::string& host) {
+    if (host == "localhost") return QHostAddress(QHostAddress::LocalHost);
+    return QHostAddress(QString::fromStdString(host));
+}
+
+QString hostText(const QHostAddress& a) {
+    return a.protocol() == QAbstractSocket::IPv6Protocol ? "[" + a.toString() + "]" : a.toString();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = parseSimOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) return fail(error + " (see --help)");
+    if (options->help) {
+        std::fputs(simHelpText(), stdout);
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+
+    UnitMemory memory;
+    if (!buildMemory(*options, memory, error)) return fail(error);
+    UnitCore core(memory);
+    if (options->sender) core.setReplySender(orv::Byte(*options->sender));
+
+    const QHostAddress address = listenAddress(options->listenHost);
+    TcpFront tcp(core, options->faults);
+    QString why;
+    if (!tcp.listen(address, quint16(options->listenPort), why)) return fail(why.toStdString());
+    say(QString("TCP %1:%2").arg(hostText(address)).arg(tcp.port()));
+
+    PtyFront pty(core, options->faults);
+    if (options->pty) {
+        if (!pty.open(why)) return fail(why.toStdString());
+        say("PTY " + pty.path());
+    }
+
+    quitOnSignals(&app, [] { QCoreApplication::quit(); });
+    if (options->exitOnStdinEof) quitOnStdinEof(&app, [] { QCoreApplication::quit(); });
+    say("READY");
+    const int rc = app.exec();
+
+    if (!options->dumpUnitFile.empty() && !dumpUnitFile(options->dumpUnitFile, core.memory()))
+        return fail("cannot write unit file " + options->dumpUnitFile);
+    return rc;
+}

@@ -1,0 +1,59 @@
+#include "sim_session.h"
+
+#include <algorithm>
+
+namespace orv::sim {
+
+SimSession::SimSession(UnitCore& core, const FaultPlan& plan, Writer write, Closer close)
+    : core_(core), faults_(plan), write_(std::move(write)), close_(std::move(close)) {
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { sendDue(); });
+    clock_.start();
+}
+
+void SimSession::receive(const char* data, qsizetype size) {
+    BSTM packet;
+    for (qsizetype i = 0; i < size && !closing_; ++i)
+        if (assembler_.push(std::uint8_t(data[i]), packet)) answer(packet);
+}
+
+void SimSession::answer(const BSTM& packet) {
+    std::optional<BSTM> reply = core_.respond(packet);
+    if (!reply) return;
+    const ReplyFate fate = faults_.decide(packet[5], *reply);
+    if (!fate.send) return;
+    const QByteArray bytes(reinterpret_cast<const char*>(reply->data()), qsizetype(reply->size()));
+    const qint64 due = clock_.elapsed() + faults_.plan().latencyMs;
+    if (fate.closeAfter) closing_ = true;  // nothing received after this reply is answered
+    if (faults_.plan().split && bytes.size() > 1) {
+        const qsizetype half = bytes.size() / 2;
+        schedule(due, bytes.left(half), false);
+        schedule(due + kSplitPauseMs, bytes.mid(half), fate.closeAfter);
+    } else {
+        schedule(due, bytes, fate.closeAfter);
+    }
+}
+
+void SimSession::schedule(qint64 dueMs, QByteArray bytes, bool closeAfter) {
+    pending_.push_back({dueMs, std::move(bytes), closeAfter});
+    if (!timer_.isActive()) sendDue();
+}
+
+void SimSession::sendDue() {
+    // Replies leave strictly in the order they were made.
+    while (!pending_.empty() && pending_.front().dueMs <= clock_.elapsed()) {
+        const Pending p = std::move(pending_.front());
+        pending_.pop_front();
+        write_(p.bytes);
+        if (p.closeAfter) {
+            pending_.clear();
+            close_();
+            return;
+        }
+    }
+    if (!pending_.empty())
+        timer_.start(int(std::max<qint64>(0, pending_.front().dueMs - clock_.elapsed())));
+}
+
+}  // namespace orv::sim

@@ -1,0 +1,55 @@
+#pragma once
+// One editor's conversation with the unit over any byte transport: received bytes are cut into
+// packets, each packet is answered by the unit core, and the reply goes out through the fault
+// plan (silence, drops, garbling, latency, split writes, closing after N replies). The transport
+// supplies a writer and a closer and feeds received bytes in. The closer is called from inside
+// the session, so it must not destroy the session there and then (queue that instead).
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <deque>
+#include <functional>
+
+#include "fault_injector.h"
+#include "protocol/frame.h"
+#include "unit_core.h"
+
+namespace orv::sim {
+
+class SimSession {
+  public:
+    using Writer = std::function<void(const QByteArray&)>;
+    using Closer = std::function<void()>;
+
+    // Pause between the two writes of a split reply.
+    static constexpr int kSplitPauseMs = 20;
+
+    SimSession(UnitCore& core, const FaultPlan& plan, Writer write, Closer close);
+    SimSession(const SimSession&) = delete;
+    SimSession& operator=(const SimSession&) = delete;
+
+    void receive(const char* data, qsizetype size);
+
+  private:
+    struct Pending {
+        qint64 dueMs;
+        QByteArray bytes;
+        bool closeAfter;
+    };
+    void answer(const BSTM& packet);
+    void schedule(qint64 dueMs, QByteArray bytes, bool closeAfter);
+    void sendDue();
+
+    UnitCore& core_;
+    FaultInjector faults_;
+    Writer write_;
+    Closer close_;
+    FrameAssembler assembler_;
+    std::deque<Pending> pending_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    bool closing_ = false;
+};
+
+}  // namespace orv::sim
