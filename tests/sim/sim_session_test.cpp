@@ -1,0 +1,85 @@
+// A conversation through the fault plan inside the test process: what goes out, in which writes
+// and in which order. Only order is checked, never durations.
+
+#include "unit-sim/sim_session.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <vector>
+
+#include "protocol/commands.h"
+#include "unit-sim/reply_frame.h"
+
+namespace orv::sim {
+namespace {
+
+QByteArray bytesOf(const BSTM& b) {
+    return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
+}
+QByteArray request(std::uint8_t c) {
+    return bytesOf(CM_MCS_CMD(1, c).ToBytes(1));
+}
+QByteArray expectedReply(std::uint8_t c) {
+    UnitCore core;
+    return bytesOf(frameReply(*core.handle(CM_MCS_CMD(1, c)), 1));
+}
+
+struct Recorder {
+    std::vector<QByteArray> writes;
+    int closes = 0;
+    SimSession::Writer writer() {
+        return [this](const QByteArray& b) { writes.push_back(b); };
+    }
+    SimSession::Closer closer() {
+        return [this] { ++closes; };
+    }
+};
+
+TEST(SimSessionTest, SplitRepliesLeaveInTwoWritesAndInOrder) {
+    UnitCore core;
+    FaultPlan plan;
+    plan.split = true;
+    Recorder rec;
+    SimSession session(core, plan, rec.writer(), rec.closer());
+    // Noise first, then two requests in one read, the way a stream may deliver them.
+    const QByteArray in =
+        QByteArray("\x01\x02", 2) + request(code::kIdentify) + request(code::kVersion);
+    session.receive(in.constData(), in.size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rec.writes.size() == 4; }, 5000));
+    EXPECT_EQ(rec.writes[0] + rec.writes[1], expectedReply(code::kIdentify));
+    EXPECT_EQ(rec.writes[2] + rec.writes[3], expectedReply(code::kVersion));
+    EXPECT_FALSE(rec.writes[0].isEmpty());
+    EXPECT_FALSE(rec.writes[1].isEmpty());
+}
+
+TEST(SimSessionTest, LatencyHoldsRepliesBackUntilTheEventLoopRuns) {
+    UnitCore core;
+    FaultPlan plan;
+    plan.latencyMs = 20;
+    Recorder rec;
+    SimSession session(core, plan, rec.writer(), rec.closer());
+    const QByteArray in = request(code::kIdentify) + request(code::kPoll);
+    session.receive(in.constData(), in.size());
+    EXPECT_TRUE(rec.writes.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rec.writes.size() == 2; }, 5000));
+    EXPECT_EQ(rec.writes[0], expectedReply(code::kIdentify));
+    EXPECT_EQ(rec.writes[1], expectedReply(code::kPoll));
+}
+
+TEST(SimSessionTest, CloseAfterAnswersNothingMore) {
+    UnitCore core;
+    FaultPlan plan;
+    plan.closeAfter = 1;
+    Recorder rec;
+    SimSession session(core, plan, rec.writer(), rec.closer());
+    const QByteArray in = request(code::kIdentify) + request(code::kVersion);
+    session.receive(in.constData(), in.size());
+    session.receive(in.constData(), in.size());
+    ASSERT_EQ(rec.writes.size(), 1u);
+    EXPECT_EQ(rec.writes[0], expectedReply(code::kIdentify));
+    EXPECT_EQ(rec.closes, 1);
+}
+
+}  // namespace
+}  // namespace orv::sim
