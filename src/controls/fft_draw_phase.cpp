@@ -70,6 +70,7 @@ bool LMyFFTDrawPhase::ensureLayout() {
         curvePage_ = plotsPage_;
         layoutValid_ = true;
         plotsStale_ = true;
+        screenStale_ = true;  // the new screen image is blank until the next full redraw
     }
     return layout_.valid();
 }
@@ -344,6 +345,7 @@ void LMyFFTDrawPhase::DrawPlotsAndLabels() {
 
 void LMyFFTDrawPhase::Redraw() {
     ensureLayout();
+    screenStale_ = false;
     screen_.fill(props_.Color);
     DrawPlotsAndLabels();
     if (!painting_) update();
@@ -351,8 +353,7 @@ void LMyFFTDrawPhase::Redraw() {
 
 void LMyFFTDrawPhase::paintEvent(QPaintEvent* e) {
     painting_ = true;
-    if (!layoutValid_ || screen_.size() != size()) {
-        ensureLayout();
+    if (!layoutValid_ || screen_.size() != size() || screenStale_) {
         Redraw();
     } else if (plotsStale_) {
         UpdateCurvePage();

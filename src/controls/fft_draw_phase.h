@@ -156,7 +156,8 @@ private:
 
     PlotLayout layout_;
     bool layoutValid_ = false;
-    bool plotsStale_ = true;  // the curve area was not drawn while hidden
+    bool plotsStale_ = true;   // the curve area was not drawn while hidden
+    bool screenStale_ = true;  // laid out anew: the next paint draws everything
     QImage screen_;           // what the widget shows
     QImage plotsPage_;        // grid and curves
     QImage curvePage_;        // plotsPage_ with blocks, texts and the selected fill on top

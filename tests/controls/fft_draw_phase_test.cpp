@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <functional>
+
+#include "controls/fft_draw_phase.h"
+#include "dsp/plot.h"
+
+namespace orv {
+namespace {
+
+constexpr int kN = 4096;
+
+// A response plot as the main window sets it up, shown on the offscreen platform.
+class PlotControl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        w.resize(1070, 255);
+        w.SetUpAsResponsePlot();
+        w.show();
+    }
+
+    QImage shot() { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    // Widget pixel of a grid index and value.
+    QPoint at(double x, double y) {
+        const QRect c = w.CurveArea();
+        const PlotAxes a(w.Properties(), c.size());
+        return c.topLeft() + a.screen(x, y).toPoint();
+    }
+
+    static int count(const QImage& img, QRect r, const std::function<bool(QColor)>& match) {
+        int n = 0;
+        r = r.intersected(img.rect());
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) n += match(img.pixelColor(x, y)) ? 1 : 0;
+        }
+        return n;
+    }
+    static bool isYellow(QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() < 90; }
+    static bool isWhite(QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; }
+
+    LMyFFTDrawPhase w;
+};
+
+TEST_F(PlotControl, ReplacedPlotKeepsItsFirstColour) {
+    const std::vector<double> high(kN, 7.5), low(kN, -7.5);
+    w.FFTDraw(high.data(), kN, 12, colour::kRed, 0);
+    w.FFTDraw(low.data(), kN, 12, colour::kBlue, 0);
+    EXPECT_EQ(w.PlotColour(12), QColor(Qt::red));
+    w.UpdateCurvePage();
+
+    const QImage img = shot();
+    const QRect c = w.CurveArea();
+    const int lowRow = at(2000, -7.5).y(), highRow = at(2000, 7.5).y();
+    auto red = [](QColor p) { return p == QColor(Qt::red); };
+    EXPECT_GT(count(img, QRect(c.left(), lowRow, c.width(), 1), red), c.width() * 9 / 10);
+    EXPECT_EQ(count(img, QRect(c.left(), highRow - 2, c.width(), 5), red), 0);
+    EXPECT_EQ(count(img, img.rect(), [](QColor p) { return p == QColor(Qt::blue); }), 0);
+}
+
+TEST_F(PlotControl, RemovingAnAbsentPlotChangesNothing) {
+    const std::vector<double> line(kN, 4.5);
+    w.FFTDraw(line.data(), kN, 12, colour::kLime, 0);
+    w.UpdateCurvePage();
+    const QImage before = shot();
+    EXPECT_FALSE(w.RemovePlot(13));
+    w.UpdateCurvePage();
+    EXPECT_EQ(shot(), before);
+    EXPECT_TRUE(w.RemovePlot(12));
+    EXPECT_FALSE(w.HasPlot(12));
+    w.UpdateCurvePage();
+    EXPECT_NE(shot(), before);
+}
+
+// Changes reach the screen only when a page is copied there.
+TEST_F(PlotControl, NothingShowsBeforeThePageUpdate) {
+    const QImage empty = shot();
+    const std::vector<double> line(kN, 4.5);
+    w.FFTDraw(line.data(), kN, 12, colour::kRed, 0);
+    w.DrawBlock(0, 2625, colour::kYellow, 0, false, 1);
+    w.DrawTextA(100, 50, 20, Qt::white, "Times New Roman", "BYPASS");
+    EXPECT_EQ(shot(), empty);
+    w.UpdateCurvePage();
+    const QImage after = shot();
+    EXPECT_NE(after, empty);
+    EXPECT_GT(count(after, QRect(w.CurveArea().topLeft() + QPoint(100, 50), QSize(200, 40)), isWhite), 20);
+}
+
+TEST_F(PlotControl, FrequencyLabelsByWidth) {
+    struct Case {
+        int width;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {799, {"20Hz", "100Hz", "1KHz", "10KHz"}},
+        {800, {"20Hz", "100Hz", "1KHz", "10KHz", "20KHz", "50Hz", "200Hz", "500Hz", "2KHz", "5KHz"}},
+    };
+    for (const Case& c : cases) {
+        w.resize(c.width, 255);
+        QStringList texts;
+        for (const AxisLabel& l : w.XLabels()) texts << l.text;
+        EXPECT_EQ(texts, c.texts) << c.width;
+    }
+    // Each label is centred on its frequency's grid index.
+    const auto labels = w.XLabels();
+    EXPECT_NEAR(labels[2].value, 2624.945, 0.001);
+}
+
+TEST_F(PlotControl, ValueLabelsInBothModes) {
+    QStringList magnitude;
+    for (const AxisLabel& l : w.YLabels()) magnitude << l.text;
+    EXPECT_EQ(magnitude, QStringList({"+18dB", "+12dB", "+6dB", "0dB", "-6dB", "-12dB", "-18dB"}));
+
+    // The phase view: seven grid lines, labels scaled by ten, no unit.
+    w.SetNumHorzGrid(7);
+    w.SetYLabel("");
+    w.SetYLabelScale(10.0);
+    QStringList phase;
+    for (const AxisLabel& l : w.YLabels()) phase << l.text;
+    EXPECT_EQ(phase, QStringList({"+180", "+90", "0", "-90", "-180"}));
+
+    w.SetNumHorzGrid(-3);
+    EXPECT_EQ(w.Properties().NumHorzGrid, 0);
+}
+
+TEST_F(PlotControl, LayoutOfTheCurveArea) {
+    const PlotLayout& l = w.Layout();
+    ASSERT_TRUE(l.valid());
+    EXPECT_EQ(l.curve.top(), 10);
+    EXPECT_EQ(l.curve.right(), 1070 - 10 - 1);
+    EXPECT_GT(l.curve.left(), 0);
+    EXPECT_EQ(l.xLabels.top(), l.curve.bottom() + 1);
+    EXPECT_EQ(l.xLabels.bottom(), 254);
+    EXPECT_EQ(l.yLabels.right(), l.curve.left() - 1);
+    // A block is placed relative to the curve area.
+    w.DrawBlock(-18, 966, colour::kRed, 4, false, 1);
+    EXPECT_EQ(w.GetBlockPos(4), QPoint(0, l.curve.height()));
+    EXPECT_EQ(w.GetBlockPos(50), QPoint(-100000, -100000));
+}
+
+// A new size lays the control out again and the next paint draws all of it, labels included.
+TEST_F(PlotControl, ResizedControlIsDrawnWhole) {
+    w.resize(900, 200);
+    const std::vector<double> line(kN, 4.5);
+    w.FFTDraw(line.data(), kN, 12, colour::kRed, 0);
+    w.UpdateCurvePage();
+    const QImage img = shot();
+    auto label = [](QColor p) { return p.red() > 100 && p.red() == p.green() && p.green() == p.blue(); };
+    EXPECT_GT(count(img, w.Layout().xLabels, label), 50);
+    EXPECT_GT(count(img, w.Layout().yLabels, label), 50);
+}
+
+TEST_F(PlotControl, TooShortControlDropsTheFrequencyLabels) {
+    w.resize(1070, 20);
+    EXPECT_FALSE(w.Layout().xLabelsShown);
+    EXPECT_TRUE(w.XLabels().empty());
+    EXPECT_EQ(w.CurveArea().bottom(), 19);
+    EXPECT_TRUE(w.Layout().yLabelsShown);
+    shot();  // draws without strips
+
+    w.resize(1070, 255);
+    EXPECT_TRUE(w.Layout().xLabelsShown);
+    EXPECT_EQ(w.XLabels().size(), 10u);
+}
+
+// The selected band's texts go below its marker for a boost and above it otherwise, 0 dB included.
+TEST_F(PlotControl, ParameterTextAboveOrBelowTheBlock) {
+    for (double gain : {0.0, 3.0, -3.0}) {
+        w.DrawBlock(gain, 2625, colour::kRed, 0, false, 1);
+        w.DrawParam(0, gain, 2625, 1000.0f, 1.0, colour::kYellow);
+        w.SetCurveDisplay(true);
+        w.UpdateCurvePage();
+        const QImage img = shot();
+        const QPoint b = at(2625, gain);
+        const int above = count(img, QRect(b.x() - 20, b.y() - 70, 80, 40), isYellow);
+        const int below = count(img, QRect(b.x() - 20, b.y() + 18, 80, 40), isYellow);
+        if (gain > 0) {
+            EXPECT_GT(below, 20) << gain;
+            EXPECT_EQ(above, 0) << gain;
+        } else {
+            EXPECT_GT(above, 20) << gain;
+            EXPECT_EQ(below, 0) << gain;
+        }
+    }
+    w.SetCurveDisplay(false);
+    w.UpdateCurvePage();
+    EXPECT_EQ(count(shot(), w.CurveArea(), isYellow), 0);
+}
+
+TEST_F(PlotControl, ShowAllGivesEveryOtherBandItsText) {
+    w.DrawBlock(-6, 2000, colour::kRed, 1, false, 1);
+    w.SetBlockParameter(1, 100.0, -6, 1.0, 1);
+    const QPoint b = at(2000, -6);
+    const QRect textArea(b.x() - 20, b.y() - 69, 80, 38);
+    w.UpdateCurvePage();
+    EXPECT_EQ(count(shot(), textArea, isWhite), 0);
+    w.SetParameterDisplay(true);
+    w.UpdateCurvePage();
+    EXPECT_GT(count(shot(), textArea, isWhite), 20);
+}
+
+// A Plot drawing on the control: the channel sum in the channel's colour, the band's marker and
+// the translucent grey fill between the band's curve and 0 dB.
+TEST_F(PlotControl, PlotDrawsSumMarkerAndFill) {
+    Plot plot(w);
+    plot.SetSection(0, 6.0, 1000.0, 1.0, SectionCode::PEAK);
+    plot.ShowBlock(0, 6.0, Plot::kBandMarker);
+    plot.ShowBlockParameters(0, 0, 6.0, 1.0, true);
+    plot.SumChannel(2);
+    w.UpdateCurvePage();
+    const QImage img = shot();
+
+    const QPoint peak = at(ResponseGrid::indexOfHz(1000.0), 6.0);
+    EXPECT_GT(count(img, QRect(peak - QPoint(6, 6), QSize(13, 13)), [](QColor p) {
+                  return p.red() > 200 && p.green() < 60 && p.blue() < 60;
+              }), 10);
+    const QColor inside = img.pixelColor(at(2650, 4.5));
+    EXPECT_EQ(inside.red(), inside.green());
+    EXPECT_EQ(inside.green(), inside.blue());
+    EXPECT_GE(inside.red(), 8);
+    EXPECT_LE(inside.red(), 25);
+    EXPECT_EQ(img.pixelColor(at(2650, -4.5)), QColor(Qt::black));
+}
+
+}  // namespace
+}  // namespace orv
