@@ -296,7 +296,7 @@ void TMyPEQAllpass::paintBypass(int r) {
 
 void TMyPEQAllpass::Change() {
     for (int r = 0; r < kRowCount; ++r) paintBypass(r);
-    emit OnChange(this);
+    Q_EMIT OnChange(this);
 }
 
 void TMyPEQAllpass::applyEntry(int r, int field) {
@@ -336,8 +336,8 @@ bool TMyPEQAllpass::eventFilter(QObject* watched, QEvent* event) {
     if (auto* combo = qobject_cast<QComboBox*>(watched); combo && event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         bool handled = false;
-        emit OnPeqTypeMouseWheel(combo, wheel->modifiers(), wheel->angleDelta().y(),
-                                 wheel->position().toPoint(), &handled);
+        Q_EMIT OnPeqTypeMouseWheel(combo, wheel->modifiers(), wheel->angleDelta().y(),
+                                   wheel->position().toPoint(), &handled);
         return handled;
     }
     const QVariant rowProperty = watched->property(kRowProperty);
@@ -363,7 +363,7 @@ bool TMyPEQAllpass::eventFilter(QObject* watched, QEvent* event) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             makeCurrent(r);
             const QPoint at = mouse->position().toPoint();
-            emit OnEditMouseDown(this, mouse->button(), mouse->modifiers(), at.x(), at.y());
+            Q_EMIT OnEditMouseDown(this, mouse->button(), mouse->modifiers(), at.x(), at.y());
             break;
         }
         default: break;

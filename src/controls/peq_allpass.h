@@ -86,7 +86,7 @@ public:
     QComboBox* typeList(int row) const;
     QPushButton* bypassButton(int row) const;
 
-signals:
+Q_SIGNALS:
     void OnChange(orv::TMyPEQAllpass* sender);
     // A mouse press in a field; the row has already become current. x, y are field coordinates.
     void OnEditMouseDown(orv::TMyPEQAllpass* sender, Qt::MouseButton button,
