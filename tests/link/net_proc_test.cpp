@@ -99,8 +99,8 @@ TEST_F(NetFixture, EightBytesWaitForTheNinth) {
     const BSTM ack = replyPacket(code::kAck);
     rest.insert(rest.end(), ack.begin(), ack.end());
     unitSends(rest);
-    ASSERT_TRUE(waitUntil([&] { return owner.replies.size() == 1; }));
-    EXPECT_EQ(owner.replies.front(), reply);
+    ASSERT_TRUE(waitUntil([&] { return owner.replies.size() == 2; }));
+    EXPECT_EQ(owner.replies, (std::vector<BSTM>{reply, ack}));
 }
 
 TEST(NetProc, UnreachableUnitEndsInAReplyTimeout) {
