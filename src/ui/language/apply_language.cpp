@@ -2,11 +2,11 @@
 
 #include <QHash>
 #include <QMenu>
-#include <QMetaObject>
 #include <algorithm>
 #include <utility>
 #include <vector>
 
+#include "controls/peq_allpass.h"
 #include "ui/language/caption_rules.h"
 #include "ui/language/language.h"
 
@@ -54,24 +54,11 @@ void setCaption(QObject* obj, const QString& text) {
     }
 }
 
-void applyBandTable(QObject* table) {
-    const QMetaObject* meta = table->metaObject();
-    if (meta->indexOfMethod("SetEqTypeString(QString,int)") < 0 ||
-        meta->indexOfMethod("SetBypassString(QString)") < 0 ||
-        meta->indexOfMethod("ChangeLanguage()") < 0) {
-        qWarning("ApplyLanguage: %s has no invokable band table text methods",
-                 qPrintable(table->objectName()));
-        return;
+// The band table fills in its type names and bypass caption from the keys it knows.
+void applyBandTable(QObject* control) {
+    if (auto* table = qobject_cast<TMyPEQAllpass*>(control)) {
+        table->ChangeLanguage([](const char* key) { return LookupText(QString::fromLatin1(key)); });
     }
-    for (int type = 0; type < 7; ++type) {
-        QMetaObject::invokeMethod(
-            table, "SetEqTypeString", Qt::DirectConnection,
-            Q_ARG(QString, LookupText(QStringLiteral("SID_EQ_TYPE%1").arg(type))),
-            Q_ARG(int, type));
-    }
-    QMetaObject::invokeMethod(table, "SetBypassString", Qt::DirectConnection,
-                              Q_ARG(QString, LookupText(QStringLiteral("SID_EQ_BYPASS"))));
-    QMetaObject::invokeMethod(table, "ChangeLanguage", Qt::DirectConnection);
 }
 
 QString captionText(const CaptionRule& rule, QObject* control, const LanguageScreenState& state) {

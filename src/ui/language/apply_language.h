@@ -20,9 +20,8 @@ struct LanguageScreenState {
 //
 // How a control takes its text: its "text" property (labels, buttons, actions), else its "title"
 // property (menus, group boxes). A polarity button's text follows its "checked" property. A band
-// table ("peqPeqOut1".."peqPeqOut6") receives, through the meta-object system, the invokable calls
-// SetEqTypeString(QString text, int type) for types 0..6, SetBypassString(QString text) and then
-// ChangeLanguage(); a band table without them is left alone with a warning.
+// table (TMyPEQAllpass "peqPeqOut1".."peqPeqOut6") gets its seven type names and its bypass
+// caption, then ChangeLanguage.
 void ApplyLanguage(QWidget* root, const LanguageScreenState& state);
 
 }  // namespace orv

@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <memory>
 
+#include "controls/peq_allpass.h"
 #include "ui/language/caption_rules.h"
 #include "ui/language/language.h"
 #include "ui/language/language_table.h"
@@ -19,21 +20,6 @@ namespace orv {
 namespace {
 
 const QString kDesign = QStringLiteral("design");
-
-// Stands in for the PEQ band table control and records the calls it receives.
-class FakeBandTable : public QWidget {
-    Q_OBJECT
-
-  public:
-    using QWidget::QWidget;
-    Q_INVOKABLE void SetEqTypeString(const QString& text, int type) {
-        calls.append(QStringLiteral("type%1 ").arg(type) + text);
-    }
-    Q_INVOKABLE void SetBypassString(const QString& text) { calls.append("bypass " + text); }
-    Q_INVOKABLE void ChangeLanguage() { calls.append("change"); }
-
-    QStringList calls;
-};
 
 QString caption(const QObject* control) {
     if (control->metaObject()->indexOfProperty("text") >= 0)
@@ -58,7 +44,7 @@ class FakeMainWindow {
             } else if (name.front().isUpper()) {
                 control = menu->addAction(kDesign);
             } else if (name.startsWith("peq")) {
-                control = new FakeBandTable(page);
+                control = new TMyPEQAllpass(page);
             } else if (name.startsWith("l")) {
                 control = new QLabel(kDesign, page);
             } else {
@@ -168,17 +154,23 @@ TEST_F(ApplyLanguageTest, StateDependentCaptions) {
     }
 }
 
-TEST_F(ApplyLanguageTest, BandTablesGetTypeNamesAndBypassThenChangeLanguage) {
+TEST_F(ApplyLanguageTest, BandTablesShowTheTypeNamesAndBypassCaption) {
     FakeMainWindow fake;
+    auto* table = static_cast<TMyPEQAllpass*>(fake["peqPeqOut4"]);
+    table->SetTypeValue(2, 5);
     SetCurrentLanguage(Language::ChineseGB);
     ApplyLanguage(&fake.window, LanguageScreenState{});
-    const QStringList expected = {"type0 参量均衡", "type1 低架滤波", "type2 高架滤波",
-                                  "type3 高切滤波", "type4 低切滤波", "type5 移相1阶",
-                                  "type6 移相2阶",  "bypass 旁路",    "change"};
-    for (int out = 1; out <= 6; ++out) {
-        auto* table = static_cast<FakeBandTable*>(fake[QStringLiteral("peqPeqOut%1").arg(out)]);
-        EXPECT_EQ(table->calls, expected) << out;
+    const QStringList names = {"参量均衡", "低架滤波", "高架滤波", "高切滤波",
+                               "低切滤波", "移相1阶",  "移相2阶"};
+    for (int row : {0, 2}) {
+        QStringList shown;
+        for (int i = 0; i < table->typeList(row)->count(); ++i) {
+            shown.append(table->typeList(row)->itemText(i));
+        }
+        EXPECT_EQ(shown, names) << row;
+        EXPECT_EQ(table->bypassButton(row)->text(), "旁路") << row;
     }
+    EXPECT_EQ(table->GetTypeValue(2), 5);  // the row keeps its selection
 }
 
 TEST_F(ApplyLanguageTest, SkipsAbsentControlsDialogsAndOtherNames) {
@@ -187,7 +179,7 @@ TEST_F(ApplyLanguageTest, SkipsAbsentControlsDialogsAndOtherNames) {
     input->setObjectName("lbGainInput");
     auto* other = new QLabel("ID : 1", &window);
     other->setObjectName("lbShowIdNumber");
-    auto* bare = new QWidget(&window);  // a band table without the text methods
+    auto* bare = new QWidget(&window);  // a band-table name on another kind of widget
     bare->setObjectName("peqPeqOut1");
 
     // A dialog parented to the window, with controls that share main-window names.
@@ -209,5 +201,3 @@ TEST_F(ApplyLanguageTest, SkipsAbsentControlsDialogsAndOtherNames) {
 
 }  // namespace
 }  // namespace orv
-
-#include "apply_language_test.moc"
