@@ -28,12 +28,12 @@ QImage connectSequence(Lang l) {
         req(pick(l, "0x2C  work-mode query", "0x2C  工作模式查询")),
         rep(pick(l, "0x2C  work mode (byte 5 = lock)", "0x2C  工作模式（字节 5 = 锁定）")),
         note(pick(l,
-                  "Byte 5 nonzero: the unit is locked; unlock it with 0x2D first (figure 9). "
-                  "Then read the unit's state (figure 5) and poll levels with 0x40 every 300 ms.",
-                  "字节 5 非零：设备已锁定，须先用 0x2D 解锁（图 9）。"
-                  "然后读取设备状态（图 5），并每 300 ms 用 0x40 查询电平。")),
+                  "Byte 5 nonzero: the unit is locked; unlock it with 0x2D first (figure 10). "
+                  "Then read the unit's state (figure 6) and poll levels with 0x40 every 300 ms.",
+                  "字节 5 非零：设备已锁定，须先用 0x2D 解锁（图 10）。"
+                  "然后读取设备状态（图 6），并每 300 ms 用 0x40 查询电平。")),
     };
-    return drawSequence(l, pick(l, "Figure 4. Connect handshake", "图 4. 连接握手"), s);
+    return drawSequence(l, pick(l, "Figure 5. Connect handshake", "图 5. 连接握手"), s);
 }
 
 QImage parameterUpload(Lang l) {
@@ -55,7 +55,7 @@ QImage parameterUpload(Lang l) {
     s.push_back(note(pick(l, "Chunk c holds image bytes 50c to 50c + 49; bytes 0-527 are the "
                              "parameter record.",
                           "第 c 块为映像字节 50c 至 50c + 49；字节 0-527 即参数记录。")));
-    return drawSequence(l, pick(l, "Figure 5. Reading the live parameters", "图 5. 读取实时参数"),
+    return drawSequence(l, pick(l, "Figure 6. Reading the live parameters", "图 6. 读取实时参数"),
                         s);
 }
 
@@ -76,7 +76,7 @@ QImage recallStore(Lang l) {
     s.push_back(req(pick(l, "0x21  p", "0x21  p")));
     s.push_back(rep(pick(l, "0x01  acknowledge (allow 10 s)", "0x01  确认（最长 10 秒）")));
     closingPoll(l, s);
-    return drawSequence(l, pick(l, "Figure 6. Recall and store", "图 6. 调用与存储预设"), s);
+    return drawSequence(l, pick(l, "Figure 7. Recall and store", "图 7. 调用与存储预设"), s);
 }
 
 QImage unitUpload(Lang l) {
@@ -94,7 +94,7 @@ QImage unitUpload(Lang l) {
         endLoop(),
     };
     closingPoll(l, s);
-    return drawSequence(l, pick(l, "Figure 7. Whole-unit upload", "图 7. 整机上传"), s);
+    return drawSequence(l, pick(l, "Figure 8. Whole-unit upload", "图 8. 整机上传"), s);
 }
 
 QImage unitDownload(Lang l) {
@@ -115,7 +115,7 @@ QImage unitDownload(Lang l) {
         note(pick(l, "The unit restarts: close the link and connect again from 0x10.",
                   "设备重启：关闭连接，稍后从 0x10 重新连接。")),
     };
-    return drawSequence(l, pick(l, "Figure 8. Whole-unit download", "图 8. 整机下载"), s);
+    return drawSequence(l, pick(l, "Figure 9. Whole-unit download", "图 9. 整机下载"), s);
 }
 
 QImage lockUnlock(Lang l) {
@@ -131,10 +131,10 @@ QImage lockUnlock(Lang l) {
         rep(pick(l, "0x2C  byte 5 nonzero: locked", "0x2C  字节 5 非零：已锁定")),
         req(pick(l, "0x2D  00 + 4 password characters", "0x2D  00 + 4 个密码字符")),
         rep(pick(l, "0x2D  00, verdict (1 accepted, 0 refused)", "0x2D  00, 结果（1 接受，0 拒绝）")),
-        note(pick(l, "Accepted: go on with 0x22 (figure 5). Refused: ask for the password again.",
-                  "接受：继续发送 0x22（图 5）。拒绝：重新输入密码。")),
+        note(pick(l, "Accepted: go on with 0x22 (figure 6). Refused: ask for the password again.",
+                  "接受：继续发送 0x22（图 6）。拒绝：重新输入密码。")),
     };
-    return drawSequence(l, pick(l, "Figure 9. Lock and unlock", "图 9. 锁定与解锁"), s);
+    return drawSequence(l, pick(l, "Figure 10. Lock and unlock", "图 10. 锁定与解锁"), s);
 }
 
 }  // namespace orv::fig
