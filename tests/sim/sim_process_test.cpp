@@ -85,20 +85,24 @@ TEST(SimProcessTest, HandshakeOverTcp) {
     EXPECT_EQ(ack->code, code::kAck);
 }
 
-TEST(SimProcessTest, HandshakeOverAPseudoTerminal) {
+TEST(SimProcessTest, HandshakeOverAPseudoTerminalSurvivesReopening) {
     SimProcess sim;
     ASSERT_TRUE(sim.start({"--pty", "--version", "2*6 V010 sim"})) << sim.errorText().toStdString();
     ASSERT_FALSE(sim.ptyPath().isEmpty());
-    QSerialPort port(sim.ptyPath());
-    port.setBaudRate(115200);
-    ASSERT_TRUE(port.open(QIODevice::ReadWrite)) << port.errorString().toStdString();
-    PacketReader reader(port);
-    for (std::uint8_t c : {code::kIdentify, code::kVersion}) {
-        port.write(wire(CM_MCS_CMD(1, c)));
-        port.waitForBytesWritten(kWaitMs);
-        const auto reply = reader.next();
-        ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->code, c);
+    // The editor's scan opens and closes the port more than once.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QSerialPort port(sim.ptyPath());
+        port.setBaudRate(115200);
+        ASSERT_TRUE(port.open(QIODevice::ReadWrite)) << port.errorString().toStdString();
+        PacketReader reader(port);
+        for (std::uint8_t c : {code::kIdentify, code::kVersion}) {
+            port.write(wire(CM_MCS_CMD(1, c)));
+            port.waitForBytesWritten(kWaitMs);
+            const auto reply = reader.next();
+            ASSERT_TRUE(reply);
+            EXPECT_EQ(reply->code, c);
+        }
     }
 }
 
