@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 
 #include "controls/peq_allpass.h"
 #include "ui/language/caption_rules.h"
@@ -67,6 +68,13 @@ class ApplyLanguageTest : public ::testing::Test {
   protected:
     void TearDown() override { SetCurrentLanguage(Language::English); }
 };
+
+TEST(CaptionRulesTest, EveryRuleNamesItsOwnControl) {
+    QSet<QString> names;
+    for (const CaptionRule& rule : CaptionRules()) names.insert(rule.objectName);
+    EXPECT_EQ(names.size(), qsizetype(CaptionRules().size()));
+    EXPECT_EQ(names.size(), 210);  // 26 menu entries and 184 window controls
+}
 
 TEST_F(ApplyLanguageTest, EveryKeyedControlShowsItsTextInEitherLanguage) {
     FakeMainWindow fake;
