@@ -45,9 +45,12 @@ int truncToInt(double v) {
 
 std::string fieldText(int field, int pos) {
     switch (field) {
-        case 0: return peq::freqPosText(pos);
-        case 1: return peq::qPosText(pos);
-        default: return peq::gainPosText(pos);
+        case 0:
+            return peq::freqPosText(pos);
+        case 1:
+            return peq::qPosText(pos);
+        default:
+            return peq::gainPosText(pos);
     }
 }
 
@@ -159,9 +162,13 @@ double TMyPEQAllpass::GetGainValue(int row) const {
     return validRow(row) ? rows_[row].pos[2] * 0.1 : 0.0;
 }
 
-int TMyPEQAllpass::GetTypeValue(int row) const { return validRow(row) ? rows_[row].typeIndex : 0; }
+int TMyPEQAllpass::GetTypeValue(int row) const {
+    return validRow(row) ? rows_[row].typeIndex : 0;
+}
 
-bool TMyPEQAllpass::GetBypassValue(int row) const { return validRow(row) && rows_[row].bypassed; }
+bool TMyPEQAllpass::GetBypassValue(int row) const {
+    return validRow(row) && rows_[row].bypassed;
+}
 
 int TMyPEQAllpass::GetPosition(int row, Field field) const {
     const int f = int(field);
@@ -304,11 +311,14 @@ void TMyPEQAllpass::applyEntry(int r, int field) {
     std::optional<int> pos;
     switch (field) {
         case 0:
-            if (const auto index = peq::freqEntryIndex(text))
-                pos = *index - peq::kFreqIndexOffset;
+            if (const auto index = peq::freqEntryIndex(text)) pos = *index - peq::kFreqIndexOffset;
             break;
-        case 1: pos = peq::qEntryPos(text); break;
-        default: pos = peq::gainEntryPos(text); break;
+        case 1:
+            pos = peq::qEntryPos(text);
+            break;
+        default:
+            pos = peq::gainEntryPos(text);
+            break;
     }
     if (pos) setPosition(r, field, *pos);
     showPosition(r, field);  // a refused text is replaced by the stored value
@@ -366,7 +376,8 @@ bool TMyPEQAllpass::eventFilter(QObject* watched, QEvent* event) {
             Q_EMIT OnEditMouseDown(this, mouse->button(), mouse->modifiers(), at.x(), at.y());
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return QGroupBox::eventFilter(watched, event);
 }
@@ -377,7 +388,9 @@ void TMyPEQAllpass::SetEqTypeString(const QString& text, int type) {
     if (type >= 0 && type < kTypeCount) typeNames_[type] = text;
 }
 
-void TMyPEQAllpass::SetBypassString(const QString& text) { bypassText_ = text; }
+void TMyPEQAllpass::SetBypassString(const QString& text) {
+    bypassText_ = text;
+}
 
 void TMyPEQAllpass::fillTypeList(int r) {
     QComboBox* list = rows_[r].type;
@@ -396,10 +409,9 @@ void TMyPEQAllpass::ChangeLanguage() {
 
 void TMyPEQAllpass::ChangeLanguage(const std::function<QString(const char* key)>& lookup) {
     if (!lookup) return;
-    static const char* const kTypeKeys[kTypeCount] = {"SID_EQ_TYPE0", "SID_EQ_TYPE1",
-                                                      "SID_EQ_TYPE2", "SID_EQ_TYPE3",
-                                                      "SID_EQ_TYPE4", "SID_EQ_TYPE5",
-                                                      "SID_EQ_TYPE6"};
+    static const char* const kTypeKeys[kTypeCount] = {
+        "SID_EQ_TYPE0", "SID_EQ_TYPE1", "SID_EQ_TYPE2", "SID_EQ_TYPE3",
+        "SID_EQ_TYPE4", "SID_EQ_TYPE5", "SID_EQ_TYPE6"};
     for (int i = 0; i < kTypeCount; ++i) SetEqTypeString(lookup(kTypeKeys[i]), i);
     SetBypassString(lookup("SID_EQ_BYPASS"));
     ChangeLanguage();

@@ -1,8 +1,9 @@
 #pragma once
 // TMyPEQAllpass: the parametric EQ band table of one output. One row per band: a coloured band
 // number, frequency, Q and gain fields (each with an optional spin button), a filter type list and
-// a bypass button. The table keeps the band values itself as spin positions, applies the typed-entry
-// rules of peq_entry.h, highlights the row being edited and reports every change through OnChange.
+// a bypass button. The table keeps the band values itself as spin positions, applies the
+// typed-entry rules of peq_entry.h, highlights the row being edited and reports every change
+// through OnChange.
 
 #include <QColor>
 #include <QGroupBox>
@@ -21,7 +22,7 @@ namespace orv {
 class TMyPEQAllpass : public QGroupBox {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int kRowCount = 50;  // rows that exist; ChannelNumber of them are shown
     static constexpr int kTypeCount = 7;
     enum class Field { Freq = 0, Q = 1, Gain = 2 };
@@ -86,7 +87,7 @@ public:
     QComboBox* typeList(int row) const;
     QPushButton* bypassButton(int row) const;
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void OnChange(orv::TMyPEQAllpass* sender);
     // A mouse press in a field; the row has already become current. x, y are field coordinates.
     void OnEditMouseDown(orv::TMyPEQAllpass* sender, Qt::MouseButton button,
@@ -95,14 +96,14 @@ Q_SIGNALS:
     void OnPeqTypeMouseWheel(QComboBox* sender, Qt::KeyboardModifiers shift, int wheelDelta,
                              QPoint mousePos, bool* handled);
 
-protected:
+  protected:
     // Recolours the bypass buttons, then raises OnChange.
     virtual void Change();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     struct Row {
         QLabel* number = nullptr;
         std::array<QLineEdit*, 3> edits{};

@@ -53,7 +53,8 @@ void TMyPEQAllpass::RePaint(bool force) {
 void TMyPEQAllpass::placeTitles(int cw, int th) {
     titles_[0]->setGeometry(12, topBottomSpace_, 20, th);
     for (int i = 1; i < 6; ++i)
-        titles_[i]->setGeometry(8 * i + (i - 1) * cw + 33, topBottomSpace_, std::max(0, cw - 15), th);
+        titles_[i]->setGeometry(8 * i + (i - 1) * cw + 33, topBottomSpace_, std::max(0, cw - 15),
+                                th);
     for (QLabel* title : titles_) title->setVisible(titleVisable_);
 }
 

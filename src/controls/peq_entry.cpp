@@ -28,7 +28,8 @@ bool onlyChars(std::string_view text, std::string_view allowed) {
 // Drops the last two characters once for each of the unit spellings found anywhere in the text.
 void dropUnitSuffix(std::string& text, std::initializer_list<const char*> spellings) {
     for (const char* unit : spellings) {
-        if (text.find(unit) != std::string::npos) text.resize(text.size() >= 2 ? text.size() - 2 : 0);
+        if (text.find(unit) != std::string::npos)
+            text.resize(text.size() >= 2 ? text.size() - 2 : 0);
     }
 }
 
@@ -44,7 +45,9 @@ std::string freqPosText(int pos) {
     return scales::freqStepText(std::clamp(pos, kFreqPosMin, kFreqPosMax) + kFreqIndexOffset);
 }
 
-std::string qPosText(int pos) { return scales::format("%4.2f", qPosValue(pos)); }
+std::string qPosText(int pos) {
+    return scales::format("%4.2f", qPosValue(pos));
+}
 
 std::string gainPosText(int pos) {
     return shortestDbText(std::clamp(pos, kGainPosMin, kGainPosMax) / 10.0);
@@ -59,7 +62,9 @@ double freqPosHz(int pos) {
     return scales::stepToHz(std::clamp(pos, kFreqPosMin, kFreqPosMax) + kFreqIndexOffset);
 }
 
-double qPosValue(int pos) { return scales::qFromStep(std::clamp(pos, kQPosMin, kQPosMax)); }
+double qPosValue(int pos) {
+    return scales::qFromStep(std::clamp(pos, kQPosMin, kQPosMax));
+}
 
 int freqPosFromHz(double hz) {
     if (std::isnan(hz) || hz <= 0) return kFreqPosMin;

@@ -21,18 +21,18 @@ constexpr int kGainPosMin = -120;  // tenths of a dB
 constexpr int kGainPosMax = 120;
 
 // Field texts for a position (positions out of range are clamped first).
-std::string freqPosText(int pos);    // "19.7Hz", "1.52KHz"
-std::string qPosText(int pos);       // "1.26"
-std::string gainPosText(int pos);    // "0dB", "-3.5dB", "12dB"
+std::string freqPosText(int pos);       // "19.7Hz", "1.52KHz"
+std::string qPosText(int pos);          // "1.26"
+std::string gainPosText(int pos);       // "0dB", "-3.5dB", "12dB"
 std::string shortestDbText(double db);  // the shortest decimal form of db, then "dB"
 
 double freqPosHz(int pos);
 double qPosValue(int pos);
 
 // Setter conversions, each clamped to its position range.
-int freqPosFromHz(double hz);        // rounded on three significant digits of the step count
-int gainPosFromDb(double db);        // integer part of db x 10
-int gainPosRoundedFromDb(double db); // from hundredths, same magnitude for +g and -g
+int freqPosFromHz(double hz);         // rounded on three significant digits of the step count
+int gainPosFromDb(double db);         // integer part of db x 10
+int gainPosRoundedFromDb(double db);  // from hundredths, same magnitude for +g and -g
 
 // Typed entries. The frequency rule returns the frequency index 0..300; Q and gain return their
 // spin positions.

@@ -1,7 +1,7 @@
 #include "controls/progress_bar.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <algorithm>
 
 namespace orv {

@@ -13,7 +13,7 @@ namespace orv {
 class LProgressBar : public QFrame {
     Q_OBJECT
 
-public:
+  public:
     enum Zone { kTop = 0, kMiddle = 1, kBottom = 2 };
 
     explicit LProgressBar(QWidget* parent = nullptr);
@@ -51,10 +51,10 @@ public:
     QRect segmentRect(int k) const;
     int litCount() const;  // how many bottom segments the position lights
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void setZoneCount(Zone zone, int count);
     void setUnlitColor(Zone zone, const QColor& color);
     void setLitColor(Zone zone, const QColor& color);

@@ -21,7 +21,9 @@ LMyXYPlot::Axis sane(LMyXYPlot::Axis a, const LMyXYPlot::Axis& fallback) {
     return a;
 }
 
-bool finitePoint(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+bool finitePoint(QPointF p) {
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
 
 }  // namespace
 
@@ -89,8 +91,8 @@ void LMyXYPlot::drawGrid(QPainter& painter, const QRectF& area) const {
         painter.drawLine(QPointF(px, area.top()), QPointF(px, area.bottom()));
         const QString text = QString::number(std::lround(v));
         painter.setPen(kScaleColor);
-        painter.drawText(QPointF(px - fm.horizontalAdvance(text) / 2.0, area.bottom() + fm.ascent() + 3),
-                         text);
+        painter.drawText(
+            QPointF(px - fm.horizontalAdvance(text) / 2.0, area.bottom() + fm.ascent() + 3), text);
     }
     for (int i = 0; i <= kMaxGridLines; ++i) {
         const double v = y_.min + i * y_.gridStep;
@@ -100,8 +102,9 @@ void LMyXYPlot::drawGrid(QPainter& painter, const QRectF& area) const {
         painter.drawLine(QPointF(area.left(), py), QPointF(area.right(), py));
         const QString text = QString::number(std::lround(v));
         painter.setPen(kScaleColor);
-        painter.drawText(QPointF(area.left() - fm.horizontalAdvance(text) - 4, py + fm.ascent() / 2.0 - 1),
-                         text);
+        painter.drawText(
+            QPointF(area.left() - fm.horizontalAdvance(text) - 4, py + fm.ascent() / 2.0 - 1),
+            text);
     }
 }
 
@@ -121,7 +124,10 @@ void LMyXYPlot::paintEvent(QPaintEvent*) {
             continue;
         }
         const QPointF px = toPixel(p);
-        if (started) path.lineTo(px); else path.moveTo(px);
+        if (started)
+            path.lineTo(px);
+        else
+            path.moveTo(px);
         started = true;
     }
     painter.setPen(QPen(lineColor_, lineWidth_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

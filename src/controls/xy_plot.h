@@ -14,7 +14,7 @@ namespace orv {
 class LMyXYPlot : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     struct Axis {
         double min = -100.0;
         double max = 20.0;
@@ -47,10 +47,10 @@ public:
 
     QSize sizeHint() const override { return {240, 200}; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void drawGrid(class QPainter& painter, const QRectF& area) const;
 
     Axis x_{-100.0, 20.0, 20.0};

@@ -1,3 +1,5 @@
+#include "controls/peq_allpass.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,8 +13,6 @@
 #include <QWheelEvent>
 #include <memory>
 
-#include "controls/peq_allpass.h"
-
 using orv::TMyPEQAllpass;
 using Field = TMyPEQAllpass::Field;
 
@@ -20,7 +20,7 @@ namespace {
 
 // A table as the output pages set it up: seven bands, 536 x 270, white fields, silver bypass.
 class PeqAllpassTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         table = std::make_unique<TMyPEQAllpass>();
         table->SetChannelNumber(7);
@@ -216,8 +216,9 @@ TEST_F(PeqAllpassTest, TypeListChangeAndLanguage) {
 }
 
 TEST_F(PeqAllpassTest, WheelOverTypeListCanBeSwallowed) {
-    QObject::connect(table.get(), &TMyPEQAllpass::OnPeqTypeMouseWheel,
-            [](QComboBox*, Qt::KeyboardModifiers, int, QPoint, bool* handled) { *handled = true; });
+    QObject::connect(
+        table.get(), &TMyPEQAllpass::OnPeqTypeMouseWheel,
+        [](QComboBox*, Qt::KeyboardModifiers, int, QPoint, bool* handled) { *handled = true; });
     QComboBox* list = table->typeList(0);
     const QPointF at(list->width() / 2.0, list->height() / 2.0);
     QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
@@ -231,9 +232,9 @@ TEST_F(PeqAllpassTest, WheelOverTypeListCanBeSwallowed) {
 TEST_F(PeqAllpassTest, EditMouseDownMakesRowCurrentFirst) {
     int rowSeen = -1;
     QObject::connect(table.get(), &TMyPEQAllpass::OnEditMouseDown,
-            [&](TMyPEQAllpass* sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-                rowSeen = sender->GetNowIndex();
-            });
+                     [&](TMyPEQAllpass* sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+                         rowSeen = sender->GetNowIndex();
+                     });
     QTest::mousePress(table->edit(4, Field::Q), Qt::LeftButton);
     EXPECT_EQ(rowSeen, 4);
     EXPECT_EQ(changes->count(), 0);

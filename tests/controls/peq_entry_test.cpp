@@ -1,10 +1,11 @@
+#include "controls/peq_entry.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
 #include <string>
 
-#include "controls/peq_entry.h"
 #include "model/scales.h"
 
 using namespace orv::peq;
@@ -23,23 +24,55 @@ TEST(PeqEntry, TypedTexts) {
         std::optional<int> expected;
     };
     const Case cases[] = {
-        {Freq, "1.5k", 188},   {Freq, "1.5kHz", 188},  {Freq, "1.5KHZ", 188},
-        {Freq, "20", 1},       {Freq, "1000", 170},    {Freq, "20000Hz", 300},
-        {Freq, "25000", 300},  {Freq, "10", 0},        {Freq, "1.52KHz", 188},  // shown text
-        {Freq, "19.7Hz", 0},   {Freq, "20.16KHz", 300}, {Freq, "0", kRefused},
-        {Freq, "0k", kRefused}, {Freq, "", kRefused},  {Freq, ".", kRefused},
-        {Freq, "1.2.3", kRefused}, {Freq, "1,5", kRefused}, {Freq, "-20", kRefused},
+        {Freq, "1.5k", 188},
+        {Freq, "1.5kHz", 188},
+        {Freq, "1.5KHZ", 188},
+        {Freq, "20", 1},
+        {Freq, "1000", 170},
+        {Freq, "20000Hz", 300},
+        {Freq, "25000", 300},
+        {Freq, "10", 0},
+        {Freq, "1.52KHz", 188},  // shown text
+        {Freq, "19.7Hz", 0},
+        {Freq, "20.16KHz", 300},
+        {Freq, "0", kRefused},
+        {Freq, "0k", kRefused},
+        {Freq, "", kRefused},
+        {Freq, ".", kRefused},
+        {Freq, "1.2.3", kRefused},
+        {Freq, "1,5", kRefused},
+        {Freq, "-20", kRefused},
         {Freq, "abc", kRefused},
-        {Q, "200", 100},       {Q, "0.1", 0},          {Q, "0.4", 0},
-        {Q, "1.26", 20},       {Q, "1.7", 25},         {Q, "10", 56},
-        {Q, "128", 100},       {Q, "0", kRefused},     {Q, "", kRefused},
-        {Q, ".", kRefused},    {Q, "1.2.3", kRefused}, {Q, "1,5", kRefused},
-        {Gain, "-3.25dB", -32}, {Gain, "15", 120},     {Gain, "-15", -120},
-        {Gain, "-3.5DB", -35}, {Gain, "0dB", 0},       {Gain, "-0.3", -3},
-        {Gain, "3.99", 39},    {Gain, "12dB", 120},    {Gain, "1.2.3", kRefused},
-        {Gain, "-", kRefused}, {Gain, ".", kRefused},  {Gain, "5.", kRefused},
-        {Gain, "--5", kRefused}, {Gain, "5-", kRefused}, {Gain, "1.2,5", kRefused},
-        {Gain, "1,5", kRefused}, {Gain, "", kRefused}, {Gain, "3 dB", kRefused},
+        {Q, "200", 100},
+        {Q, "0.1", 0},
+        {Q, "0.4", 0},
+        {Q, "1.26", 20},
+        {Q, "1.7", 25},
+        {Q, "10", 56},
+        {Q, "128", 100},
+        {Q, "0", kRefused},
+        {Q, "", kRefused},
+        {Q, ".", kRefused},
+        {Q, "1.2.3", kRefused},
+        {Q, "1,5", kRefused},
+        {Gain, "-3.25dB", -32},
+        {Gain, "15", 120},
+        {Gain, "-15", -120},
+        {Gain, "-3.5DB", -35},
+        {Gain, "0dB", 0},
+        {Gain, "-0.3", -3},
+        {Gain, "3.99", 39},
+        {Gain, "12dB", 120},
+        {Gain, "1.2.3", kRefused},
+        {Gain, "-", kRefused},
+        {Gain, ".", kRefused},
+        {Gain, "5.", kRefused},
+        {Gain, "--5", kRefused},
+        {Gain, "5-", kRefused},
+        {Gain, "1.2,5", kRefused},
+        {Gain, "1,5", kRefused},
+        {Gain, "", kRefused},
+        {Gain, "3 dB", kRefused},
     };
     for (const Case& c : cases) {
         const std::optional<int> got = c.field == Freq ? freqEntryIndex(c.text)
@@ -76,7 +109,7 @@ TEST(PeqEntry, FrequencySetterRounding) {
         {1515.7, 18},
         {1000.0, 0},
         {1000.0 * std::pow(step, 17.7), 18},
-        {1000.0 * std::pow(step, 17.5), 17},   // a first decimal of 5 is cut off
+        {1000.0 * std::pow(step, 17.5), 17},  // a first decimal of 5 is cut off
         {1000.0 * std::pow(step, 2.57), 2},
         {1000.0 * std::pow(step, 2.67), 3},
         {1000.0 * std::pow(step, 0.96), 1},
@@ -106,10 +139,10 @@ TEST(PeqEntry, GainSetterConversions) {
         int rounded;
     };
     const Case cases[] = {
-        {-0.3, -3, -3},  {0.3, 3, 3},
-        {-0.29, -2, -3},  // the setter truncates tenths; the band setter rounds hundredths
-        {0.29, 2, 3},    {-0.36, -3, -4}, {-0.35, -3, -3},
-        {-3.25, -32, -32}, {15.0, 120, 120}, {-99.0, -120, -120}, {std::nan(""), 0, 0},
+        {-0.3, -3, -3},   {0.3, 3, 3},         {-0.29, -2, -3},  // the setter truncates tenths; the
+                                                                 // band setter rounds hundredths
+        {0.29, 2, 3},     {-0.36, -3, -4},     {-0.35, -3, -3},      {-3.25, -32, -32},
+        {15.0, 120, 120}, {-99.0, -120, -120}, {std::nan(""), 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(gainPosFromDb(c.db), c.truncated) << c.db;

@@ -1,3 +1,5 @@
+#include "controls/progress_bar.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -5,18 +7,16 @@
 #include <QTest>
 #include <memory>
 
-#include "controls/progress_bar.h"
-
 using orv::LProgressBar;
 
 namespace {
 
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {
-public:
+  public:
     int paints = 0;
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) ++paints;
         return false;
@@ -61,16 +61,11 @@ TEST(ProgressBar, SetPositionLightsFromTheBottom) {
     };
     const Case cases[] = {
         {1, 2, 6, 9, 12, 9, 9},  // an input meter beyond its Max: all nine, stores 9
-        {1, 2, 6, 9, 4, 4, 4},
-        {1, 3, 4, 8, 8, 8, 8},
-        {1, 3, 4, 8, 1, 1, 1},
-        {0, 1, 0, 1, 1, 1, 1},   // limiter lamp on
-        {1, 1, 3, 100, 50, 50, 2},
-        {1, 1, 3, 100, 99, 99, 4},
-        {1, 1, 3, 100, 100, 100, 5},
-        {1, 1, 3, 100, -7, 0, 0},
-        {1, 1, 3, 7, 3, 3, 2},   // 3 / (7 / 5) = 2.14
-        {0, 0, 0, 9, 5, 5, 0},   // no segments at all
+        {1, 2, 6, 9, 4, 4, 4},     {1, 3, 4, 8, 8, 8, 8},     {1, 3, 4, 8, 1, 1, 1},
+        {0, 1, 0, 1, 1, 1, 1},  // limiter lamp on
+        {1, 1, 3, 100, 50, 50, 2}, {1, 1, 3, 100, 99, 99, 4}, {1, 1, 3, 100, 100, 100, 5},
+        {1, 1, 3, 100, -7, 0, 0},  {1, 1, 3, 7, 3, 3, 2},  // 3 / (7 / 5) = 2.14
+        {0, 0, 0, 9, 5, 5, 0},                             // no segments at all
     };
     for (const Case& c : cases) {
         auto bar = meter(c.top, c.middle, c.bottom, c.max);
@@ -85,12 +80,12 @@ TEST(ProgressBar, MaxAndMinApplyAtTheNextChange) {
     auto bar = meter(1, 2, 6, 9);
     bar->SetPosition(9);
     bar->SetMax(18);
-    expectLit(*bar, 9);      // only stored
-    bar->SetPosition(9);     // unchanged value: nothing happens
+    expectLit(*bar, 9);   // only stored
+    bar->SetPosition(9);  // unchanged value: nothing happens
     expectLit(*bar, 9);
     bar->SetPosition(10);
     expectLit(*bar, 5);
-    bar->SetMax(0);          // a zero range must not divide by zero
+    bar->SetMax(0);  // a zero range must not divide by zero
     bar->SetPosition(3);
     EXPECT_EQ(bar->Position(), 0);
 }

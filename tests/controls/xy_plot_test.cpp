@@ -1,9 +1,9 @@
+#include "controls/xy_plot.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <cmath>
-
-#include "controls/xy_plot.h"
 
 using orv::LMyXYPlot;
 
@@ -25,7 +25,8 @@ int countOutside(const QImage& image, const QRectF& area, const QColor& color) {
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (!area.adjusted(-1, -1, 1, 1).contains(x, y) && near(image.pixelColor(x, y), color)) ++n;
+            if (!area.adjusted(-1, -1, 1, 1).contains(x, y) && near(image.pixelColor(x, y), color))
+                ++n;
     return n;
 }
 
