@@ -42,6 +42,8 @@ LinkCore::LinkCore(LinkOwner& owner, std::uint8_t unitId, const LinkTimings& tim
       unitId_(unitId) {
     RetryLimit.store(timings.retryLimit);
     pollTimer_->setInterval(int(timings_.idlePollMs));
+    // The poll must come before the worker's re-send, which it precedes by one round trip only.
+    pollTimer_->setTimerType(Qt::PreciseTimer);
     QObject::connect(pollTimer_.get(), &QTimer::timeout, relay_.get(), [this] { idlePoll(); });
 }
 
