@@ -58,16 +58,15 @@ bool LMyFFTDrawPhase::ensureLayout() {
                               std::max(props_.XLabelPrecision, props_.YLabelPrecision),
                               props_.ShowXLabel, props_.ShowYLabel});
         const auto page = [](const QRect& r) {
-            return r.isEmpty() ? QImage() : QImage(r.size(), QImage::Format_ARGB32_Premultiplied);
+            // Opaque pages: copying them to the screen image is a plain memory copy.
+            return r.isEmpty() ? QImage() : QImage(r.size(), QImage::Format_RGB32);
         };
-        screen_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        screen_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
         screen_.fill(props_.Color);
         plotsPage_ = page(layout_.curve);
-        curvePage_ = page(layout_.curve);
         xLabelPage_ = page(layout_.xLabels);
         yLabelPage_ = page(layout_.yLabels);
         if (!plotsPage_.isNull()) plotsPage_.fill(props_.Color);
-        curvePage_ = plotsPage_;
         layoutValid_ = true;
         plotsStale_ = true;
         screenStale_ = true;  // the new screen image is blank until the next full redraw
@@ -282,10 +281,12 @@ void LMyFFTDrawPhase::paintBlocks(QPainter& p, const PlotAxes& a) {
     const QPoint boxAt = a.screen(box_.x, box_.y).toPoint();
     QFont paramFont = text_.font;
     paramFont.setPointSize(8);
+    // A block with its number and texts reaches at most this far from its point.
+    const QRect reach = plotsPage_.rect().adjusted(-80, -80, 80, 80);
     for (int slot = 0; slot < kBlockCount; ++slot) {
         const Block& b = blocks_[std::size_t(slot)];
-        if (b.hidden) continue;
         const QPoint at = a.screen(b.x, b.y).toPoint();
+        if (b.hidden || !reach.contains(at)) continue;  // unset blocks sit far to the left
         PaintBlock(p, at, b.colour, slot, b.kind, 5);
         if (showAllParams_ && b.kind == 1 && at != boxAt) {
             PaintTextLines(p, ParamTextLines(ShowAllTextKind(b.code), at.x(), at.y(), b.y, b.freqHz, b.q),
@@ -303,18 +304,23 @@ void LMyFFTDrawPhase::paintSelectedBox(QPainter& p, const PlotAxes& a) {
                    paramFont, box_.colour);
     if (box_.fill.empty()) return;
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(kFillColour, 1));
+    QPen outline(kFillColour, 1);
+    outline.setCosmetic(true);  // one pixel wide, and drawn without the general stroker
+    p.setPen(outline);
     p.setBrush(kFillColour);
-    p.drawPath(FillPath(box_.kind, box_.y, box_.fill, a, curvePage_.size()));
+    p.drawPath(FillPath(box_.kind, box_.y, box_.fill, a, plotsPage_.size()));
     p.setBrush(Qt::NoBrush);
     p.setRenderHint(QPainter::Antialiasing, false);
 }
 
 void LMyFFTDrawPhase::composeCurvePage() {
-    // Markers, the text line and the selected box are laid over a fresh copy of the curves each
-    // time, so a moved marker leaves nothing behind and the fill never darkens by repetition.
-    curvePage_ = plotsPage_.copy();
-    QPainter p(&curvePage_);
+    // The curve page is the curves with markers, the text line and the selected box laid over
+    // them, built afresh on the screen image each time: a moved marker leaves nothing behind and
+    // the translucent fill never darkens by repetition.
+    QPainter p(&screen_);
+    p.drawImage(layout_.curve.topLeft(), plotsPage_);
+    p.setClipRect(layout_.curve);
+    p.translate(layout_.curve.topLeft());
     const PlotAxes a = axes();
     paintBlocks(p, a);
     if (!text_.text.isEmpty()) PaintTextLines(p, {{text_.at, text_.text}}, text_.font, text_.colour);
@@ -333,7 +339,7 @@ void LMyFFTDrawPhase::UpdateCurvePage() {
     if (!ensureLayout()) return;
     if (plotsStale_) drawAllPlots();
     composeCurvePage();
-    copyToScreen(layout_.curve, curvePage_);
+    if (!painting_) update(layout_.curve);
 }
 
 void LMyFFTDrawPhase::DrawPlotsAndLabels() {

@@ -159,8 +159,7 @@ private:
     bool plotsStale_ = true;   // the curve area was not drawn while hidden
     bool screenStale_ = true;  // laid out anew: the next paint draws everything
     QImage screen_;           // what the widget shows
-    QImage plotsPage_;        // grid and curves
-    QImage curvePage_;        // plotsPage_ with blocks, texts and the selected fill on top
+    QImage plotsPage_;        // grid and curves; the curve page is this with the overlays
     QImage xLabelPage_, yLabelPage_;
 };
 

@@ -37,6 +37,31 @@ void paintAxes(QPainter& p, const PlotProperties& props, const PlotAxes& axes, Q
     }
 }
 
+// Several grid points share each pixel column. Keeping the first, lowest, highest and last
+// point of every column (in their order) leaves the drawn shape as it was and cuts the points
+// to draw or stroke to a fraction.
+QPolygonF decimateColumns(const QPolygonF& in) {
+    if (in.size() < 8) return in;
+    QPolygonF out;
+    out.reserve(in.size());
+    qsizetype start = 0;
+    while (start < in.size()) {
+        const double column = std::floor(in[start].x());
+        qsizetype end = start + 1, lo = start, hi = start;
+        while (end < in.size() && std::floor(in[end].x()) == column) {
+            if (in[end].y() < in[lo].y()) lo = end;
+            if (in[end].y() > in[hi].y()) hi = end;
+            ++end;
+        }
+        qsizetype keep[] = {start, std::min(lo, hi), std::max(lo, hi), end - 1};
+        for (int k = 0; k < 4; ++k) {
+            if (k == 0 || keep[k] != keep[k - 1]) out.append(in[keep[k]]);
+        }
+        start = end;
+    }
+    return out;
+}
+
 }  // namespace
 
 void PaintGridAndAxes(QPainter& p, const PlotProperties& props, const PlotAxes& axes, QSize page) {
@@ -69,11 +94,23 @@ void PaintCurve(QPainter& p, const std::vector<double>& y, QColor colour, int st
                 const PlotAxes& axes, QSize page) {
     const double w = page.width(), h = page.height();
     const bool lines = style == 0 || style >= 3, marks = style != 0;
-    p.setPen(QPen(colour, 2));
+    // A two-pixel line drawn as three one-pixel passes (in place, one to the right, one down):
+    // the same picture as a two-pixel pen, without the general stroker, which costs more than
+    // all the rest of a curve update.
+    QPen pen(colour, 1);
+    pen.setCosmetic(true);
+    p.setPen(pen);
     QPolygonF run;
     run.reserve(qsizetype(y.size()));
     auto flush = [&] {
-        if (lines && run.size() > 1) p.drawPolyline(run);
+        if (lines && run.size() > 1) {
+            QPolygonF line = decimateColumns(run);
+            p.drawPolyline(line);
+            line.translate(1, 0);
+            p.drawPolyline(line);
+            line.translate(-1, 1);
+            p.drawPolyline(line);
+        }
         run.clear();
     };
     for (std::size_t i = 0; i < y.size(); ++i) {
@@ -84,7 +121,9 @@ void PaintCurve(QPainter& p, const std::vector<double>& y, QColor colour, int st
             continue;
         }
         run.append(s);
-        if (marks) p.drawRect(QRectF(s.x() - pointSize, s.y() - pointSize, 2 * pointSize, 2 * pointSize));
+        if (marks) {
+            p.drawRect(QRectF(s.x() - pointSize, s.y() - pointSize, 2 * pointSize, 2 * pointSize));
+        }
     }
     flush();
 }
@@ -137,7 +176,7 @@ QPainterPath FillPath(int kind, double boxY, const std::vector<double>& values,
         pts.append(QPointF(axes.screenX(double(i)), sy));
     }
     QPainterPath path;
-    AppendCardinalSpline(path, pts);
+    AppendCardinalSpline(path, decimateColumns(pts));
     if (pts.isEmpty()) return path;
     const double left = axes.screenX(10), right = axes.screenX(20000);
     const double zero = axes.screenY(0), edge = boxY >= 0 ? 0.0 : h;

@@ -1,0 +1,123 @@
+// Costs of the curve work behind an EQ edit: one section on the 4096-point grid, a whole channel
+// rebuilt (seven bands, two eighth-order crossovers, the sum), and the drag update of one band
+// through to the plot's page copy. The plot is a shown widget on the offscreen platform.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "controls/fft_draw_phase.h"
+#include "dsp/plot.h"
+
+namespace orv {
+namespace {
+
+struct NullCanvas : PlotCanvas {
+    void FFTDraw(const double*, int, int, Rgb, int) override {}
+    bool RemovePlot(int) override { return false; }
+    void DrawBlock(double, double, Rgb, int, bool, int) override {}
+    void SetBlockParameter(int, double, double, double, int) override {}
+    void DrawParam(int, double, double, float, double, Rgb) override {}
+    void DrawCurveFill(int, const double*, int) override {}
+    void SetCurveDisplay(bool) override {}
+};
+
+void BM_EvaluateSection(benchmark::State& state) {
+    FilterSection s;
+    s.Code = SectionCode::PEAK;
+    s.Gain = 6.0;
+    s.Q = 1.0;
+    s.PhaseMode = state.range(0) != 0;
+    Biquad c;
+    DesignSection(s, c);
+    for (auto _ : state) {
+        EvaluateSection(s, c);
+        benchmark::DoNotOptimize(s.Response.data());
+    }
+}
+BENCHMARK(BM_EvaluateSection)->ArgName("phase")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void rebuildChannel(Plot& plot) {
+    for (int b = 0; b < 7; ++b) {
+        plot.SetSection(b, 3.0 - b, 60.0 * (b + 1) * (b + 1), 1.4, SectionCode::PEAK);
+        plot.ShowBlock(b, 3.0 - b, Plot::kBandMarker);
+    }
+    plot.BuildCrossover(true, 20, 80.0);     // LINK/R-48dB
+    plot.BuildCrossover(false, 18, 8000.0);  // BUTTER-48dB
+    plot.SumChannel(2);
+}
+
+void BM_FullChannelRebuild(benchmark::State& state) {
+    NullCanvas canvas;
+    Plot plot(canvas);
+    for (auto _ : state) rebuildChannel(plot);
+}
+BENCHMARK(BM_FullChannelRebuild)->Unit(benchmark::kMillisecond);
+
+LMyFFTDrawPhase& shownPlot() {
+    static LMyFFTDrawPhase* w = [] {
+        auto* p = new LMyFFTDrawPhase;
+        p->resize(1070, 255);
+        p->SetUpAsResponsePlot();
+        p->show();
+        return p;
+    }();
+    return *w;
+}
+
+void BM_FullChannelRebuildDrawn(benchmark::State& state) {
+    LMyFFTDrawPhase& w = shownPlot();
+    Plot plot(w);
+    for (auto _ : state) {
+        rebuildChannel(plot);
+        w.UpdateCurvePage();
+    }
+}
+BENCHMARK(BM_FullChannelRebuildDrawn)->Unit(benchmark::kMillisecond);
+
+void BM_BandDragUpdate(benchmark::State& state) {
+    LMyFFTDrawPhase& w = shownPlot();
+    Plot plot(w);
+    rebuildChannel(plot);
+    double gain = 0;
+    for (auto _ : state) {
+        gain = gain > 11 ? -11 : gain + 0.1;
+        plot.SetSection(3, gain, 1000.0, 1.4, SectionCode::PEAK);
+        plot.ShowBlock(3, gain, Plot::kBandMarker);
+        plot.ShowBlockParameters(0, 3, gain, 1.4, true);
+        plot.SumChannel(2);
+        w.UpdateCurvePage();
+    }
+}
+BENCHMARK(BM_BandDragUpdate)->Unit(benchmark::kMillisecond);
+
+// The two halves of the drag update: redrawing the curve page after a new sum, and laying the
+// markers, texts and fill over it and copying it to the screen.
+void BM_CurvePageRedraw(benchmark::State& state) {
+    LMyFFTDrawPhase& w = shownPlot();
+    Plot plot(w);
+    rebuildChannel(plot);
+    const auto& sum = plot.Section(Plot::kSumSlot).Response;
+    for (auto _ : state) w.FFTDraw(sum.data(), ResponseGrid::kPoints, Plot::kSumSlot, colour::kRed, 0);
+}
+BENCHMARK(BM_CurvePageRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_UpdateCurvePage(benchmark::State& state) {
+    LMyFFTDrawPhase& w = shownPlot();
+    Plot plot(w);
+    rebuildChannel(plot);
+    plot.ShowBlockParameters(0, 3, -1.0, 1.4, true);
+    for (auto _ : state) w.UpdateCurvePage();
+}
+BENCHMARK(BM_UpdateCurvePage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace orv
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
