@@ -4,7 +4,6 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QStringList>
-
 #include <algorithm>
 #include <cmath>
 
@@ -27,9 +26,8 @@ FigureCanvas::~FigureCanvas() = default;
 QFont FigureCanvas::sans(int px, bool bold) const {
     QFont f;
     // The Latin face first; Chinese glyphs come from the CJK face through font fallback.
-    f.setFamilies(lang_ == Lang::En
-                      ? QStringList{"DejaVu Sans", "Noto Sans CJK SC", "Sans Serif"}
-                      : QStringList{"Noto Sans CJK SC", "DejaVu Sans", "Sans Serif"});
+    f.setFamilies(lang_ == Lang::En ? QStringList{"DejaVu Sans", "Noto Sans CJK SC", "Sans Serif"}
+                                    : QStringList{"Noto Sans CJK SC", "DejaVu Sans", "Sans Serif"});
     f.setPixelSize(px);
     f.setBold(bold);
     return f;
@@ -82,8 +80,7 @@ void FigureCanvas::cell(const QRect& box, const QString& text, const QColor& fil
     p.drawText(box, Qt::AlignCenter, text);
     if (strike) {
         p.setPen(QPen(colour::kMuted, 1.5));
-        p.drawLine(box.topLeft() + QPoint(5, box.height() - 6),
-                   box.topRight() + QPoint(-5, 6));
+        p.drawLine(box.topLeft() + QPoint(5, box.height() - 6), box.topRight() + QPoint(-5, 6));
     }
     p.setBrush(Qt::NoBrush);
 }
@@ -140,7 +137,9 @@ QImage FigureCanvas::finish(int usedHeight) {
     return image_.copy(0, 0, kWidth, h);
 }
 
-QString hex(std::uint8_t b) { return QString::asprintf("%02X", unsigned(b)); }
+QString hex(std::uint8_t b) {
+    return QString::asprintf("%02X", unsigned(b));
+}
 
 QString hexRun(const std::vector<std::uint8_t>& bytes) {
     QStringList parts;

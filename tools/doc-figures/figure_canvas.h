@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -38,7 +37,7 @@ inline const QColor kReply{0x2E, 0x7D, 0x32};     // replies
 }  // namespace colour
 
 class FigureCanvas {
-public:
+  public:
     static constexpr int kWidth = 600;
 
     explicit FigureCanvas(Lang lang, int maxHeight = 2400);
@@ -68,7 +67,7 @@ public:
     // Ends drawing and returns the picture cut to `usedHeight` plus a margin.
     QImage finish(int usedHeight);
 
-private:
+  private:
     Lang lang_;
     QImage image_;
     std::unique_ptr<QPainter> painter_;

@@ -28,16 +28,11 @@ struct FigureEntry {
 
 // In the order the documents show them.
 inline constexpr FigureEntry kFigures[] = {
-    {"fig01_frame", frameLayout},
-    {"fig02_checksum", checksumExample},
-    {"fig03_receive", receiveAssembly},
-    {"fig04_levels", levelReply},
-    {"fig05_connect", connectSequence},
-    {"fig06_parameters", parameterUpload},
-    {"fig07_recall_store", recallStore},
-    {"fig08_unit_upload", unitUpload},
-    {"fig09_unit_download", unitDownload},
-    {"fig10_lock", lockUnlock},
+    {"fig01_frame", frameLayout},          {"fig02_checksum", checksumExample},
+    {"fig03_receive", receiveAssembly},    {"fig04_levels", levelReply},
+    {"fig05_connect", connectSequence},    {"fig06_parameters", parameterUpload},
+    {"fig07_recall_store", recallStore},   {"fig08_unit_upload", unitUpload},
+    {"fig09_unit_download", unitDownload}, {"fig10_lock", lockUnlock},
 };
 
 }  // namespace orv::fig

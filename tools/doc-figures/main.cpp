@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QGuiApplication>
-
 #include <cstdio>
 
 #include "figures.h"
@@ -30,7 +29,8 @@ int main(int argc, char** argv) {
     }
     using orv::fig::Lang;
     for (const auto& fig : orv::fig::kFigures) {
-        for (const auto& [lang, suffix] : {std::pair{Lang::En, "_en"}, std::pair{Lang::Zh, "_zh"}}) {
+        for (const auto& [lang, suffix] :
+             {std::pair{Lang::En, "_en"}, std::pair{Lang::Zh, "_zh"}}) {
             const QString path = out.filePath(QString::fromLatin1(fig.stem) + suffix + ".png");
             if (!fig.draw(lang).save(path, "PNG")) {
                 std::fprintf(stderr, "doc-figures: cannot write %s\n", qPrintable(path));

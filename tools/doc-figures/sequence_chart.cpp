@@ -2,7 +2,6 @@
 
 #include <QFontMetrics>
 #include <QPen>
-
 #include <vector>
 
 namespace orv::fig {
@@ -95,7 +94,8 @@ struct Chart {
         const QRect tab(frame.left(), frame.top(), w, 20);
         p.fillRect(tab.adjusted(1, 1, 0, 0), QColor(0xF1, 0xF3, 0xF5));
         p.drawLine(QPointF(tab.right() + 0.5, tab.top()), QPointF(tab.right() + 0.5, tab.bottom()));
-        p.drawLine(QPointF(tab.left(), tab.bottom() + 0.5), QPointF(tab.right(), tab.bottom() + 0.5));
+        p.drawLine(QPointF(tab.left(), tab.bottom() + 0.5),
+                   QPointF(tab.right(), tab.bottom() + 0.5));
         c.label(tab, loopTexts.back(), c.sans(12, true), colour::kInk);
         loopTops.pop_back();
         loopTexts.pop_back();
@@ -127,11 +127,21 @@ QImage drawSequence(Lang lang, const QString& title, const std::vector<SeqStep>&
             switch (s.kind) {
                 case SeqStep::Kind::Request:
                 case SeqStep::Kind::Reply:
-                case SeqStep::Kind::NoReply: chart.message(s); break;
-                case SeqStep::Kind::Note: chart.noteBox(s.text); break;
-                case SeqStep::Kind::LoopBegin: chart.openLoop(s.text); break;
-                case SeqStep::Kind::LoopEnd: chart.closeLoop(); break;
-                case SeqStep::Kind::Section: chart.sectionHead(s.text); break;
+                case SeqStep::Kind::NoReply:
+                    chart.message(s);
+                    break;
+                case SeqStep::Kind::Note:
+                    chart.noteBox(s.text);
+                    break;
+                case SeqStep::Kind::LoopBegin:
+                    chart.openLoop(s.text);
+                    break;
+                case SeqStep::Kind::LoopEnd:
+                    chart.closeLoop();
+                    break;
+                case SeqStep::Kind::Section:
+                    chart.sectionHead(s.text);
+                    break;
             }
         }
         while (!chart.loopTops.empty()) chart.closeLoop();

@@ -5,7 +5,6 @@
 
 #include <QImage>
 #include <QString>
-
 #include <vector>
 
 #include "figure_canvas.h"
@@ -20,19 +19,33 @@ struct SeqStep {
         Note,       // a remark across both lifelines
         LoopBegin,  // a framed repetition starts; text = its condition
         LoopEnd,
-        Section,    // a heading between two sequences in one chart
+        Section,  // a heading between two sequences in one chart
     };
     Kind kind;
     QString text;
 };
 
-inline SeqStep req(const QString& t) { return {SeqStep::Kind::Request, t}; }
-inline SeqStep rep(const QString& t) { return {SeqStep::Kind::Reply, t}; }
-inline SeqStep noReply(const QString& t) { return {SeqStep::Kind::NoReply, t}; }
-inline SeqStep note(const QString& t) { return {SeqStep::Kind::Note, t}; }
-inline SeqStep loop(const QString& t) { return {SeqStep::Kind::LoopBegin, t}; }
-inline SeqStep endLoop() { return {SeqStep::Kind::LoopEnd, {}}; }
-inline SeqStep section(const QString& t) { return {SeqStep::Kind::Section, t}; }
+inline SeqStep req(const QString& t) {
+    return {SeqStep::Kind::Request, t};
+}
+inline SeqStep rep(const QString& t) {
+    return {SeqStep::Kind::Reply, t};
+}
+inline SeqStep noReply(const QString& t) {
+    return {SeqStep::Kind::NoReply, t};
+}
+inline SeqStep note(const QString& t) {
+    return {SeqStep::Kind::Note, t};
+}
+inline SeqStep loop(const QString& t) {
+    return {SeqStep::Kind::LoopBegin, t};
+}
+inline SeqStep endLoop() {
+    return {SeqStep::Kind::LoopEnd, {}};
+}
+inline SeqStep section(const QString& t) {
+    return {SeqStep::Kind::Section, t};
+}
 
 // Draws the chart under a title; the lifeline heads are "controller" and "unit" in the language.
 QImage drawSequence(Lang lang, const QString& title, const std::vector<SeqStep>& steps);

@@ -52,8 +52,9 @@ QImage parameterUpload(Lang l) {
         endLoop(),
     };
     closingPoll(l, s);
-    s.push_back(note(pick(l, "Chunk c holds image bytes 50c to 50c + 49; bytes 0-527 are the "
-                             "parameter record.",
+    s.push_back(note(pick(l,
+                          "Chunk c holds image bytes 50c to 50c + 49; bytes 0-527 are the "
+                          "parameter record.",
                           "第 c 块为映像字节 50c 至 50c + 49；字节 0-527 即参数记录。")));
     return drawSequence(l, pick(l, "Figure 6. Reading the live parameters", "图 6. 读取实时参数"),
                         s);
@@ -81,7 +82,8 @@ QImage recallStore(Lang l) {
 
 QImage unitUpload(Lang l) {
     std::vector<SeqStep> s{
-        req(pick(l, "0x19  00 00 12  (read 18 bytes at 0)", "0x19  00 00 12（从地址 0 读 18 字节）")),
+        req(pick(l, "0x19  00 00 12  (read 18 bytes at 0)",
+                 "0x19  00 00 12（从地址 0 读 18 字节）")),
         rep(pick(l, "0x19  18 information bytes", "0x19  18 个信息字节")),
         loop(pick(l, "each slot s marked 0xFF in the slot table",
                   "存储位表中标记为 0xFF 的每个存储位 s")),
@@ -103,12 +105,14 @@ QImage unitDownload(Lang l) {
         rep(pick(l, "0x01  acknowledge (allow 10 s)", "0x01  确认（最长 10 秒）")),
         req(pick(l, "0x1A  01 00 11 + 17 information bytes", "0x1A  01 00 11 + 17 个信息字节")),
         rep(pick(l, "0x01  acknowledge", "0x01  确认")),
-        loop(pick(l, "each stored preset, slot index i (0-29)", "每个已存预设，存储位索引 i（0-29）")),
+        loop(pick(l, "each stored preset, slot index i (0-29)",
+                  "每个已存预设，存储位索引 i（0-29）")),
         loop(pick(l, "c = 0 ... 9", "c = 0 ... 9")),
         req(pick(l, "0x25  c, i + 50 image bytes", "0x25  c, i + 50 个映像字节")),
         rep(pick(l, "0x25  c  (send the next chunk)", "0x25  c（请求下一块）")),
         endLoop(),
-        req(pick(l, "0x25  10, i + 19 image bytes (500-518)", "0x25  10, i + 19 个映像字节（500-518）")),
+        req(pick(l, "0x25  10, i + 19 image bytes (500-518)",
+                 "0x25  10, i + 19 个映像字节（500-518）")),
         rep(pick(l, "0x25  10", "0x25  10")),
         endLoop(),
         noReply(pick(l, "0x04  restart (MCU reset)", "0x04  重启（MCU 复位）")),
@@ -123,14 +127,16 @@ QImage lockUnlock(Lang l) {
         section(pick(l, "Lock with a new password", "用新密码锁定")),
         req(pick(l, "0x2F  4 password characters", "0x2F  4 个密码字符")),
         rep(pick(l, "reply (content not used)", "回复（内容不使用）")),
-        note(pick(l, "The editor closes the link after this. From then on the work-mode reply "
-                     "reports the unit as locked.",
+        note(pick(l,
+                  "The editor closes the link after this. From then on the work-mode reply "
+                  "reports the unit as locked.",
                   "编辑器随后关闭连接。此后工作模式回复会报告设备已锁定。")),
         section(pick(l, "Unlock while connecting", "连接时解锁")),
         req(pick(l, "0x2C  work-mode query", "0x2C  工作模式查询")),
         rep(pick(l, "0x2C  byte 5 nonzero: locked", "0x2C  字节 5 非零：已锁定")),
         req(pick(l, "0x2D  00 + 4 password characters", "0x2D  00 + 4 个密码字符")),
-        rep(pick(l, "0x2D  00, verdict (1 accepted, 0 refused)", "0x2D  00, 结果（1 接受，0 拒绝）")),
+        rep(pick(l, "0x2D  00, verdict (1 accepted, 0 refused)",
+                 "0x2D  00, 结果（1 接受，0 拒绝）")),
         note(pick(l, "Accepted: go on with 0x22 (figure 6). Refused: ask for the password again.",
                   "接受：继续发送 0x22（图 6）。拒绝：重新输入密码。")),
     };
