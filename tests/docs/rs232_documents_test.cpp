@@ -1,18 +1,19 @@
 // The RS-232 protocol documents as the Help menu will show them: embedded, with all ten figures
 // of their language resolvable, and with every example packet a packet the editor would build.
 
+#include "rs232_documents.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QRegularExpression>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QTextBrowser>
 #include <QTextDocument>
 
 #include "protocol/frame.h"
-#include "rs232_documents.h"
 
 namespace orv {
 namespace {
@@ -35,8 +36,8 @@ QStringList matches(const QString& text, const QString& pattern) {
 }
 
 QStringList expectedFigures(const char* lang) {
-    const char* stems[] = {"fig01_frame",      "fig02_checksum",    "fig03_receive",
-                           "fig04_levels",     "fig05_connect",     "fig06_parameters",
+    const char* stems[] = {"fig01_frame",        "fig02_checksum",    "fig03_receive",
+                           "fig04_levels",       "fig05_connect",     "fig06_parameters",
                            "fig07_recall_store", "fig08_unit_upload", "fig09_unit_download",
                            "fig10_lock"};
     QStringList out;
@@ -63,7 +64,8 @@ TEST_P(Rs232Document, ShowsItsTenFiguresFromTheEmbeddedResources) {
     const QString html = embedded(lang.chinese);
     ASSERT_FALSE(html.isEmpty());
     const QStringList sources = matches(html, R"re(<img src="([^"]+)")re");
-    EXPECT_EQ(sources.join(' ').toStdString(), expectedFigures(lang.suffix).join(' ').toStdString());
+    EXPECT_EQ(sources.join(' ').toStdString(),
+              expectedFigures(lang.suffix).join(' ').toStdString());
 
     QTextBrowser browser;
     browser.setSource(rs232DocumentUrl(lang.chinese));
