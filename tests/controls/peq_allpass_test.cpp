@@ -215,18 +215,31 @@ TEST_F(PeqAllpassTest, TypeListChangeAndLanguage) {
     EXPECT_EQ(table->bypassButton(6)->text(), "zh:SID_EQ_BYPASS");
 }
 
-TEST_F(PeqAllpassTest, WheelOverTypeListCanBeSwallowed) {
-    QObject::connect(
-        table.get(), &TMyPEQAllpass::OnPeqTypeMouseWheel,
-        [](QComboBox*, Qt::KeyboardModifiers, int, QPoint, bool* handled) { *handled = true; });
-    QComboBox* list = table->typeList(0);
-    const QPointF at(list->width() / 2.0, list->height() / 2.0);
-    QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(list, &wheel);
-    EXPECT_EQ(table->GetTypeValue(0), 0);
-    EXPECT_EQ(list->currentIndex(), 0);
+// A wheel over a type list is offered to the owner first; marked handled, it changes nothing.
+TEST_F(PeqAllpassTest, WheelOverTypeList) {
+    bool swallow = true;
+    int wheelDelta = 0;
+    QObject::connect(table.get(), &TMyPEQAllpass::OnPeqTypeMouseWheel,
+                     [&](QComboBox*, Qt::KeyboardModifiers, int delta, QPoint, bool* handled) {
+                         wheelDelta = delta;
+                         *handled = swallow;
+                     });
+    QComboBox* list = table->typeList(2);
+    const auto turn = [list] {
+        const QPointF at(list->width() / 2.0, list->height() / 2.0);
+        QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &wheel);
+    };
+    turn();
+    EXPECT_EQ(wheelDelta, -120);
+    EXPECT_EQ(table->GetTypeValue(2), 0);
     EXPECT_EQ(changes->count(), 0);
+    swallow = false;  // not handled: the list takes the wheel like a user choice
+    turn();
+    EXPECT_EQ(table->GetTypeValue(2), 1);
+    EXPECT_EQ(table->GetNowIndex(), 2);
+    EXPECT_EQ(changes->count(), 1);
 }
 
 TEST_F(PeqAllpassTest, EditMouseDownMakesRowCurrentFirst) {
