@@ -1,0 +1,74 @@
+#pragma once
+// What the device session asks of the screen. The main window implements it with its dialogs and
+// controls; tests and the command-line tool implement it without widgets. Every call arrives on
+// the main thread. The defaults do nothing, and dialogs that the session waits on answer at once.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "device/level_decoder.h"
+
+namespace orv {
+
+class LDeviceScreen {
+public:
+    virtual ~LDeviceScreen() = default;
+
+    // Progress window: set up (status text key, maximum), shown (modal or not), moved, closed.
+    virtual void ProgressSetup(const char* statusKey, int maximum) { (void)statusKey, (void)maximum; }
+    virtual void ProgressShow(bool modal) { (void)modal; }
+    virtual void ProgressPosition(int position) { (void)position; }
+    virtual void ProgressClose() {}
+
+    // The information dialog with the text of a "SID_" key, shown modally; `closed` runs when
+    // the user has closed it.
+    virtual void ShowInformation(const char* sidKey, std::function<void()> closed) {
+        (void)sidKey;
+        if (closed) closed();
+    }
+
+    // The live model was replaced as a whole (upload, file, off-line copy): refresh every control.
+    virtual void ModelReplaced() {}
+    // The running preset or the preset name lists changed.
+    virtual void PresetChanged() {}
+    virtual void PresetNamesChanged() {}
+
+    // Level meters.
+    virtual void Levels(const LevelReading& reading) { (void)reading; }
+    virtual void MetersReset() {}
+
+    // Connection dialog.
+    virtual void ReportScanResult(bool found) { (void)found; }
+    virtual void ReportLinkBroken() {}
+    // A link failed while a unit was identified: progress bar to 0, link-broken state, shown
+    // modally.
+    virtual void ShowLinkBroken() {}
+    virtual bool ConnectionDialogVisible() const { return false; }
+    virtual void HideConnectionDialog() {}
+    // The network socket's status ("Network Connecting", "Connecting IP:..."), for the dialog.
+    virtual void NetStatus(const std::string& text) { (void)text; }
+
+    // On line / off line: captions, the link button, the status label (`status` is the port
+    // name, "USB" or "IP : a.b.c.d"; "Disconnected" when off line).
+    virtual void OnlineChanged(bool online, const std::string& status) { (void)online, (void)status; }
+    // The unit's parameters have been read: the link button is enabled and pressed again.
+    virtual void ParametersLoaded() {}
+    // The main window is disabled during a whole-unit download.
+    virtual void MainWindowEnabled(bool enabled) { (void)enabled; }
+
+    // Operation lock: the unit reported it is locked (show the unlock dialog); the verdict on a
+    // submitted password.
+    enum class Unlock { Accepted, Refused, TimedOut };
+    virtual void LockPrompt() {}
+    virtual void UnlockResult(Unlock result) { (void)result; }
+
+    // The file name for a unit file after a whole-unit upload (nothing: cancelled).
+    virtual void AskUnitFileName(std::function<void(std::optional<std::string>)> done) {
+        done(std::nullopt);
+    }
+    // A unit file was written (or could not be).
+    virtual void UnitFileWritten(const std::string& path, bool ok) { (void)path, (void)ok; }
+};
+
+}  // namespace orv

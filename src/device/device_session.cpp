@@ -1,0 +1,379 @@
+#include "device/device_session.h"
+
+#include "link/comm_proc.h"
+#include "link/net_proc.h"
+#include "link/usb_proc.h"
+#include "protocol/commands.h"
+
+namespace orv {
+
+namespace {
+// Reply timeouts and retry limits of the connect procedures and the handshake.
+constexpr std::uint32_t kSerialConnectTimeoutMs = 2000, kUsbConnectTimeoutMs = 100,
+                        kNetConnectTimeoutMs = 4000;
+constexpr int kSerialConnectRetries = 0, kUsbConnectRetries = 3, kNetConnectRetries = 0;
+constexpr const char* kUnitType = "2*6";
+constexpr const char* kUnitVersion = "2*6 V010";
+
+void setupTimer(QTimer& t, int ms, bool single) {
+    // The protocol's timers race the link's reply timeout by a round trip; coarse timers would
+    // let the link's re-send win.
+    t.setTimerType(Qt::PreciseTimer);
+    t.setInterval(ms);
+    t.setSingleShot(single);
+}
+}  // namespace
+
+LDeviceSession::LDeviceSession(LUnitControl& model, LDeviceScreen& screen, QObject* parent)
+    : QObject(parent), model_(model), screen_(screen) {
+    setupTimer(tmDisconnect_, 300, true);
+    setupTimer(tmComScan_, 1, true);
+    setupTimer(tmLockPrompt_, 1000, true);
+    setupTimer(tmProcessShow_, 100, true);
+    setupTimer(tmUpload_, 300, true);
+    setupTimer(tmInLevelDet_, 300, false);
+    setupTimer(tmLinkBroken_, 300, true);
+    setupTimer(tmCheck_, 100, true);
+    setupTimer(tmCmd_, 100, true);
+    setupTimer(tmLockClose_, 100, true);
+    setupTimer(tmLevelRestart_, 300, true);
+
+    connect(&tmDisconnect_, &QTimer::timeout, this, [this] {
+        if (!link_) return;
+        Disconnect();
+        reportLinkBroken();
+    });
+    connect(&tmComScan_, &QTimer::timeout, this, [this] {
+        // A reply from another unit: while the scan runs, this candidate is given up.
+        if (!screen_.ConnectionDialogVisible() || !link_) return;
+        closeLink();
+        reportScanResult(false);
+    });
+    connect(&tmLockPrompt_, &QTimer::timeout, this, [this] {
+        if (TransferStep == step::kLocked) screen_.LockPrompt();
+    });
+    connect(&tmProcessShow_, &QTimer::timeout, this, [this] { screen_.ProgressShow(true); });
+    connect(&tmUpload_, &QTimer::timeout, this, &LDeviceSession::writeUnitFile);
+    connect(&tmInLevelDet_, &QTimer::timeout, this,
+            [this] { SendCommand(CM_MCS_CMD(std::uint8_t(UnitId), code::kLevel), false); });
+    connect(&tmLinkBroken_, &QTimer::timeout, this, [this] {
+        if (!link_) return;
+        Disconnect();
+        screen_.ShowLinkBroken();
+        reportLinkBroken();
+    });
+    connect(&tmCheck_, &QTimer::timeout, this, &LDeviceSession::checkVerdict);
+    connect(&tmCmd_, &QTimer::timeout, this, [this] {
+        SendCommand(CM_MCS_CMD(std::uint8_t(UnitId), code::kSlotTable), false);
+        screen_.UnlockResult(LDeviceScreen::Unlock::Accepted);
+    });
+    connect(&tmLockClose_, &QTimer::timeout, this, [this] { Disconnect(); });
+    connect(&tmLevelRestart_, &QTimer::timeout, this, &LDeviceSession::StartLevelPolling);
+}
+
+LDeviceSession::~LDeviceSession() { closeLink(); }
+
+void LDeviceSession::setTrafficLog(TrafficLog* log) {
+    log_ = log;
+    if (link_) link_->SetTrafficLog(log);
+}
+
+void LDeviceSession::SetUnitId(int id) {
+    if (id < 1 || id > 254) return;
+    UnitId = id;
+    if (link_) link_->SetUnitId(std::uint8_t(id));
+}
+
+bool LDeviceSession::SendCommand(const LCmd& record, bool forceAppend) {
+    if (!link_ || !link_->isOpen()) return false;
+    link_->Enqueue(record.ToBytes(1), forceAppend);
+    return true;
+}
+
+void LDeviceSession::setReplyTimeout(std::uint32_t ms) {
+    if (link_) link_->SetReplyTimeout(ms);
+}
+
+// ---------------------------------------------------------------- connect and disconnect
+
+bool LDeviceSession::installLink(std::unique_ptr<LLink> link, LinkKindTag kind) {
+    link_ = std::move(link);
+    linkKind_ = kind;
+    if (log_) link_->SetTrafficLog(log_);
+    return true;
+}
+
+void LDeviceSession::closeLink() {
+    if (!link_) return;
+    link_->Close();
+    link_.reset();
+    linkKind_ = LinkKindTag::None;
+}
+
+void LDeviceSession::afterOpen(std::uint32_t replyTimeoutMs, int retryLimit) {
+    link_->SetReplyTimeout(replyTimeoutMs);
+    link_->RetryLimit = retryLimit;
+    Connecting = true;
+    SendCommand(CM_MCS_CMD(std::uint8_t(UnitId), code::kIdentify), true);
+}
+
+void LDeviceSession::ConnectSerial(const QString& portName) {
+    closeLink();
+    Identified = false;
+    PortName = portName;
+    auto link = std::make_unique<LCommProc>(*this, std::uint8_t(UnitId), timings);
+    if (portName.isEmpty() || !link->Open(portName)) {
+        link->Close();
+        reportLinkBroken();
+        return;
+    }
+    installLink(std::move(link), LinkKindTag::Serial);
+    afterOpen(kSerialConnectTimeoutMs, kSerialConnectRetries);
+}
+
+void LDeviceSession::ConnectUsb() {
+    closeLink();
+    Identified = false;
+    LinkTimings t = timings;
+    t.pollReplyTimeoutMs = 5000;
+    auto link = std::make_unique<LUsbProc>(*this, std::uint8_t(UnitId), t);
+    if (!HidDevice || !link->Open(HidDevice)) {
+        link->Close();
+        reportScanResult(false);
+        return;
+    }
+    installLink(std::move(link), LinkKindTag::Usb);
+    afterOpen(kUsbConnectTimeoutMs, kUsbConnectRetries);
+}
+
+void LDeviceSession::ConnectNet(const QString& host, quint16 port) {
+    closeLink();
+    Identified = false;
+    LinkTimings t = timings;
+    t.pollReplyTimeoutMs = 5000;
+    auto link = std::make_unique<LNetProc>(*this, std::uint8_t(UnitId), t);
+    netPeer_ = host;
+    const QHostAddress address(host);
+    if (address.isNull() || !link->Open(address, port)) {
+        link->Close();
+        reportScanResult(false);
+        return;
+    }
+    installLink(std::move(link), LinkKindTag::Net);
+    afterOpen(kNetConnectTimeoutMs, kNetConnectRetries);
+}
+
+void LDeviceSession::reportScanResult(bool found) {
+    UnitFound = found;
+    screen_.ReportScanResult(found);
+}
+
+void LDeviceSession::reportLinkBroken() {
+    UnitFound = false;
+    screen_.ReportLinkBroken();
+}
+
+void LDeviceSession::Disconnect() {
+    closeLink();
+    if (!UnitFound) return;  // between two candidates of a scan: only the link goes
+    Identified = false;
+    Connecting = false;
+    Online = false;
+    // A procedure cut off by the disconnect must not be continued by the first acknowledge of
+    // the next connection, nor leave its progress window up.
+    TransferStep = step::kNone;
+    unitUploadRunning_ = false;
+    downloadLoaded_ = false;
+    waitLevelAfterFile_ = false;
+    tmCheck_.stop();
+    tmCmd_.stop();
+    tmUpload_.stop();
+    tmProcessShow_.stop();
+    screen_.ProgressClose();
+    screen_.OnlineChanged(false, "Disconnected");
+    screen_.MainWindowEnabled(true);
+    StopLevelPolling();
+}
+
+std::string LDeviceSession::statusText() const {
+    switch (linkKind_) {
+        case LinkKindTag::Serial: return PortName.toStdString();
+        case LinkKindTag::Usb: return "USB";
+        case LinkKindTag::Net: return "IP : " + netPeer_.toStdString();
+        default: return {};
+    }
+}
+
+void LDeviceSession::onNetConnecting() { screen_.NetStatus("Network Connecting"); }
+
+void LDeviceSession::onNetConnected(const QString& peer) {
+    screen_.NetStatus("Connecting IP:" + peer.toStdString());
+}
+
+// ---------------------------------------------------------------- replies and link events
+
+void LDeviceSession::onReply(const BSTM& packet, std::uint32_t) { ReplyDispatch(packet); }
+
+void LDeviceSession::onLinkEvent(int code, int) { LinkEvent(code); }
+
+void LDeviceSession::ReplyDispatch(const BSTM& packet) {
+    const LCmd reply(packet, true);
+    // A run that fails the frame test counts as coming from some other unit.
+    if (!reply.valid() || reply.unitId != UnitId) {
+        tmComScan_.start();
+        return;
+    }
+    const Bytes& p = reply.payload;
+    switch (reply.code) {
+        case code::kAck: onAcknowledge(); break;
+        case code::kIdentify: OnIdentify(); break;
+        case code::kVersion:
+            reportScanResult(true);
+            OnVersion(p);
+            break;
+        case code::kCurrentPreset: onCurrentPreset(p); break;
+        case code::kReadEeprom: onEeprom(p); break;
+        case code::kSlotTable: onSlotReport(p); break;
+        case code::kLiveChunkReply: onLiveChunk(p); break;
+        case code::kDownload: onDownloadRequest(p); break;
+        case code::kReadSlotChunk: onSlotChunk(p); break;
+        case code::kReadName: onPresetName(p); break;
+        case code::kWorkModeQuery: OnWorkMode(p); break;
+        case code::kPassSubmit: onPasswordVerdict(p); break;
+        case code::kLevel: onLevels(p); break;
+        default: break;
+    }
+}
+
+void LDeviceSession::LinkEvent(int code) {
+    if (code == linkevent::kDeviceRemoved) {
+        // The USB unit was unplugged: the link-broken path runs a little later, off this event.
+        HidDevice.reset();
+        if (link_) tmLinkBroken_.start();
+        return;
+    }
+    if (code == linkevent::kReplyTimeout && Connecting) {
+        Connecting = false;
+        closeLink();
+        reportScanResult(false);
+    }
+    if (Identified) {
+        Disconnect();
+        screen_.ShowLinkBroken();
+        reportLinkBroken();
+    }
+}
+
+void LDeviceSession::OnIdentify() {
+    setReplyTimeout(100);
+    Connecting = false;
+    Identified = true;
+    SendCommand(CM_MCS_CMD(std::uint8_t(UnitId), code::kVersion), true);
+    if (link_) {
+        link_->HoldPoll = false;
+        link_->RetryLimit = 1;
+    }
+    setReplyTimeout(5000);
+}
+
+void LDeviceSession::OnVersion(const Bytes& payload) {
+    const std::string text(payload.begin(), payload.end());
+    if (text.compare(0, 3, kUnitType) != 0 || text.size() < 3) {
+        rejectUnit("SID_INFO_ERROR_UNIT");
+        return;
+    }
+    if (text.size() < 8 || text.compare(0, 8, kUnitVersion) != 0) {
+        rejectUnit("SID_INFO_ERROR_VERSION");
+        return;
+    }
+    Online = true;
+    screen_.OnlineChanged(true, statusText());
+    setReplyTimeout(linkKind_ == LinkKindTag::Usb ? 5000 : 1000);
+    SendCommand(CM_MCS_CMD(std::uint8_t(UnitId), code::kWorkModeQuery), true);
+}
+
+void LDeviceSession::rejectUnit(const char* sidKey) {
+    SendCommand(CM_MCS_CMD(255, code::kRelease), true);
+    if (link_) link_->HoldPoll = true;
+    screen_.HideConnectionDialog();
+    Identified = false;
+    screen_.ShowInformation(sidKey, [this] { tmDisconnect_.start(); });
+}
+
+void LDeviceSession::OnWorkMode(const Bytes& payload) {
+    const bool locked = payload.size() > 5 && payload[5] != 0;
+    if (locked) {
+        TransferStep = step::kLocked;
+        tmLockPrompt_.start();
+        return;
+    }
+    SendCommand(CM_MCS_CMD(std::uint8_t(UnitId), code::kSlotTable), false);
+}
+
+void LDeviceSession::onPasswordVerdict(const Bytes& p) {
+    if (p.empty() || p[0] != 0) return;  // only the operation lock's verdicts
+    verdict_ = p.size() > 1 ? p[1] : 255;
+}
+
+void LDeviceSession::onLevels(const Bytes& p) {
+    screen_.Levels(decodeLevels(p, model_));
+    if (waitLevelAfterFile_) {
+        // The unit has answered every command of the preset file sent before this query.
+        waitLevelAfterFile_ = false;
+        SendCommand(CM_MCS_CMD(std::uint8_t(UnitId), code::kPoll), false);
+        screen_.ProgressClose();
+    }
+}
+
+void LDeviceSession::StartLevelPolling() {
+    if (!tmInLevelDet_.isActive()) tmInLevelDet_.start();
+}
+
+void LDeviceSession::StopLevelPolling() {
+    tmInLevelDet_.stop();
+    tmLevelRestart_.stop();
+    screen_.MetersReset();
+}
+
+// ---------------------------------------------------------------- operation lock
+
+void LDeviceSession::SetLock(const std::string& password4) {
+    SendCommand(CM_MCS_SET_LOCK(std::uint8_t(UnitId), password4), true);
+    tmLockClose_.start();
+}
+
+void LDeviceSession::SubmitPassword(const std::string& password4) {
+    SendCommand(CM_MCS_PASS_SUBMIT(std::uint8_t(UnitId), 0, password4), true);
+    checkCount_ = 0;
+    verdict_ = 255;
+    tmCheck_.start();
+}
+
+void LDeviceSession::checkVerdict() {
+    ++checkCount_;
+    switch (verdict_) {
+        case 0:
+            screen_.UnlockResult(LDeviceScreen::Unlock::Refused);
+            break;
+        case 1:
+            tmCmd_.start();
+            break;
+        case 255:
+            if (checkCount_ <= 30) {
+                tmCheck_.start();
+            } else {
+                screen_.UnlockResult(LDeviceScreen::Unlock::TimedOut);
+                CancelUnlock();
+            }
+            break;
+        default: break;
+    }
+}
+
+void LDeviceSession::CancelUnlock() {
+    tmCheck_.stop();
+    tmCmd_.stop();
+    Disconnect();
+}
+
+}  // namespace orv

@@ -1,0 +1,164 @@
+#pragma once
+// The editor's protocol side: the open link and the connection values, the one way commands go
+// out (SendCommand), the handling of every reply and link event, and the transfers that move
+// parameters, presets and the whole unit. It reaches the screen only through LDeviceScreen, so
+// everything here runs without widgets.
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "device/device_screen.h"
+#include "device/preset_lists.h"
+#include "link/link.h"
+#include "link/link_owner.h"
+#include "model/file_codec.h"
+#include "model/unit_control.h"
+
+namespace orv {
+
+class HidTransport;
+class TrafficLog;
+
+// What the next plain acknowledge continues.
+namespace step {
+constexpr int kNone = 0, kRecall = 1, kStoreName = 2, kFactoryReset = 3, kSlotSelected = 4,
+              kDownloadHeader = 5, kCopy = 6, kLocked = 8, kStoreDone = 9, kDownloadReset = 10;
+}
+
+class LDeviceSession : public QObject, public LinkOwner {
+    Q_OBJECT
+public:
+    enum class LinkKindTag { None, Serial, Usb, Net };
+
+    LDeviceSession(LUnitControl& model, LDeviceScreen& screen, QObject* parent = nullptr);
+    ~LDeviceSession() override;
+
+    // --- connection values
+    int UnitId = 1;
+    bool Connecting = false;
+    bool Identified = false;
+    bool Online = false;
+    int TransferStep = step::kNone;
+    int CurrentPreset = 0;
+    int UploadSlot = 1;
+    int DownloadSlot = 1;
+    bool UnitFound = false;  // a unit answered with its version during this connection
+    QString PortName;
+
+    LUnitControl& model() { return model_; }
+    PresetLists& presetLists() { return lists_; }
+    LLink* link() const { return link_.get(); }
+    LinkKindTag linkKind() const { return linkKind_; }
+    // Link timings used for new links (tests shorten them).
+    LinkTimings timings;
+    // The unit's HID device while one is plugged in (set by the USB device watch).
+    std::shared_ptr<HidTransport> HidDevice;
+    // Traffic-log sink handed to every new link.
+    void setTrafficLog(TrafficLog* log);
+
+    // Sets UnitId (1..254; other values are ignored) and the open link's poll addressee.
+    void SetUnitId(int id);
+
+    // Serialises the record and enqueues it on the open link; false (nothing sent) without one.
+    bool SendCommand(const LCmd& record, bool forceAppend);
+
+    // --- connect procedures and disconnect
+    void ConnectSerial(const QString& portName);
+    void ConnectUsb();
+    void ConnectNet(const QString& host, quint16 port);
+    void Disconnect();
+    // The dialog's view of a scan step: a unit answered (or not), the link broke.
+    void reportScanResult(bool found);
+    void reportLinkBroken();
+
+    // --- procedures started by the user
+    // Each returns the "SID_" key of its refusal, or nullptr when it started.
+    const char* Recall(int preset);
+    const char* Store(int slot, const std::string& name14);
+    const char* FactoryReset();
+    const char* StartUnitUpload();
+    const char* StartUnitDownload(const UnitFileContent& file);
+    // Applies a preset file's body to the model and sends every value (the file must have been
+    // checked). On line the progress window stays up until the next level report.
+    void SendPresetFile(const Byte* body);
+    void CopyChannel(int src, int dst, bool lastOfBatch);
+    void SetLinkMask(int ch, std::uint16_t mask);
+    // Lock setup: sends the new password, then disconnects 100 ms later.
+    void SetLock(const std::string& password4);
+    // Unlock: submits the password and checks for the verdict every 100 ms, 31 times at most.
+    void SubmitPassword(const std::string& password4);
+    void CancelUnlock();
+    int lockVerdict() const { return verdict_; }
+    bool waitingForLevelReport() const { return waitLevelAfterFile_; }
+
+    // --- level polling
+    void StartLevelPolling();
+    void StopLevelPolling();  // also resets the meters
+
+    // --- link owner
+    void onReply(const BSTM& packet, std::uint32_t elapsedMs) override;
+    void onLinkEvent(int code, int value) override;
+    void onNetConnecting() override;
+    void onNetConnected(const QString& peer) override;
+
+    // The reply routing, public so that it can be driven directly.
+    void ReplyDispatch(const BSTM& packet);
+    void LinkEvent(int code);
+
+private:
+    bool installLink(std::unique_ptr<LLink> link, LinkKindTag kind);
+    void closeLink();
+    void afterOpen(std::uint32_t replyTimeoutMs, int retryLimit);
+    void setReplyTimeout(std::uint32_t ms);
+
+    void OnIdentify();
+    void OnVersion(const Bytes& payload);
+    void OnWorkMode(const Bytes& payload);
+    void rejectUnit(const char* sidKey);
+    void onAcknowledge();
+
+    // Parameter upload and the whole-unit transfers.
+    void onSlotReport(const Bytes& p);
+    void onCurrentPreset(const Bytes& p);
+    void onPresetName(const Bytes& p);
+    void onLiveChunk(const Bytes& p);
+    void onEeprom(const Bytes& p);
+    void onSlotChunk(const Bytes& p);
+    void onDownloadRequest(const Bytes& p);
+    void onPasswordVerdict(const Bytes& p);
+    void onLevels(const Bytes& p);
+    bool storeChunk(const Bytes& p, int& chunk);
+    void sendDownloadChunk(int chunk);
+    void sendNextDownloadSlot();
+    void finishDownload();
+    void writeUnitFile();
+    void checkVerdict();
+    std::string statusText() const;
+
+    LUnitControl& model_;
+    LDeviceScreen& screen_;
+    PresetLists lists_;
+    std::unique_ptr<LLink> link_;
+    LinkKindTag linkKind_ = LinkKindTag::None;
+    TrafficLog* log_ = nullptr;
+    QString netPeer_;
+
+    UnitFileContent download_;
+    bool downloadLoaded_ = false;
+    bool unitUploadRunning_ = false;
+    int uploadProgress_ = 0;
+    bool waitLevelAfterFile_ = false;
+    int verdict_ = 255;
+    int checkCount_ = 0;
+
+    QTimer tmDisconnect_, tmComScan_, tmLockPrompt_, tmProcessShow_, tmUpload_, tmInLevelDet_,
+        tmLinkBroken_, tmCheck_, tmCmd_, tmLockClose_, tmLevelRestart_;
+};
+
+}  // namespace orv

@@ -1,0 +1,146 @@
+// The reply routing of the session without a link: what replies do to the model and the state,
+// and that nothing the unit sends can reach past a buffer.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "device/device_session.h"
+#include "protocol/commands.h"
+
+using namespace orv;
+
+namespace {
+
+struct Screen : LDeviceScreen {
+    int modelReplaced = 0, lockPrompts = 0, scanFalse = 0;
+    bool visible = false;
+    void ModelReplaced() override { ++modelReplaced; }
+    void LockPrompt() override { ++lockPrompts; }
+    void ReportScanResult(bool found) override { scanFalse += found ? 0 : 1; }
+    bool ConnectionDialogVisible() const override { return visible; }
+};
+
+BSTM reply(std::uint8_t sender, std::uint8_t code, Bytes payload) {
+    LCmd c(0, code);
+    c.payload = std::move(payload);
+    BSTM b = c.ToBytes(1);
+    b[2] = sender;
+    return b;
+}
+
+struct Fixture {
+    LUnitControl model;
+    Screen screen;
+    LDeviceSession s{model, screen};
+};
+
+}  // namespace
+
+TEST(SessionReplies, AcknowledgeContinuesOnlyARunningProcedure) {
+    Fixture f;
+    f.s.ReplyDispatch(reply(1, code::kAck, {}));
+    EXPECT_EQ(f.s.TransferStep, step::kNone);
+    f.s.TransferStep = step::kLocked;
+    f.s.ReplyDispatch(reply(1, code::kAck, {}));
+    EXPECT_EQ(f.s.TransferStep, step::kNone);
+    QTest::qWait(1100);
+    EXPECT_EQ(f.screen.lockPrompts, 0);
+}
+
+TEST(SessionReplies, WorkModeLockByteAndShortPayload) {
+    Fixture f;
+    f.s.ReplyDispatch(reply(1, code::kWorkModeQuery, {0, 0, 0, 0, 1, 1}));
+    EXPECT_EQ(f.s.TransferStep, step::kLocked);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.screen.lockPrompts == 1; }, 3000));
+    Fixture g;
+    g.s.ReplyDispatch(reply(1, code::kWorkModeQuery, {0, 0, 0}));  // no byte 5: not locked
+    EXPECT_EQ(g.s.TransferStep, step::kNone);
+}
+
+TEST(SessionReplies, ForeignOrBrokenPacketsAreIgnoredOutsideAScan) {
+    Fixture f;
+    f.s.ReplyDispatch(reply(7, code::kCurrentPreset, {9}));
+    BSTM broken = reply(1, code::kCurrentPreset, {9});
+    broken[broken.size() - 2] = 0x04;  // no DLE ETX at the end
+    f.s.ReplyDispatch(broken);
+    QTest::qWait(20);
+    EXPECT_EQ(f.s.CurrentPreset, 0);
+    EXPECT_EQ(f.screen.scanFalse, 0);
+    f.s.ReplyDispatch(reply(1, code::kCurrentPreset, {9}));
+    EXPECT_EQ(f.s.CurrentPreset, 9);
+}
+
+TEST(SessionReplies, OutOfRangeIndicesFromTheUnitWriteNothing) {
+    Fixture f;
+    const PresetLists before = f.s.presetLists();
+    f.s.ReplyDispatch(reply(1, code::kReadName, {30, 'X', 'X'}));
+    f.s.ReplyDispatch(reply(1, code::kReadName, {31, 'X'}));
+    f.s.ReplyDispatch(reply(1, code::kReadName, {}));
+    EXPECT_EQ(f.s.presetLists().recallRow(30), before.recallRow(30));
+
+    f.model.transferBuffer.fill(0xAB);
+    Bytes chunk(1 + 200, 0x11);
+    chunk[0] = 11;  // no chunk 11
+    f.s.ReplyDispatch(reply(1, code::kLiveChunkReply, chunk));
+    EXPECT_EQ(f.model.transferBuffer[0], 0xAB);
+    chunk[0] = 10;  // the last chunk, with far more than 50 bytes
+    f.s.ReplyDispatch(reply(1, code::kLiveChunkReply, chunk));
+    EXPECT_EQ(f.model.transferBuffer[549], 0x11);
+    EXPECT_EQ(f.screen.modelReplaced, 1);
+
+    // Chunks and download requests outside a running transfer are ignored.
+    f.s.ReplyDispatch(reply(1, code::kReadSlotChunk, {10, 1, 2}));
+    f.s.ReplyDispatch(reply(1, code::kDownload, {10}));
+    f.s.ReplyDispatch(reply(1, code::kReadEeprom, {1, 2, 3}));
+    EXPECT_EQ(f.model.unitInfo[0], 0);
+}
+
+TEST(SessionReplies, ShortSlotReportAndNamesPad) {
+    Fixture f;
+    f.model.slotUsed.fill(1);
+    f.s.ReplyDispatch(reply(1, code::kSlotTable, {0xFF, 0x00, 0xFF}));
+    EXPECT_EQ(f.model.slotUsed[0], 1);
+    EXPECT_EQ(f.model.slotUsed[1], 0);
+    EXPECT_EQ(f.model.slotUsed[2], 1);
+    EXPECT_EQ(f.model.slotUsed[29], 0);
+    f.s.ReplyDispatch(reply(1, code::kReadName, {4, 'K', 'i', 'c', 'k'}));
+    EXPECT_EQ(f.s.presetLists().storeName(4), "Kick          ");
+    EXPECT_EQ(f.s.presetLists().recallName(5), "Kick          ");
+}
+
+TEST(SessionReplies, PasswordVerdictOnlyForTheOperationLock) {
+    Fixture f;
+    f.s.ReplyDispatch(reply(1, code::kPassSubmit, {1, 1}));
+    EXPECT_EQ(f.s.lockVerdict(), 255);
+    f.s.ReplyDispatch(reply(1, code::kPassSubmit, {0, 1}));
+    EXPECT_EQ(f.s.lockVerdict(), 1);
+}
+
+TEST(SessionReplies, DisconnectDuringAScanOnlyDropsTheLink) {
+    Fixture f;
+    f.s.Identified = true;
+    f.s.Online = true;
+    f.s.UnitFound = false;
+    f.s.Disconnect();
+    EXPECT_TRUE(f.s.Identified);
+    EXPECT_TRUE(f.s.Online);
+    f.s.UnitFound = true;
+    f.s.TransferStep = step::kDownloadReset;
+    f.s.Disconnect();
+    EXPECT_FALSE(f.s.Identified);
+    EXPECT_FALSE(f.s.Online);
+    EXPECT_EQ(f.s.TransferStep, step::kNone);
+}
+
+TEST(SessionCommands, NothingIsSentWithoutALinkAndNoStepIsSet) {
+    Fixture f;
+    f.s.Identified = true;
+    EXPECT_FALSE(f.s.SendCommand(CM_MCS_GAIN(1, 2, 10), false));
+    EXPECT_EQ(f.s.Recall(3), nullptr);
+    EXPECT_EQ(f.s.TransferStep, step::kNone);
+    f.s.SetUnitId(0);
+    f.s.SetUnitId(255);
+    EXPECT_EQ(f.s.UnitId, 1);
+    f.s.SetUnitId(254);
+    EXPECT_EQ(f.s.UnitId, 254);
+}

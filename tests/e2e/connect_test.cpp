@@ -1,0 +1,132 @@
+// Connecting to the simulator over TCP and over a pseudo-terminal: the handshake, the version
+// and type checks, a foreign unit during a scan, and a locked unit.
+#include <gtest/gtest.h>
+
+#include "e2e/session_harness.h"
+#include "protocol/commands.h"
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+std::vector<int> expectedConnectCodes() {
+    std::vector<int> c{0x10, 0x13, 0x2C, 0x22, 0x14};
+    c.insert(c.end(), 30, 0x29);
+    c.insert(c.end(), 11, 0x27);
+    c.push_back(0x12);
+    return c;
+}
+
+class Connect : public ::testing::TestWithParam<bool> {};
+
+}  // namespace
+
+TEST_P(Connect, FullConnectReadsTheUnitThenPollsLevels) {
+    const bool serial = GetParam();
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(serial ? QStringList{"--pty"} : QStringList{})) << sim.errorText().toStdString();
+    Harness h;
+    // Change the unit's live parameters first, so the upload has something to bring back.
+    h.model.setGain(3, 111);
+    ASSERT_TRUE(h.connectAndLoad(sim, serial));
+    EXPECT_TRUE(h.session.Online);
+    EXPECT_TRUE(h.session.Identified);
+    ASSERT_TRUE(waitFor([&] { return h.packets(code::kLevel).size() >= 2; }));
+
+    std::vector<int> codes = h.codes();
+    while (!codes.empty() && codes.back() == code::kLevel) codes.pop_back();
+    EXPECT_EQ(codes, expectedConnectCodes());
+    const auto names = h.packets(code::kReadName);
+    const auto chunks = h.packets(code::kReadLiveChunk);
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i][6], i);
+    for (std::size_t i = 0; i < chunks.size(); ++i) EXPECT_EQ(chunks[i][6], i);
+
+    // The simulator starts with factory parameters: the upload replaced the local edit.
+    EXPECT_EQ(h.model.live, FactoryDefaults());
+    EXPECT_EQ(h.screen.progressKey, "SID_UPLOAD_PARAMETER");
+    EXPECT_EQ(h.screen.progressMax, 11);
+    EXPECT_FALSE(h.screen.progressOpen);
+    EXPECT_GT(h.screen.levelCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(TcpAndPty, Connect, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "Pty" : "Tcp";
+                         });
+
+TEST(ConnectChecks, VersionAndTypeOfTheUnit) {
+    const struct {
+        const char* version;
+        const char* info;  // nullptr: accepted
+    } cases[] = {
+        {"2*6 V011", "SID_INFO_ERROR_VERSION"},
+        {"2*5 V010", "SID_INFO_ERROR_UNIT"},
+        {"2*", "SID_INFO_ERROR_UNIT"},
+        {"2*6 V010xyz", nullptr},
+    };
+    for (const auto& c : cases) {
+        SimProcess sim;
+        ASSERT_TRUE(sim.start({"--version", c.version}));
+        Harness h;
+        h.connect(sim, false);
+        if (c.info) {
+            ASSERT_TRUE(waitFor([&] { return !h.screen.infos.empty(); })) << c.version;
+            EXPECT_EQ(h.screen.infos[0], c.info);
+            EXPECT_FALSE(h.session.Online);
+            EXPECT_FALSE(h.session.Identified);
+            // The unit is released (17 to 255) and the editor disconnects 300 ms later.
+            ASSERT_TRUE(waitFor([&] { return h.session.link() == nullptr; })) << c.version;
+            const auto release = h.packets(code::kRelease);
+            ASSERT_EQ(release.size(), 1u);
+            EXPECT_EQ(release[0][3], 255);
+        } else {
+            ASSERT_TRUE(waitFor([&] { return h.screen.loaded > 0; })) << c.version;
+            EXPECT_TRUE(h.screen.infos.empty());
+        }
+    }
+}
+
+TEST(ConnectChecks, ForeignUnitDuringScanMovesToTheNextCandidate) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.start({"--sender", "9"}));
+    Harness h;
+    h.connect(sim, false);
+    ASSERT_TRUE(waitFor([&] { return !h.screen.scanResults.empty(); }));
+    EXPECT_EQ(h.screen.scanResults, std::vector<bool>{false});
+    EXPECT_EQ(h.session.link(), nullptr);
+    EXPECT_FALSE(h.session.Identified);
+}
+
+TEST(ConnectChecks, LockedUnitRightWrongAndNoVerdict) {
+    {
+        SimProcess sim;
+        ASSERT_TRUE(sim.start({"--lock", "AB12"}));
+        Harness h;
+        h.connect(sim, false);
+        ASSERT_TRUE(waitFor([&] { return h.screen.lockPrompts == 1; }));
+        EXPECT_EQ(h.session.TransferStep, step::kLocked);
+        h.session.SubmitPassword("AB13");
+        ASSERT_TRUE(waitFor([&] { return !h.screen.unlock.empty(); }));
+        EXPECT_EQ(h.screen.unlock[0], LDeviceScreen::Unlock::Refused);
+        EXPECT_TRUE(h.session.Online);
+        h.session.SubmitPassword("AB12");
+        ASSERT_TRUE(waitFor([&] { return h.screen.loaded == 1; }));
+        EXPECT_EQ(h.screen.unlock.back(), LDeviceScreen::Unlock::Accepted);
+        EXPECT_EQ(h.packets(code::kPassSubmit).size(), 2u);
+        // The traffic log never shows the password ("AB12" is 41 42 31 32).
+        for (const QString& line : h.lines) EXPECT_FALSE(line.contains("41 42 31 32")) << line.toStdString();
+    }
+    {
+        SimProcess sim;
+        ASSERT_TRUE(sim.start({"--lock", "AB12", "--silent", "45"}));
+        Harness h;
+        h.connect(sim, false);
+        ASSERT_TRUE(waitFor([&] { return h.screen.lockPrompts == 1; }));
+        h.session.SubmitPassword("AB12");
+        ASSERT_TRUE(waitFor([&] { return !h.screen.unlock.empty(); }, 6000));
+        EXPECT_EQ(h.screen.unlock[0], LDeviceScreen::Unlock::TimedOut);
+        EXPECT_EQ(h.session.link(), nullptr);
+        EXPECT_FALSE(h.session.Online);
+    }
+}

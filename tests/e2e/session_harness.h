@@ -1,0 +1,118 @@
+#pragma once
+// A device session wired to a recording screen and a traffic log, for tests against the
+// simulator. Every command the session writes is kept as its packet bytes.
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "device/device_session.h"
+#include "link/traffic_log.h"
+#include "support/sim_process.h"
+
+namespace orv::test {
+
+struct RecordingScreen : LDeviceScreen {
+    std::vector<std::string> infos;
+    std::vector<bool> scanResults;
+    int linkBroken = 0, showLinkBroken = 0, lockPrompts = 0, modelReplaced = 0, loaded = 0;
+    std::vector<Unlock> unlock;
+    std::string progressKey;
+    int progressMax = -1, progressPos = -1, progressShown = 0, progressClosed = 0;
+    bool progressOpen = false, dialogVisible = false, mainEnabled = true;
+    std::string unitFilePath;  // answer of the save dialog; empty: cancel
+    std::vector<std::pair<std::string, bool>> written;
+    LevelReading lastLevels;
+    int levelCount = 0;
+
+    void ProgressSetup(const char* key, int max) override { progressKey = key, progressMax = max; }
+    void ProgressShow(bool) override { ++progressShown, progressOpen = true; }
+    void ProgressPosition(int p) override { progressPos = p; }
+    void ProgressClose() override {
+        if (progressOpen) ++progressClosed;
+        progressOpen = false;
+    }
+    void ShowInformation(const char* key, std::function<void()> closed) override {
+        infos.emplace_back(key);
+        if (closed) closed();
+    }
+    void ModelReplaced() override { ++modelReplaced; }
+    void Levels(const LevelReading& r) override { lastLevels = r, ++levelCount; }
+    void ReportScanResult(bool found) override { scanResults.push_back(found); }
+    void ReportLinkBroken() override { ++linkBroken; }
+    void ShowLinkBroken() override { ++showLinkBroken; }
+    bool ConnectionDialogVisible() const override { return dialogVisible; }
+    void HideConnectionDialog() override { dialogVisible = false; }
+    void ParametersLoaded() override { ++loaded; }
+    void MainWindowEnabled(bool e) override { mainEnabled = e; }
+    void LockPrompt() override { ++lockPrompts; }
+    void UnlockResult(Unlock r) override { unlock.push_back(r); }
+    void AskUnitFileName(std::function<void(std::optional<std::string>)> done) override {
+        done(unitFilePath.empty() ? std::nullopt : std::optional<std::string>(unitFilePath));
+    }
+    void UnitFileWritten(const std::string& path, bool ok) override { written.emplace_back(path, ok); }
+};
+
+inline bool waitFor(const std::function<bool()>& pred, int ms = 8000) {
+    return QTest::qWaitFor(pred, ms);
+}
+
+struct Harness {
+    LUnitControl model;
+    RecordingScreen screen;
+    LDeviceSession session{model, screen};
+    TrafficLog log;
+    std::vector<std::vector<std::uint8_t>> sent;  // every packet written, in order
+    std::vector<QString> lines;                   // every traffic-log line
+
+    Harness() {
+        log.attach();
+        QObject::connect(&log, &TrafficLog::line, [this](const QString& line) {
+            lines.push_back(line);
+            // "COM W 10 02 ..." / "NET W 10 02 ...": the written packets.
+            const QStringList parts = line.split(' ', Qt::SkipEmptyParts);
+            if (parts.size() < 3 || parts[1] != "W") return;
+            std::vector<std::uint8_t> bytes;
+            for (int i = 2; i < parts.size(); ++i) bytes.push_back(std::uint8_t(parts[i].toUInt(nullptr, 16)));
+            sent.push_back(bytes);
+        });
+        session.setTrafficLog(&log);
+    }
+
+    void connect(SimProcess& sim, bool serial) {
+        screen.dialogVisible = true;
+        if (serial)
+            session.ConnectSerial(sim.ptyPath());
+        else
+            session.ConnectNet("127.0.0.1", sim.tcpPort());
+    }
+    bool connectAndLoad(SimProcess& sim, bool serial = false, int ms = 8000) {
+        connect(sim, serial);
+        return waitFor([&] { return screen.loaded > 0; }, ms);
+    }
+    // The codes of the packets written from index `from` on.
+    std::vector<int> codes(std::size_t from = 0) const {
+        std::vector<int> out;
+        for (std::size_t i = from; i < sent.size(); ++i)
+            if (sent[i].size() > 5) out.push_back(sent[i][5]);
+        return out;
+    }
+    // Written packets with this code, from index `from` on.
+    std::vector<std::vector<std::uint8_t>> packets(int code, std::size_t from = 0) const {
+        std::vector<std::vector<std::uint8_t>> out;
+        for (std::size_t i = from; i < sent.size(); ++i)
+            if (sent[i].size() > 5 && sent[i][5] == code) out.push_back(sent[i]);
+        return out;
+    }
+    // Waits until the unit has answered a level query: everything sent before has been answered
+    // and logged, so a packet index taken now separates what came before from what follows.
+    bool levelsFlowing() {
+        const int seen = screen.levelCount;
+        return waitFor([&] { return screen.levelCount > seen; });
+    }
+};
+
+}  // namespace orv::test
