@@ -163,6 +163,12 @@ void LDeviceSession::ConnectNet(const QString& host, quint16 port) {
     afterOpen(kNetConnectTimeoutMs, kNetConnectRetries);
 }
 
+QString LDeviceSession::AddressText(quint32 a) {
+    return QString("%1.%2.%3.%4").arg(a >> 24).arg((a >> 16) & 0xFF).arg((a >> 8) & 0xFF).arg(a & 0xFF);
+}
+
+void LDeviceSession::ConnectNetUnit() { ConnectNet(AddressText(UnitAddress), linkset::kNetPort); }
+
 void LDeviceSession::reportScanResult(bool found) {
     UnitFound = found;
     screen_.ReportScanResult(found);

@@ -50,6 +50,13 @@ public:
     int DownloadSlot = 1;
     bool UnitFound = false;  // a unit answered with its version during this connection
     QString PortName;
+    // The network unit's IPv4 address, first octet in the most significant byte; 0 = none
+    // configured (then the scan has no network step). Set by the ID and address dialog or by
+    // --unit-address; nothing is stored between runs.
+    quint32 UnitAddress = 0;
+    static QString AddressText(quint32 address);  // "%d.%d.%d.%d"
+    // Connects to UnitAddress on the unit's port (9761).
+    void ConnectNetUnit();
 
     LUnitControl& model() { return model_; }
     PresetLists& presetLists() { return lists_; }
