@@ -183,12 +183,13 @@ TEST(LinkCore, IdlePollGoesToTheUnitIdUnlessHeld) {
         ASSERT_TRUE(link.Open());
         link.Enqueue(identifyPacket(), true);
         link.inject(replyPacket(code::kIdentify));
-        ASSERT_TRUE(waitUntil([&] { return !owner.replies.empty() && !link.IsBusy(); }));
         if (!hold) {
             ASSERT_TRUE(waitUntil([&] { return link.writes.count() == 2; }));
+            ASSERT_EQ(owner.replies.size(), 1u);
             EXPECT_EQ(link.writes.all()[1].packet, LCmd(9, code::kPoll).ToBytes(1));
             EXPECT_EQ(link.ReplyTimeout(), 4321u);
         } else {
+            ASSERT_TRUE(waitUntil([&] { return !owner.replies.empty() && !link.IsBusy(); }));
             // Several poll periods go by; nothing is sent.
             QDeadlineTimer later(200);
             waitUntil([&] { return later.hasExpired(); });
