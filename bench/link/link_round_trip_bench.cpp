@@ -59,8 +59,10 @@ std::unique_ptr<LinkCore> openLink(bool serial, LinkOwner& owner) {
     return link;
 }
 
+// Sleeps in the event loop until `done` holds: no spinning, which would steal the core the
+// worker and the simulator need.
 void waitFor(const std::function<bool()>& done) {
-    while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void reportMedian(benchmark::State& state, std::vector<double>& us) {
