@@ -38,8 +38,11 @@ bool LNetProc::Open(const QHostAddress& address, quint16 port) {
     }
     QTcpSocket* s = socket_.get();
     QObject::connect(s, &QTcpSocket::readyRead, s, [this] { readBlocks(); });
-    QObject::connect(s, &QTcpSocket::connected, s,
-                     [this, s] { owner().onNetConnected(s->peerAddress().toString()); });
+    QObject::connect(s, &QTcpSocket::connected, s, [this, s] {
+        // Packets are small and each waits for its reply: never hold one back to merge it.
+        s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        owner().onNetConnected(s->peerAddress().toString());
+    });
     owner().onNetConnecting();
     s->connectToHost(address, port);
     return true;

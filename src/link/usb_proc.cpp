@@ -12,6 +12,15 @@ constexpr std::uint8_t kReportId = 0;
 constexpr std::size_t kInputReportCapacity = 128;
 constexpr int kReadSliceMs = 50;  // how long a read waits before looking at the stop flag
 
+// "USB W 00  " / "USB R 00  ": direction, the report ID and two blanks, then the packet bytes.
+void logReport(TrafficLog* log, const char* prefix, const std::uint8_t* data, std::size_t count,
+               bool mask) {
+    if (!log) return;
+    log->post(QString::fromLatin1(prefix) +
+              TrafficLog::format("", &kReportId, 1, false) + QLatin1Char(' ') +
+              TrafficLog::format("", data, count, mask));
+}
+
 class UsbTransport : public LinkTransport {
 public:
     explicit UsbTransport(std::function<void(const Bytes&)> writer) : writer_(std::move(writer)) {}
@@ -69,9 +78,7 @@ void LUsbProc::readLoop() {
 void LUsbProc::inputReport(const std::uint8_t* data, std::size_t size) {
     std::size_t count = size;
     if (size > 4) count = std::min(size, std::size_t(data[4]) + kFrameOverhead);
-    if (TrafficLog* log = activeLog())
-        log->post(QStringLiteral("USB R %1  ").arg(kReportId, 2, 16, QLatin1Char('0')).toUpper() +
-                  TrafficLog::format("", data, count, false));
+    logReport(activeLog(), "USB R ", data, count, false);
     postReceived(Bytes(data, data + count));
 }
 
@@ -84,9 +91,7 @@ void LUsbProc::writeReport(const Bytes& packet) {
     report[0] = kReportId;
     std::copy(packet.begin(), packet.end(), report.begin() + 1);
     device_->write(report.data(), report.size());
-    if (TrafficLog* log = activeLog())
-        log->post(QStringLiteral("USB W %1  ").arg(kReportId, 2, 16, QLatin1Char('0')).toUpper() +
-                  TrafficLog::format("", packet.data(), packet.size()));
+    logReport(activeLog(), "USB W ", packet.data(), packet.size(), true);
 }
 
 }  // namespace orv
