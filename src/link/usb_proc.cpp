@@ -90,8 +90,9 @@ void LUsbProc::writeReport(const Bytes& packet) {
     Bytes report(length, 0);
     report[0] = kReportId;
     std::copy(packet.begin(), packet.end(), report.begin() + 1);
-    device_->write(report.data(), report.size());
+    // Logged before the write, so that the reply's line can never come first.
     logReport(activeLog(), "USB W ", packet.data(), packet.size(), true);
+    device_->write(report.data(), report.size());
 }
 
 }  // namespace orv
