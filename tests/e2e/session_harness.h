@@ -3,7 +3,10 @@
 // simulator. Every command the session writes is kept as its packet bytes.
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTest>
+
+#include <algorithm>
 
 #include <functional>
 #include <string>
@@ -56,8 +59,17 @@ struct RecordingScreen : LDeviceScreen {
     void UnitFileWritten(const std::string& path, bool ok) override { written.emplace_back(path, ok); }
 };
 
+// Runs the event loop until `pred` holds. Unlike QTest::qWaitFor, which sleeps 10 ms between
+// rounds, this wakes on every event, so the links run at their real pace.
 inline bool waitFor(const std::function<bool()>& pred, int ms = 8000) {
-    return QTest::qWaitFor(pred, ms);
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        const qint64 left = ms - t.elapsed();
+        if (left <= 0) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(std::min<qint64>(left, 50)));
+    }
+    return true;
 }
 
 struct Harness {
@@ -112,6 +124,16 @@ struct Harness {
     bool levelsFlowing() {
         const int seen = screen.levelCount;
         return waitFor([&] { return screen.levelCount > seen; });
+    }
+};
+
+// A harness already on line with a simulator started with `args`, levels flowing.
+struct OnlineHarness : Harness {
+    SimProcess sim;
+    bool up = false;
+    explicit OnlineHarness(const QStringList& args = {}) {
+        up = sim.start(args) && connectAndLoad(sim) && levelsFlowing();
+        screen.dialogVisible = false;
     }
 };
 

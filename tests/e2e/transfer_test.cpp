@@ -10,19 +10,6 @@
 using namespace orv;
 using namespace orv::test;
 
-namespace {
-
-struct OnlineHarness : Harness {
-    SimProcess sim;
-    bool up = false;
-    explicit OnlineHarness(const QStringList& args = {}) {
-        up = sim.start(args) && connectAndLoad(sim) && levelsFlowing();
-        screen.dialogVisible = false;
-    }
-};
-
-}  // namespace
-
 TEST(Presets, RecallStoreAndFactoryReset) {
     OnlineHarness h({"--slots", "5"});
     ASSERT_TRUE(h.up);
