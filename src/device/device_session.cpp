@@ -191,7 +191,7 @@ void LDeviceSession::Disconnect() {
     unitUploadRunning_ = false;
     downloadLoaded_ = false;
     waitLevelAfterFile_ = false;
-    tmCheck_.stop();
+    // A password check still running goes on: the unlock dialog reports its time-out itself.
     tmCmd_.stop();
     tmUpload_.stop();
     tmProcessShow_.stop();
