@@ -69,6 +69,7 @@ bool LMyFFTDrawPhase::ensureLayout() {
         if (!plotsPage_.isNull()) plotsPage_.fill(props_.Color);
         layoutValid_ = true;
         plotsStale_ = true;
+        gridStale_ = true;
         screenStale_ = true;  // the new screen image is blank until the next full redraw
     }
     return layout_.valid();
@@ -192,7 +193,11 @@ void LMyFFTDrawPhase::DrawParam(int kind, double y, double x, float freqHz, doub
 
 void LMyFFTDrawPhase::DrawCurveFill(int, const double* values, int count) {
     // The fill's shape follows the kind given to DrawParam, so only the values are kept.
-    box_.fill.assign(values, values + std::max(count, 0));
+    if (values && count > 0) {
+        box_.fill.assign(values, values + count);
+    } else {
+        box_.fill.clear();
+    }
 }
 
 void LMyFFTDrawPhase::SetCurveDisplay(bool on) { box_.show = on; }
@@ -215,10 +220,17 @@ void LMyFFTDrawPhase::drawAllPlots() {
         return;
     }
     plotsStale_ = false;
-    plotsPage_.fill(props_.Color);
-    QPainter p(&plotsPage_);
     const PlotAxes a = axes();
-    PaintGridAndAxes(p, props_, a, plotsPage_.size());
+    // The grid only changes with the layout and the properties; curves change all the time.
+    if (gridStale_ || gridPage_.size() != plotsPage_.size()) {
+        gridPage_ = QImage(plotsPage_.size(), plotsPage_.format());
+        gridPage_.fill(props_.Color);
+        QPainter g(&gridPage_);
+        PaintGridAndAxes(g, props_, a, gridPage_.size());
+        gridStale_ = false;
+    }
+    QPainter p(&plotsPage_);
+    p.drawImage(0, 0, gridPage_);
     for (const PlotMember& m : plots_) {
         PaintCurve(p, m.y, m.colour, m.style, props_.PointSize, a, plotsPage_.size());
     }

@@ -159,6 +159,8 @@ private:
     bool plotsStale_ = true;   // the curve area was not drawn while hidden
     bool screenStale_ = true;  // laid out anew: the next paint draws everything
     QImage screen_;           // what the widget shows
+    bool gridStale_ = true;
+    QImage gridPage_;         // background, grid and axes
     QImage plotsPage_;        // grid and curves; the curve page is this with the overlays
     QImage xLabelPage_, yLabelPage_;
 };

@@ -8,6 +8,7 @@ namespace orv {
 void LMyFFTDrawPhase::afterPropertyChanged(bool relayout) {
     if (relayout) layoutValid_ = false;
     plotsStale_ = true;
+    gridStale_ = true;
     if (props_.AutoRedraw) DrawPlotsAndLabels();
 }
 
