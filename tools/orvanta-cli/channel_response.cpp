@@ -1,0 +1,54 @@
+#include "channel_response.h"
+
+#include "dsp/band_section.h"
+#include "dsp/plot.h"
+#include "dsp/plot_canvas.h"
+#include "model/scales.h"
+
+namespace orv::cli {
+
+namespace {
+
+// Nothing is drawn: only the sections' responses are wanted.
+class NoCanvas : public PlotCanvas {
+public:
+    void FFTDraw(const double*, int, int, Rgb, int) override {}
+    bool RemovePlot(int) override { return false; }
+    void DrawBlock(double, double, Rgb, int, bool, int) override {}
+    void SetBlockParameter(int, double, double, double, int) override {}
+    void DrawParam(int, double, double, float, double, Rgb) override {}
+    void DrawCurveFill(int, const double*, int) override {}
+    void SetCurveDisplay(bool) override {}
+};
+
+}  // namespace
+
+Curve outputResponse(const PresetRecord& rec, int output, bool phase) {
+    NoCanvas canvas;
+    Plot plot(canvas);
+    plot.SetPhaseMode(phase);
+    if (output < 0 || output >= kOutputCount) return plot.Section(Plot::kSumSlot).Response;
+    const ConstOutputRecord out = rec.output(output);
+    for (int b = 0; b < kBandCount; ++b) {
+        const bool bypassed = (rec.bandBypassMask(output) >> b) & 1;
+        const SectionValues v = BandSectionValues(out.band(b), bypassed);
+        plot.SetSection(b, v.gainDb, v.freqHz, v.q, v.code);
+    }
+    const CrossoverSettings x = out.crossover();
+    plot.BuildCrossover(true, x.lowCutSlope, FreqStepHz(x.lowCutFreq));
+    plot.BuildCrossover(false, x.highCutSlope, FreqStepHz(x.highCutFreq));
+    plot.SumChannel(kInputCount + output);
+    return plot.Section(Plot::kSumSlot).Response;
+}
+
+void printResponse(std::ostream& out, const Curve& curve, bool phase, bool csv) {
+    const ResponseGrid& grid = ResponseGrid::instance();
+    // The plot keeps phase in tens of degrees.
+    const double scale = phase ? 10.0 : 1.0;
+    if (csv) out << (phase ? "frequency_hz,phase_deg\n" : "frequency_hz,magnitude_db\n");
+    const char* format = csv ? "%.6g,%.4f\n" : phase ? "%12.4f Hz %10.4f deg\n" : "%12.4f Hz %10.4f dB\n";
+    for (int i = 0; i < ResponseGrid::kPoints; ++i)
+        out << scales::format(format, grid.freqHz(i), curve[std::size_t(i)] * scale);
+}
+
+}  // namespace orv::cli

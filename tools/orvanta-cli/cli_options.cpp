@@ -1,0 +1,238 @@
+#include "cli_options.h"
+
+#include <QHostAddress>
+#include <QString>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <map>
+
+namespace orv::cli {
+
+namespace {
+
+struct SubcommandRule {
+    Command command;
+    int files;          // positional arguments it takes
+    bool unitOptions;   // --tcp, --serial, --usb, --id, --password, --verbose
+};
+
+const std::map<std::string, SubcommandRule>& rules() {
+    static const std::map<std::string, SubcommandRule> table{
+        {"unit backup", {Command::UnitBackup, 1, true}},
+        {"unit restore", {Command::UnitRestore, 1, true}},
+        {"unit read", {Command::UnitRead, 1, true}},
+        {"unit apply", {Command::UnitApply, 1, true}},
+        {"unit info", {Command::UnitInfo, 0, true}},
+        {"preset show", {Command::PresetShow, 1, false}},
+        {"preset diff", {Command::PresetDiff, 2, false}},
+        {"preset response", {Command::PresetResponse, 1, false}},
+    };
+    return table;
+}
+
+bool parseInt(const std::string& text, int lo, int hi, int& out) {
+    int v = 0;
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, v);
+    if (r.ec != std::errc() || r.ptr != end || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool isIpAddress(const std::string& text) {
+    return !QHostAddress(QString::fromStdString(text)).isNull();
+}
+
+// Walks the arguments after the subcommand.
+class Walker {
+public:
+    Walker(const std::vector<std::string>& args, std::size_t first, const SubcommandRule& rule,
+           ParseResult& result)
+        : args_(args), i_(first), rule_(rule), r_(result), o_(result.options) {}
+
+    bool run() {
+        for (; i_ < args_.size(); ++i_) {
+            const std::string& a = args_[i_];
+            if (a.size() > 1 && a[0] == '-') {
+                if (!option(a)) return false;
+            } else {
+                o_.files.push_back(a);
+            }
+        }
+        return finish();
+    }
+
+private:
+    bool fail(std::string text) {
+        r_.error = std::move(text);
+        return false;
+    }
+
+    // The value of an option written "--name VALUE" or "--name=VALUE".
+    bool value(const std::string& name, const std::string& arg, std::string& out) {
+        if (arg.size() > name.size()) {
+            out = arg.substr(name.size() + 1);
+            return true;
+        }
+        if (i_ + 1 >= args_.size()) return fail(name + " needs a value");
+        out = args_[++i_];
+        return true;
+    }
+
+    bool setLink(LinkChoice link) {
+        if (o_.link != LinkChoice::None) return fail("give only one of --tcp, --serial and --usb");
+        o_.link = link;
+        return true;
+    }
+
+    bool option(const std::string& arg) {
+        const std::string name = arg.substr(0, arg.find('='));
+        std::string v;
+        if (rule_.unitOptions) {
+            if (name == "--tcp") {
+                if (!setLink(LinkChoice::Tcp) || !value(name, arg, v)) return false;
+                if (!parseHostPort(v, o_.host, o_.port))
+                    return fail("--tcp: \"" + v + "\" is not an IP address with an optional port (1..65535)");
+                return true;
+            }
+            if (name == "--serial") {
+                if (!setLink(LinkChoice::Serial) || !value(name, arg, v)) return false;
+                if (v.empty()) return fail("--serial needs a device path");
+                o_.device = v;
+                return true;
+            }
+            if (arg == "--usb") return setLink(LinkChoice::Usb);
+            if (name == "--usb-id") {
+                if (!value(name, arg, v)) return false;
+                const auto id = linkset::parseUsbId(v);
+                if (!id) return fail("--usb-id: \"" + v + "\" is not VVVV:PPPP in hexadecimal");
+                o_.usbId = *id;
+                return true;
+            }
+            if (name == "--id") {
+                if (!value(name, arg, v)) return false;
+                if (!parseInt(v, 1, 254, o_.unitId)) return fail("--id: \"" + v + "\" is not a unit ID 1..254");
+                return true;
+            }
+            if (name == "--password") {
+                if (!value(name, arg, v)) return false;
+                if (v.empty() || v.size() > 4) return fail("--password: a password has 1 to 4 characters");
+                // The unlock dialog takes upper case only.
+                std::transform(v.begin(), v.end(), v.begin(),
+                               [](unsigned char c) { return char(std::toupper(c)); });
+                o_.password = v;
+                return true;
+            }
+            if (arg == "--verbose") return o_.verbose = true;
+        } else if (o_.command == Command::PresetShow && arg == "--json") {
+            return o_.json = true;
+        } else if (o_.command == Command::PresetResponse) {
+            if (arg == "--phase") return o_.phase = true;
+            if (arg == "--csv") return o_.csv = true;
+            if (name == "--output") {
+                if (!value(name, arg, v)) return false;
+                if (!parseInt(v, 1, 6, o_.output)) return fail("--output: \"" + v + "\" is not an output 1..6");
+                return true;
+            }
+        }
+        return fail("unknown option " + arg);
+    }
+
+    bool finish() {
+        const int count = int(o_.files.size());
+        if (count < rule_.files) return fail(rule_.files == 2 ? "give two files" : "give a file");
+        if (count > rule_.files) return fail("unexpected argument \"" + o_.files.back() + "\"");
+        if (rule_.unitOptions && o_.link == LinkChoice::None)
+            return fail("give the connection: --tcp HOST[:PORT], --serial DEVICE or --usb");
+        if (o_.command == Command::PresetResponse && o_.output == 0)
+            return fail("give the output: --output N (1..6)");
+        return true;
+    }
+
+    const std::vector<std::string>& args_;
+    std::size_t i_;
+    const SubcommandRule& rule_;
+    ParseResult& r_;
+    Options& o_;
+};
+
+bool isHelp(const std::string& a) { return a == "--help" || a == "-h" || a == "help"; }
+
+}  // namespace
+
+bool parseHostPort(const std::string& text, std::string& host, std::uint16_t& port) {
+    std::string h = text, p;
+    if (!text.empty() && text[0] == '[') {
+        const auto close = text.find(']');
+        if (close == std::string::npos) return false;
+        h = text.substr(1, close - 1);
+        const std::string rest = text.substr(close + 1);
+        if (!rest.empty()) {
+            if (rest[0] != ':') return false;
+            p = rest.substr(1);
+            if (p.empty()) return false;
+        }
+    } else if (std::count(text.begin(), text.end(), ':') == 1) {
+        h = text.substr(0, text.find(':'));
+        p = text.substr(text.find(':') + 1);
+        if (p.empty()) return false;
+    }
+    int number = linkset::kNetPort;
+    if (!p.empty() && !parseInt(p, 1, 65535, number)) return false;
+    if (!isIpAddress(h)) return false;
+    host = h;
+    port = std::uint16_t(number);
+    return true;
+}
+
+ParseResult parseArguments(const std::vector<std::string>& args) {
+    ParseResult r;
+    if (args.empty() || isHelp(args[0])) {
+        r.ok = !args.empty();
+        if (!r.ok) r.error = "give a command: unit or preset";
+        return r;
+    }
+    const std::string group = args[0];
+    if (group != "unit" && group != "preset") {
+        r.error = "unknown command \"" + group + "\"";
+        return r;
+    }
+    if (args.size() < 2 || isHelp(args[1])) {
+        r.options.helpTopic = group;
+        r.ok = args.size() >= 2;
+        if (!r.ok) r.error = "give a " + group + " subcommand";
+        return r;
+    }
+    const std::string topic = group + " " + args[1];
+    const auto rule = rules().find(topic);
+    if (rule == rules().end()) {
+        r.error = "unknown subcommand \"" + topic + "\"";
+        return r;
+    }
+    // --help anywhere after the subcommand asks for its help, whatever else is there.
+    if (std::any_of(args.begin() + 2, args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; })) {
+        r.options.helpTopic = topic;
+        r.ok = true;
+        return r;
+    }
+    r.options.command = rule->second.command;
+    r.options.helpTopic = topic;
+    r.ok = Walker(args, 2, rule->second, r).run();
+    return r;
+}
+
+std::string connectionName(const Options& o) {
+    switch (o.link) {
+        case LinkChoice::Tcp: {
+            const bool v6 = o.host.find(':') != std::string::npos;
+            return "TCP " + (v6 ? "[" + o.host + "]" : o.host) + ":" + std::to_string(o.port);
+        }
+        case LinkChoice::Serial: return "serial " + o.device;
+        case LinkChoice::Usb: return "USB";
+        default: return "no connection";
+    }
+}
+
+}  // namespace orv::cli

@@ -1,0 +1,73 @@
+#pragma once
+// The command line of orvanta-cli: what to do, where the unit is and which files to use. Parsing
+// is a plain function so that every rule can be checked without starting the tool.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/link_settings.h"
+
+namespace orv::cli {
+
+// Exit codes: the unit refused or did not answer; bad arguments or files.
+constexpr int kExitOk = 0, kExitUnit = 1, kExitUsage = 2;
+
+enum class Command {
+    Help,
+    UnitBackup,
+    UnitRestore,
+    UnitRead,
+    UnitApply,
+    UnitInfo,
+    PresetShow,
+    PresetDiff,
+    PresetResponse,
+};
+
+enum class LinkChoice { None, Tcp, Serial, Usb };
+
+struct Options {
+    Command command = Command::Help;
+    // For Help: "", "unit", "preset" or the subcommand ("unit backup", "preset show", ...).
+    std::string helpTopic;
+
+    LinkChoice link = LinkChoice::None;
+    std::string host;  // an IPv4 or IPv6 address
+    std::uint16_t port = linkset::kNetPort;
+    std::string device;  // serial device path
+    linkset::UsbId usbId;
+    int unitId = 1;
+    std::optional<std::string> password;  // upper case, at most four characters
+    bool verbose = false;
+
+    std::vector<std::string> files;
+    bool json = false;
+    int output = 0;  // 1..6 for preset response
+    bool phase = false;
+    bool csv = false;
+
+    bool isUnitCommand() const {
+        return command == Command::UnitBackup || command == Command::UnitRestore ||
+               command == Command::UnitRead || command == Command::UnitApply ||
+               command == Command::UnitInfo;
+    }
+};
+
+struct ParseResult {
+    bool ok = false;
+    Options options;
+    std::string error;  // what is wrong, when !ok
+};
+
+// `args` are the arguments after the program name.
+ParseResult parseArguments(const std::vector<std::string>& args);
+
+// "HOST[:PORT]": an IPv4 address, an IPv6 address (with a port written as [ADDR]:PORT).
+bool parseHostPort(const std::string& text, std::string& host, std::uint16_t& port);
+
+// The connection as messages name it: "TCP 127.0.0.1:9761", "serial /dev/ttyUSB0", "USB".
+std::string connectionName(const Options& o);
+
+}  // namespace orv::cli

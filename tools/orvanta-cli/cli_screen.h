@@ -1,0 +1,68 @@
+#pragma once
+// The device session's screen for the command-line tool: transfer progress on standard error
+// (only on a terminal), the information messages as plain English naming the connection, and
+// every other event handed to the running command.
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "device/device_screen.h"
+#include "progress_line.h"
+
+namespace orv::cli {
+
+class CliScreen : public LDeviceScreen {
+public:
+    // What the running command is told.
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        virtual void failed(int exitCode, const std::string& message) = 0;
+        virtual void parametersLoaded() = 0;
+        virtual void levelsArrived() = 0;
+        virtual void lockPrompt() = 0;
+        virtual void unlockResult(Unlock result) = 0;
+        // The link is gone: a failed connect, a lost connection, or the end of a restore.
+        virtual void linkClosed() = 0;
+        // The session told the user the connection broke (after a unit had answered).
+        virtual void linkBroken() = 0;
+        virtual std::optional<std::string> unitFilePath() = 0;
+        virtual void unitFileWritten(const std::string& path, bool ok) = 0;
+    };
+
+    CliScreen(Listener& listener, std::ostream& err, bool progressBar, std::string connection);
+
+    // The English text of an information key; the key itself when it has none.
+    static std::string informationText(const char* sidKey);
+
+    ProgressLine& progress() { return progress_; }
+    const ProgressLine& progress() const { return progress_; }
+    // True while connecting: a reply from another unit then ends the attempt.
+    void setConnecting(bool on) { connecting_ = on; }
+
+    void ProgressSetup(const char* statusKey, int maximum) override;
+    void ProgressShow(bool modal) override;
+    void ProgressPosition(int position) override;
+    void ProgressClose() override;
+    void ShowInformation(const char* sidKey, std::function<void()> closed) override;
+    void Levels(const LevelReading& reading) override;
+    void ReportScanResult(bool found) override;
+    void ReportLinkBroken() override;
+    void ShowLinkBroken() override;
+    bool ConnectionDialogVisible() const override { return connecting_; }
+    void HideConnectionDialog() override { connecting_ = false; }
+    void ParametersLoaded() override;
+    void LockPrompt() override;
+    void UnlockResult(Unlock result) override;
+    void AskUnitFileName(std::function<void(std::optional<std::string>)> done) override;
+    void UnitFileWritten(const std::string& path, bool ok) override;
+
+private:
+    Listener& listener_;
+    ProgressLine progress_;
+    std::string connection_;
+    bool connecting_ = true;
+};
+
+}  // namespace orv::cli

@@ -1,0 +1,36 @@
+// orvanta-cli: the installer's command-line tool for backing up, restoring and inspecting units.
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli_options.h"
+#include "help_text.h"
+#include "preset_command.h"
+#include "terminal.h"
+#include "unit_command.h"
+
+int main(int argc, char** argv) {
+    using namespace orv::cli;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const ParseResult parsed = parseArguments(args);
+    if (!parsed.ok) {
+        std::cerr << "orvanta-cli: " << parsed.error << "\nSee \"orvanta-cli --help\".\n";
+        return kExitUsage;
+    }
+    const Options& options = parsed.options;
+    if (options.command == Command::Help) {
+        std::cout << helpText(options.helpTopic);
+        return kExitOk;
+    }
+    if (!options.isUnitCommand()) return runPresetCommand(options, std::cout, std::cerr);
+
+    QCoreApplication app(argc, argv);
+    // The progress bar only on a terminal, and not between traffic-log lines.
+    UnitCommand command(options, std::cout, std::cerr, standardErrorIsTerminal() && !options.verbose);
+    QObject::connect(&command, &UnitCommand::finished, &app, [](int code) { QCoreApplication::exit(code); });
+    QTimer::singleShot(0, &command, &UnitCommand::start);
+    return app.exec();
+}

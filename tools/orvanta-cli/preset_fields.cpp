@@ -1,0 +1,157 @@
+#include "preset_fields.h"
+
+#include "dsp/band_section.h"
+#include "model/file_codec.h"
+#include "model/scales.h"
+
+namespace orv::cli {
+
+namespace {
+
+using namespace orv::scales;
+
+class FieldList {
+public:
+    explicit FieldList(std::vector<PresetField>& out) : out_(out) {}
+    std::string channel;
+
+    void text(const std::string& name, const std::string& t) { out_.push_back({channel, name, -1, 0, "", t}); }
+    void step(const std::string& name, long s, const std::string& t) {
+        out_.push_back({channel, name, s, 0, "", t});
+    }
+    void value(const std::string& name, long s, double v, const std::string& unit, const std::string& t) {
+        out_.push_back({channel, name, s, v, unit, t, true});
+    }
+    void onOff(const std::string& name, bool on, const char* yes, const char* no) {
+        step(name, on ? 1 : 0, on ? yes : no);
+    }
+
+private:
+    std::vector<PresetField>& out_;
+};
+
+std::string channelLabel(int ch) {
+    return ch < kInputCount ? std::string(ch == 0 ? "InA" : "InB") : "Out" + std::to_string(ch - 1);
+}
+
+// The channels a link mask joins, by name.
+std::string linkText(std::uint16_t mask) {
+    std::string t;
+    for (int ch = 0; ch < kChannelCount; ++ch)
+        if ((mask >> ch) & 1) t += (t.empty() ? "" : "+") + channelLabel(ch);
+    return t.empty() ? "none" : t;
+}
+
+std::string routingText(std::uint16_t matrix) {
+    switch (matrix & 3) {
+        case 1: return "InA";
+        case 2: return "InB";
+        case 3: return "InA+InB";
+        default: return "none";
+    }
+}
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+    return s;
+}
+
+void addCommon(FieldList& f, std::uint16_t gain, std::uint16_t phase, bool muted) {
+    f.value("gain", gain, channelGainDb(gain), "dB", channelGainText(gain));
+    f.onOff("polarity", phase != 0, "inverted", "normal");
+    f.onOff("mute", muted, "on", "off");
+}
+
+void addInput(FieldList& f, const PresetRecord& rec, int k) {
+    const ConstInputRecord in = rec.input(k);
+    f.text("name", in.name());
+    addCommon(f, in.gain(), in.phase(), (rec.inputMuteMask() >> k) & 1);
+    const GateSettings g = in.gate();
+    f.value("gate attack", g.attack, timeMs(g.attack), "ms", gateTimeText(g.attack));
+    f.value("gate release", g.release, timeMs(g.release), "ms", gateTimeText(g.release));
+    f.value("gate hold", g.hold, timeMs(g.hold), "ms", gateTimeText(g.hold));
+    f.value("gate threshold", g.threshold, thresholdDb(g.threshold), "dB", thresholdText(g.threshold));
+    f.step("link", in.linkMask(), linkText(in.linkMask()));
+}
+
+void addCrossover(FieldList& f, const char* side, std::uint16_t freq, int slope) {
+    const double hz = FreqStepHz(freq);
+    f.value(std::string(side) + " freq", freq, hz, "Hz", freqText(hz));
+    const std::string name = slopeName(slope);
+    f.step(std::string(side) + " slope", slope, slope == 0 ? "bypassed" : name.empty() ? "unknown" : name);
+}
+
+void addBand(FieldList& f, const PresetRecord& rec, int k, int b) {
+    const PeqBand band = rec.output(k).band(b);
+    const std::string n = "band " + std::to_string(b + 1) + " ";
+    const std::string type = trimmed(peqTypeText(band.type, false));
+    f.step(n + "type", band.type, type.empty() ? "unknown" : type);
+    const double hz = FreqStepHz(band.freq);
+    f.value(n + "freq", band.freq, hz, "Hz", freqText(hz));
+    const double db = bandGainDb(band.gain);
+    f.value(n + "gain", band.gain, db, "dB", eqPageGainText(db));
+    const double q = qFromStep(band.q);
+    f.value(n + "Q", band.q, q, "", format("%3.2f", q));
+    f.onOff(n + "bypass", (rec.bandBypassMask(k) >> b) & 1, "on", "off");
+}
+
+void addOutput(FieldList& f, const PresetRecord& rec, int k) {
+    const ConstOutputRecord out = rec.output(k);
+    f.text("name", out.name());
+    addCommon(f, out.gain(), out.phase(), (rec.outputMuteMask() >> k) & 1);
+    f.step("routing", out.matrix(), routingText(out.matrix()));
+    const CrossoverSettings x = out.crossover();
+    addCrossover(f, "high-pass", x.lowCutFreq, x.lowCutSlope);
+    addCrossover(f, "low-pass", x.highCutFreq, x.highCutSlope);
+    for (int b = 0; b < kBandCount; ++b) addBand(f, rec, k, b);
+    const CompSettings c = out.comp();
+    f.step("comp ratio", c.ratio, ratioText(c.ratio));
+    f.value("comp knee", c.knee, c.knee, "dB", kneeText(c.knee));
+    f.value("comp attack", c.attack, timeMs(c.attack), "ms", trimmed(compTimeText(c.attack)));
+    f.value("comp release", c.release, timeMs(c.release), "ms", trimmed(compTimeText(c.release)));
+    f.value("comp threshold", c.threshold, thresholdDb(c.threshold), "dB", thresholdText(c.threshold));
+    f.value("delay", out.delay(), delayMs(out.delay()), "ms", trimmed(delayText(out.delay(), 0)));
+    f.step("link", out.linkMask(), linkText(out.linkMask()));
+}
+
+}  // namespace
+
+std::vector<PresetField> presetFields(const PresetRecord& rec) {
+    std::vector<PresetField> out;
+    FieldList f(out);
+    f.channel = "Preset";
+    f.text("name", rec.presetName());
+    for (int ch = 0; ch < kChannelCount; ++ch) {
+        f.channel = channelLabel(ch);
+        if (ch < kInputCount)
+            addInput(f, rec, ch);
+        else
+            addOutput(f, rec, ch - kInputCount);
+    }
+    return out;
+}
+
+bool loadPresetFile(const std::string& path, PresetRecord& rec, std::string& error) {
+    Bytes file;
+    if (!readWholeFile(path, file)) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    const Byte* body = nullptr;
+    switch (checkPresetFile(file, &body)) {
+        case FileResult::Ok: break;
+        case FileResult::WrongSize:
+            error = path + ": not a preset file (" + std::to_string(file.size()) + " bytes, a preset file has " +
+                    std::to_string(kPresetFileSize) + ")";
+            return false;
+        default:
+            error = path + ": not a preset file of this unit (wrong signature)";
+            return false;
+    }
+    rec = FactoryDefaults();
+    applyPresetBody(body, rec);
+    return true;
+}
+
+}  // namespace orv::cli

@@ -1,0 +1,28 @@
+#pragma once
+// Every field a preset file carries, by channel, as its stored step and the value that step
+// stands for. Shown by "preset show" and compared by "preset diff".
+
+#include <string>
+#include <vector>
+
+#include "model/preset_record.h"
+
+namespace orv::cli {
+
+struct PresetField {
+    std::string channel;  // "Preset", "InA", "InB", "Out1".."Out6"
+    std::string name;     // "gain", "band 3 freq", "gate threshold", ...
+    long step = -1;       // the stored number; -1 for texts (names)
+    double value = 0;     // the physical value, when `unit` is not empty
+    std::string unit;     // "dB", "Hz", "ms", ""
+    std::string text;     // the value as the editor shows it ("+6.0dB", "1.00KHz", "Peak")
+    bool hasValue = false;  // `value` holds a physical value (Q has one without a unit)
+};
+
+std::vector<PresetField> presetFields(const PresetRecord& rec);
+
+// Reads and checks a preset file; the body goes onto the factory defaults. On failure `error`
+// names the file and what is wrong.
+bool loadPresetFile(const std::string& path, PresetRecord& rec, std::string& error);
+
+}  // namespace orv::cli

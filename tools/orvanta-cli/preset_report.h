@@ -1,0 +1,21 @@
+#pragma once
+// The printed forms of a preset file: every field (as text or JSON) and the fields in which two
+// files differ.
+
+#include <ostream>
+#include <string>
+
+#include "model/preset_record.h"
+
+namespace orv::cli {
+
+void printPresetText(std::ostream& out, const PresetRecord& rec);
+void printPresetJson(std::ostream& out, const PresetRecord& rec);
+// Returns the number of fields that differ.
+int printPresetDiff(std::ostream& out, const PresetRecord& a, const PresetRecord& b);
+
+// A string as a JSON string literal (quotes, backslashes and control characters escaped; bytes
+// from 0x80 up are taken as Latin-1 so that any stored name stays valid UTF-8).
+std::string jsonString(const std::string& s);
+
+}  // namespace orv::cli
