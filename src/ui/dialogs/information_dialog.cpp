@@ -1,0 +1,25 @@
+#include "ui/dialogs/information_dialog.h"
+
+#include <utility>
+
+namespace orv {
+
+TfmInformation::TfmInformation(QWidget* parent) : LMessageDialog("lbMessage", QString(), parent) {
+    setObjectName("fmInformation");
+    setModal(true);
+    connect(this, &QDialog::finished, this, &TfmInformation::onFinished);
+}
+
+void TfmInformation::ShowMessage(const QString& sidKey, std::function<void()> closed) {
+    setMessageKey(sidKey);
+    if (closed) waiting_.push_back(std::move(closed));
+    open();
+}
+
+void TfmInformation::onFinished() {
+    // A callback may show a new message; it must not be run again with that one.
+    const auto callbacks = std::exchange(waiting_, {});
+    for (const auto& callback : callbacks) callback();
+}
+
+}  // namespace orv

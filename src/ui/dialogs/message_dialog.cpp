@@ -1,0 +1,66 @@
+#include "ui/dialogs/message_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "ui/language/language.h"
+
+namespace orv {
+
+LMessageDialog::LMessageDialog(const QString& messageName, const QString& cancelName, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    auto* icon = new QLabel(this);
+    const QStyle::StandardPixmap kind =
+        cancelName.isEmpty() ? QStyle::SP_MessageBoxInformation : QStyle::SP_MessageBoxQuestion;
+    icon->setPixmap(style()->standardIcon(kind).pixmap(32, 32));
+
+    message_ = new QLabel(this);
+    message_->setObjectName(messageName);
+    message_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    message_->setMinimumWidth(280);
+    message_->setAlignment(Qt::AlignCenter);
+
+    ok_ = new QPushButton(this);
+    ok_->setObjectName("btnOK");
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    if (!cancelName.isEmpty()) {
+        cancel_ = new QPushButton(this);
+        cancel_->setObjectName(cancelName);
+        connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+        buttons->addWidget(cancel_);
+    }
+    buttons->addStretch();
+
+    auto* line = new QHBoxLayout;
+    line->addWidget(icon);
+    line->addWidget(message_, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(line);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void LMessageDialog::setMessageKey(const QString& key) {
+    messageKey_ = key;
+    if (isVisible()) retranslate();
+}
+
+void LMessageDialog::showEvent(QShowEvent* event) {
+    retranslate();
+    QDialog::showEvent(event);
+}
+
+void LMessageDialog::retranslate() {
+    setWindowTitle(LookupText("SID_INFO_TITLE"));
+    message_->setText(messageKey_.isEmpty() ? QString() : LookupText(messageKey_));
+    ok_->setText(LookupText("SID_EXIT_OK"));
+    if (cancel_) cancel_->setText(LookupText("SID_EXIT_CANCEL"));
+}
+
+}  // namespace orv
