@@ -1,0 +1,45 @@
+#include "ui/editors/gain_page.h"
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QLabel>
+
+#include "controls/fft_draw_phase.h"
+#include "ui/editors/page_widgets.h"
+
+namespace orv {
+
+GainPage::GainPage(QWidget* workArea)
+    : Page(page::kGain, workArea, QStringLiteral("rzgFftGain"), QStringLiteral("rzgParamGain")) {
+    QFrame* curve = curvePanel();
+    makeLabel(curve, QStringLiteral("lbFftGainOut"), QStringLiteral("Out"), 8, 4, 200);
+    plot_ = new LMyFFTDrawPhase(curve);
+    plot_->setObjectName(QStringLiteral("fftDrawGainOut"));
+    plot_->SetUpAsResponsePlot();
+    showPanel_ = makePanel(curve, QStringLiteral("rzgFftShowChOut"), 0, 0, 70, 200);
+    for (int out = 0; out < 6; ++out) {
+        show_[std::size_t(out)] = makeToggle(showPanel_, QStringLiteral("vrbShow%1Gain").arg(out + 1),
+                                             QStringLiteral("Out%1").arg(out + 1), 6,
+                                             8 + 30 * out, 58, 24);
+        show_[std::size_t(out)]->setChecked(true);
+        setTag(show_[std::size_t(out)], out + 2);
+    }
+
+    QFrame* param = paramPanel();
+    auto* inputs = makePanel(param, QStringLiteral("rzgGainInput"), 4, 4, 240, 286);
+    makeLabel(inputs, QStringLiteral("lbGainInput"), QStringLiteral("IN"), 6, 2, 100);
+    for (int ch = 0; ch < 2; ++ch)
+        makeGainStrip(inputs, ch, QStringLiteral("Backup"), 6 + 116 * ch, 22, 260);
+    auto* outputs = makePanel(param, QStringLiteral("rzgGainOutput"), 250, 4, 710, 286);
+    makeLabel(outputs, QStringLiteral("lbGainOutput"), QStringLiteral("OUT"), 6, 2, 100);
+    for (int ch = 2; ch < 8; ++ch)
+        makeGainStrip(outputs, ch, QStringLiteral("Backup"), 6 + 116 * (ch - 2), 22, 260);
+}
+
+void GainPage::layoutContent(const PageGeometry& g) {
+    const int plotWidth = g.curvePanelWidth() - 6 - 100;
+    plot_->setGeometry(8, 24, plotWidth, g.responsePlotHeight());
+    showPanel_->setGeometry(16 + plotWidth, 24, 70, std::min(200, g.responsePlotHeight()));
+}
+
+}  // namespace orv

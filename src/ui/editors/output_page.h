@@ -1,0 +1,40 @@
+#pragma once
+// The page of one output (used six times): its response plot with the EQ buttons and the
+// magnitude/phase choice, the PEQ band table, the crossover controls and the output's gain strip.
+
+#include "ui/editors/page.h"
+
+class QAbstractButton;
+class QLabel;
+
+namespace orv {
+
+class LMyFFTDrawPhase;
+class TMyPEQAllpass;
+
+class OutputPage : public Page {
+public:
+    // `out` is 0..5 for Out1..Out6.
+    OutputPage(int out, QWidget* workArea);
+    int output() const { return out_; }
+    LMyFFTDrawPhase* plot() const { return plot_; }
+    TMyPEQAllpass* bandTable() const { return table_; }
+    // The channel label and the gain strip title show the output being edited, which differs from
+    // this page's own output while it stands in for an output that follows it.
+    void setShownName(const QString& name);
+    QLabel* channelLabel() const { return channel_; }
+    QLabel* gainTitle() const { return gainTitle_; }
+
+protected:
+    void layoutContent(const PageGeometry& g) override;
+
+private:
+    int out_;
+    LMyFFTDrawPhase* plot_;
+    TMyPEQAllpass* table_;
+    QLabel* channel_;
+    QLabel* gainTitle_;
+    QFrame* buttons_;
+};
+
+}  // namespace orv

@@ -1,0 +1,32 @@
+#include "ui/editors/page.h"
+
+#include <QFrame>
+
+#include "ui/editors/page_widgets.h"
+
+namespace orv {
+
+Page::Page(int tag, QWidget* workArea, const QString& curveName, const QString& paramName)
+    : tag_(tag),
+      curve_(makePanel(workArea, curveName, 3, 4, 1112, 284)),
+      param_(makePanel(workArea, paramName, 3, 292, kParamWidth, 290)) {
+    setShown(false);
+}
+
+void Page::setShown(bool shown) {
+    curve_->setVisible(shown);
+    param_->setVisible(shown);
+    if (shown) {
+        curve_->raise();
+        param_->raise();
+    }
+}
+
+void Page::applyGeometry(const PageGeometry& g) {
+    curve_->setGeometry(3, 4, g.curvePanelWidth() - 6, g.curvePanelHeight());
+    const int top = g.paramPanelTop();
+    param_->setGeometry(g.paramPanelLeft(), top, kParamWidth, g.workAreaHeight() - top - 2);
+    layoutContent(g);
+}
+
+}  // namespace orv

@@ -1,0 +1,43 @@
+#pragma once
+// Small builders shared by the pages: named panels, labels, buttons and meters, placed at fixed
+// design positions. Every per-channel control carries its channel number as the "Tag" property so
+// that one handler serves all channels of a kind.
+
+#include <QString>
+
+class QAbstractButton;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QObject;
+class QSlider;
+class QWidget;
+
+namespace orv {
+
+class LProgressBar;
+
+// "InA", "InB", "Out1".."Out6" for channel 0..7; empty outside.
+QString channelSuffix(int ch);
+
+// A framed panel (the group panels and plain panels of the pages).
+QFrame* makePanel(QWidget* parent, const QString& name, int x, int y, int w, int h);
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int w,
+                  int h = 18);
+// A two-state (checkable) button.
+QAbstractButton* makeToggle(QWidget* parent, const QString& name, const QString& text, int x,
+                            int y, int w, int h = 22);
+QLineEdit* makeValueBox(QWidget* parent, const QString& name, int x, int y, int w = 56);
+// A vertical level meter with `segments` segments.
+LProgressBar* makeMeter(QWidget* parent, const QString& name, int segments, int x, int y, int w,
+                        int h);
+
+void setTag(QWidget* w, int tag);
+int tagOf(const QObject* o);  // -1 without a Tag
+
+// The gain strip of one channel: title, slider, value box, mute and polarity buttons, level meter
+// and (outputs) limiter lamp. `infix` is "Backup" for the strips of the Gain page and empty for
+// the strip on an output page; the title label is lbGainBackupInA / lbGainNameOut1.
+QFrame* makeGainStrip(QWidget* parent, int ch, const QString& infix, int x, int y, int h);
+
+}  // namespace orv

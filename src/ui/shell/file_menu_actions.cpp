@@ -1,0 +1,128 @@
+#include "ui/shell/file_menu_actions.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "model/file_codec.h"
+#include "ui/shell/tfm_main.h"
+
+namespace orv {
+
+FileMenuActions::FileMenuActions(TfmMain& main)
+    : QObject(&main),
+      main_(main),
+      odOpenPreset_(makeDialog("odOpenPreset", "*.prs", false, &openPresetAnswer_)),
+      sdSavePreset_(makeDialog("sdSavePreset", "*.prs", true, &savePresetAnswer_)),
+      odOpenUnit_(makeDialog("odOpenUnit", "*.unt", false, &openUnitAnswer_)),
+      sdSaveUnit_(makeDialog("sdSaveUnit", "*.unt", true, &saveUnitAnswer_)) {
+    lastFolder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (lastFolder_.isEmpty() || !QDir(lastFolder_).exists()) lastFolder_ = QDir::homePath();
+}
+
+// One dialog, one pending answer: accepted gives the chosen path, rejected gives nothing.
+QFileDialog* FileMenuActions::makeDialog(const char* name, const char* filter, bool save,
+                                         Answer* answer) {
+    auto* dialog = new QFileDialog(&main_);
+    dialog->setObjectName(QString::fromLatin1(name));
+    dialog->setNameFilter(QString::fromLatin1(filter));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setModal(true);
+    connect(dialog, &QDialog::finished, this, [dialog, answer](int result) {
+        Answer pending = std::move(*answer);
+        *answer = nullptr;
+        if (!pending) return;
+        const QStringList files = dialog->selectedFiles();
+        if (result == QDialog::Accepted && !files.isEmpty())
+            pending(files.first());
+        else
+            pending(std::nullopt);
+    });
+    return dialog;
+}
+
+void FileMenuActions::remember(const QString& path) { lastFolder_ = QFileInfo(path).absolutePath(); }
+
+void FileMenuActions::Save() {
+    const Bytes file = buildPresetFile(main_.model().live);
+    sdSavePreset_->setDirectory(lastFolder_);
+    sdSavePreset_->selectFile(QString());
+    savePresetAnswer_ = [this, file](std::optional<QString> chosen) {
+        if (!chosen) return;
+        remember(*chosen);
+        const std::string path = formFileName(chosen->toStdString(), "prs");
+        if (!writeFileAtomic(path, file)) main_.ShowInformation("SID_INFO_ERROR_SAVE", nullptr);
+    };
+    sdSavePreset_->open();
+}
+
+void FileMenuActions::Open() {
+    main_.SuppressSend = true;
+    odOpenPreset_->setDirectory(lastFolder_);
+    openPresetAnswer_ = [this](std::optional<QString> chosen) {
+        if (chosen) openPresetChosen(*chosen);
+        main_.SuppressSend = false;
+    };
+    odOpenPreset_->open();
+}
+
+void FileMenuActions::openPresetChosen(const QString& path) {
+    remember(path);
+    Bytes file;
+    const Byte* body = nullptr;
+    // A file that cannot be read or is not a preset file changes nothing.
+    if (!readWholeFile(path.toStdString(), file) || checkPresetFile(file, &body) != FileResult::Ok) {
+        main_.ShowInformation("SID_INFO_ERROR_FILE", nullptr);
+        return;
+    }
+    main_.session().SendPresetFile(body);
+    main_.RefreshFromModel();
+}
+
+void FileMenuActions::Upload() {
+    if (const char* refused = main_.session().StartUnitUpload())
+        main_.ShowInformation(refused, nullptr);
+}
+
+void FileMenuActions::Download() {
+    if (!main_.session().Identified) {
+        main_.ShowInformation("SID_INFO_CON_FIRST", nullptr);
+        return;
+    }
+    odOpenUnit_->setDirectory(lastFolder_);
+    openUnitAnswer_ = [this](std::optional<QString> chosen) {
+        if (chosen) openUnitChosen(*chosen);
+    };
+    odOpenUnit_->open();
+}
+
+void FileMenuActions::openUnitChosen(const QString& path) {
+    remember(path);
+    Bytes file;
+    if (!readWholeFile(path.toStdString(), file)) {
+        main_.ShowInformation("SID_INFO_ERROR_FILE", nullptr);
+        return;
+    }
+    UnitFileContent content;
+    if (parseUnitFile(file, content) != FileResult::Ok) {
+        main_.ShowInformation("SID_INFO_ERROR_DOWNLAOD", nullptr);
+        return;
+    }
+    if (const char* refused = main_.session().StartUnitDownload(content))
+        main_.ShowInformation(refused, nullptr);
+}
+
+void FileMenuActions::AskUnitFileName(std::function<void(std::optional<std::string>)> done) {
+    sdSaveUnit_->setDirectory(lastFolder_);
+    sdSaveUnit_->selectFile(QString());
+    saveUnitAnswer_ = [this, done = std::move(done)](std::optional<QString> chosen) {
+        if (chosen) remember(*chosen);
+        done(chosen ? std::optional<std::string>(chosen->toStdString()) : std::nullopt);
+    };
+    sdSaveUnit_->open();
+}
+
+}  // namespace orv

@@ -1,0 +1,68 @@
+#include "ui/shell/main_menu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "ui/language/language_menu.h"
+
+namespace orv {
+
+namespace {
+
+QAction* entry(QWidget* owner, const char* name, bool shown = true, const char* text = "") {
+    auto* action = new QAction(QString::fromLatin1(text), owner);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setVisible(shown);
+    owner->addAction(action);
+    return action;
+}
+
+QMenu* submenu(QMenuBar* bar, const char* name, bool shown = true) {
+    auto* menu = new QMenu(bar);
+    menu->setObjectName(QString::fromLatin1(name));
+    QAction* a = bar->addMenu(menu);
+    a->setVisible(shown);
+    return menu;
+}
+
+// A top-level entry without a submenu.
+QAction* topEntry(QMenuBar* bar, const char* name, bool shown = true) {
+    auto* action = bar->addAction(QString());
+    action->setObjectName(QString::fromLatin1(name));
+    action->setVisible(shown);
+    return action;
+}
+
+}  // namespace
+
+MainMenu::MainMenu(QMenuBar* bar) {
+    file = submenu(bar, "File");
+    open = entry(file, "Open");
+    save = entry(file, "Save");
+    upload = entry(file, "Upload");
+    download = entry(file, "Download");
+    factoryDefault = entry(file, "FactoryDefault", false);
+    exit = entry(file, "Exit");
+    link = topEntry(bar, "Link");
+    copy = topEntry(bar, "Copy");
+    lock = topEntry(bar, "Lock");
+    settingId = topEntry(bar, "SettingID", false);
+    networkSetup = topEntry(bar, "NetworkSetup", false);
+    testTone = topEntry(bar, "TestTone");
+    chNameList = topEntry(bar, "ChNameList");
+    languageSel = submenu(bar, "LanguageSel");
+    language = new LanguageMenu(languageSel);
+    help = submenu(bar, "Help");
+    rs232Code = entry(help, "Rs232Code");
+    memoShow = entry(help, "MemoShow", false, "Memo Show");
+    hidData = entry(help, "HidData", false, "HidData");
+    lockSetup = entry(help, "LockSetup", false);
+    blockDiagram = topEntry(bar, "BlockDiagram", false);
+    connect = submenu(bar, "Connect", false);
+    connected = entry(connect, "Connected");
+    connectHelp = entry(connect, "ConnectHelp", false);
+    about = topEntry(bar, "About");
+}
+
+}  // namespace orv

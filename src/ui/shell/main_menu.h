@@ -1,0 +1,32 @@
+#pragma once
+// The main window's menu bar. Every entry is a QAction (a QMenu for submenus) named after the
+// entry, so that the language switch captions it. Hidden entries exist and run their handlers
+// when triggered; they are only not shown.
+
+#include <QObject>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+namespace orv {
+
+class LanguageMenu;
+
+struct MainMenu {
+    explicit MainMenu(QMenuBar* bar);
+
+    QMenu* file;
+    QAction *open, *save, *upload, *download, *factoryDefault, *exit;
+    QAction *link, *copy, *lock, *settingId, *networkSetup, *testTone, *chNameList;
+    QMenu* languageSel;
+    LanguageMenu* language;
+    QMenu* help;
+    QAction *rs232Code, *memoShow, *hidData, *lockSetup;
+    QAction* blockDiagram;
+    QMenu* connect;
+    QAction *connected, *connectHelp;
+    QAction* about;
+};
+
+}  // namespace orv

@@ -1,0 +1,30 @@
+#include "ui/shell/shell_dialogs.h"
+
+#include "ui/dialogs/about_dialog.h"
+#include "ui/dialogs/exit_dialog.h"
+#include "ui/dialogs/factory_dialog.h"
+#include "ui/dialogs/information_dialog.h"
+#include "ui/dialogs/network_dialog.h"
+#include "ui/dialogs/network_setup_dialog.h"
+#include "ui/dialogs/process_window.h"
+#include "ui/dialogs/rs232_code_window.h"
+
+namespace orv {
+
+// Parented to the main window so that they live exactly as long as it does and stay on top of it.
+ShellDialogs::ShellDialogs(LDeviceSession& session, QWidget* w)
+    : about(new TfmAbout(w)),
+      rs232Code(new TfmRs232Code(w)),
+      rs232CodeEnglish(new TfmRs232CodeEnglish(w)),
+      network(new TfmNetwork(session, w)),
+      process(new TfmProcess(w)),
+      information(new TfmInformation(w)),
+      exit(new TfmExit(w)),
+      factory(new TfmFactory(session, w)),
+      networkSetup(new TfmNetworkSetup(session, *information, w)) {
+    network->setProcessWindow(process);
+}
+
+ShellDialogs::~ShellDialogs() = default;
+
+}  // namespace orv

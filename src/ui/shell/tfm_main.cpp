@@ -1,0 +1,207 @@
+#include "ui/shell/tfm_main.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include "controls/fft_draw_phase.h"
+#include "dsp/plot.h"
+#include "link/hid_watcher.h"
+#include "link/hidapi_transport.h"
+#include "ui/dialogs/about_dialog.h"
+#include "ui/dialogs/exit_dialog.h"
+#include "ui/dialogs/factory_dialog.h"
+#include "ui/dialogs/rs232_code_window.h"
+#include "ui/dialogs/network_dialog.h"
+#include "ui/dialogs/network_setup_dialog.h"
+#include "ui/editors/comp_page.h"
+#include "ui/editors/delay_page.h"
+#include "ui/editors/gain_page.h"
+#include "ui/editors/gate_page.h"
+#include "ui/editors/matrix_page.h"
+#include "ui/editors/output_page.h"
+#include "ui/language/language.h"
+#include "ui/language/language_menu.h"
+#include "ui/shell/file_menu_actions.h"
+#include "ui/shell/function_bar.h"
+#include "ui/shell/main_menu.h"
+#include "ui/shell/preset_bar.h"
+#include "ui/shell/shell_dialogs.h"
+#include "ui/shell/single_instance.h"
+
+namespace orv {
+
+TfmMain::TfmMain(const StartOptions& options, QWidget* parent)
+    : QMainWindow(parent), session_(model_, *this) {
+    setObjectName(QStringLiteral("fmMain"));
+    setWindowTitle(QString::fromLatin1(kCaption));
+    session_.setTrafficLog(&log_);
+    buildWindow();
+    buildPages();
+    session_.UnitId = 1;
+    presetBar_->showUnitId(session_.UnitId);
+    showPage(page::kGain, -1);
+    resize(PageGeometry::kDesignWidth, PageGeometry::kDesignHeight);
+    createPlots();
+    dialogs_ = std::make_unique<ShellDialogs>(session_, this);
+    files_ = std::make_unique<FileMenuActions>(*this);
+    if (options.serialPorts) {
+        const QStringList ports = *options.serialPorts;
+        dialogs_->network->setPortProvider([ports] { return ports; });
+    }
+    wireMenu();
+    wireDialogs();
+    SetCurrentLanguage(Language::English);
+    menu_->language->syncMark();
+    ApplyLanguage();
+    StartingUp = true;
+    RefreshFromModel();
+    StartingUp = false;
+    shownPage_->setShown(true);
+    tmStartConnect_.setSingleShot(true);
+    tmStartConnect_.setInterval(300);
+    connect(&tmStartConnect_, &QTimer::timeout, this, &TfmMain::rzbMenuLinkClick);
+    if (options.startConnect) tmStartConnect_.start();
+    session_.UnitAddress = options.unitAddress;
+    startUsbWatch(options);
+}
+
+TfmMain::~TfmMain() {
+    // The link goes before the window it reports to.
+    session_.Disconnect();
+}
+
+void TfmMain::buildWindow() {
+    menu_ = std::make_unique<MainMenu>(menuBar());
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("sbMain"));
+    scroll_->setWidgetResizable(false);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    canvas_ = new QWidget;
+    canvas_->setObjectName(QStringLiteral("plMainCanvas"));
+    scroll_->setWidget(canvas_);
+    scroll_->viewport()->installEventFilter(this);
+    setCentralWidget(scroll_);
+    functionBar_ = new FunctionBar(canvas_);
+    workArea_ = new QFrame(canvas_);
+    workArea_->setObjectName(QStringLiteral("rzgMain"));
+    presetBar_ = new PresetBar(canvas_);
+    connect(functionBar_->pageGroup(), &QButtonGroup::buttonClicked, this,
+            &TfmMain::rzbMenuOut1Click);
+    connect(functionBar_->linkButton(), &QPushButton::clicked, this, &TfmMain::rzbMenuLinkClick);
+}
+
+void TfmMain::buildPages() {
+    auto add = [this](auto* p) {
+        pages_.emplace_back(p);
+        return p;
+    };
+    gain_ = add(new GainPage(workArea_));
+    gate_ = add(new GatePage(workArea_));
+    comp_ = add(new CompPage(workArea_));
+    delay_ = add(new DelayPage(workArea_));
+    matrix_ = add(new MatrixPage(workArea_));
+    for (int out = 0; out < 6; ++out) outputs_[std::size_t(out)] = add(new OutputPage(out, workArea_));
+}
+
+// Seven curve holders: one per output plot and the Gain page's overview, all in magnitude mode.
+void TfmMain::createPlots() {
+    for (int out = 0; out < 6; ++out)
+        plots_[std::size_t(out)] = std::make_unique<Plot>(*outputs_[std::size_t(out)]->plot());
+    plots_[6] = std::make_unique<Plot>(*gain_->plot());
+    for (auto& p : plots_) p->SetPhaseMode(false);
+}
+
+void TfmMain::startUsbWatch(const StartOptions& options) {
+    if (!options.watchUsb) return;
+    usbWatch_ = HidWatcher::forUnit(options.usbId, this);
+    if (!usbWatch_) return;
+    // The session reaches the unit's device through the one held here; a USB link that is open
+    // notices a removal by itself.
+    connect(usbWatch_.get(), &HidWatcher::arrived, this, [this](const QString& path) {
+        if (session_.linkKind() == LDeviceSession::LinkKindTag::Usb) return;
+        session_.HidDevice = HidApiTransport::open(path.toStdString());
+    });
+    connect(usbWatch_.get(), &HidWatcher::removed, this, [this] {
+        if (session_.linkKind() != LDeviceSession::LinkKindTag::Usb) session_.HidDevice.reset();
+    });
+    usbWatch_->start();
+}
+
+Page* TfmMain::page(int tag) const {
+    for (const auto& p : pages_)
+        if (p->tag() == tag) return p.get();
+    return nullptr;
+}
+
+void TfmMain::wireMenu() {
+    MainMenu& m = *menu_;
+    connect(m.open, &QAction::triggered, files_.get(), &FileMenuActions::Open);
+    connect(m.save, &QAction::triggered, files_.get(), &FileMenuActions::Save);
+    connect(m.upload, &QAction::triggered, files_.get(), &FileMenuActions::Upload);
+    connect(m.download, &QAction::triggered, files_.get(), &FileMenuActions::Download);
+    connect(m.factoryDefault, &QAction::triggered, this, [this] {
+        if (session_.Identified)
+            dialogs_->factory->open();
+        else
+            ShowInformation("SID_INFO_CON_FIRST", nullptr);
+    });
+    connect(m.exit, &QAction::triggered, this, [this] { dialogs_->exit->open(); });
+    connect(m.networkSetup, &QAction::triggered, dialogs_->networkSetup,
+            &TfmNetworkSetup::NetworkSetup);
+    connect(m.connected, &QAction::triggered, this, &TfmMain::rzbMenuLinkClick);
+    connect(m.rs232Code, &QAction::triggered, this, [this] {
+        if (CurrentLanguage() == Language::English)
+            dialogs_->rs232CodeEnglish->open();
+        else
+            dialogs_->rs232Code->open();
+    });
+    connect(m.about, &QAction::triggered, this, [this] { dialogs_->about->open(); });
+    connect(m.language, &LanguageMenu::languageChanged, this, [this] { ApplyLanguage(); });
+}
+
+void TfmMain::wireDialogs() {
+    connect(dialogs_->exit, &TfmExit::QuitAnswered, this, &TfmMain::onQuitAnswered);
+    connect(dialogs_->network, &TfmNetwork::DemoChosen, this, [this] {
+        functionBar_->linkButton()->setEnabled(true);
+        menu_->connect->setEnabled(true);
+        menu_->connected->setEnabled(true);
+    });
+    connect(dialogs_->network, &TfmNetwork::SetupRequested, dialogs_->networkSetup,
+            &TfmNetworkSetup::NetworkSetup);
+    connect(dialogs_->networkSetup, &TfmNetworkSetup::UnitIdChanged, presetBar_,
+            &PresetBar::showUnitId);
+    connect(dialogs_->networkSetup, &TfmNetworkSetup::AddressChanged, this,
+            [this](const QString& status) { presetBar_->linkLabel()->setText(status); });
+}
+
+LanguageScreenState TfmMain::languageState() const {
+    return {session_.Online, GateDisplayChannel, CompDisplayChannel};
+}
+
+void TfmMain::ApplyLanguage() { orv::ApplyLanguage(this, languageState()); }
+
+void TfmMain::raiseFromSecondCopy() { SingleInstance::raiseWindow(this); }
+
+void TfmMain::closeEvent(QCloseEvent* event) {
+    if (!QuitConfirmed) {
+        event->ignore();
+        dialogs_->exit->open();
+        return;
+    }
+    session_.Disconnect();
+    event->accept();
+}
+
+void TfmMain::onQuitAnswered(bool quit) {
+    QuitConfirmed = quit;
+    if (quit) close();
+}
+
+}  // namespace orv

@@ -1,0 +1,150 @@
+#pragma once
+// TfmMain: the editor's main window. It owns the unit model, the device session, the traffic log,
+// the seven curve holders and every dialog, assembles the pages, the function bar, the preset bar
+// and the menu, switches pages, applies the layout rule on resize and asks before every close.
+// It is the screen of the device session (LDeviceScreen), forwarding to its dialogs and controls.
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <array>
+#include <memory>
+
+#include "device/device_screen.h"
+#include "device/device_session.h"
+#include "link/traffic_log.h"
+#include "model/unit_control.h"
+#include "ui/editors/page.h"
+#include "ui/language/apply_language.h"
+#include "ui/shell/start_options.h"
+
+class QAbstractButton;
+class QScrollArea;
+
+namespace orv {
+
+class CompPage;
+class DelayPage;
+class FileMenuActions;
+class FunctionBar;
+class GainPage;
+class GatePage;
+class HidWatcher;
+class MatrixPage;
+class OutputPage;
+class Plot;
+class PresetBar;
+class ShellDialogs;
+struct MainMenu;
+
+class TfmMain : public QMainWindow, public LDeviceScreen {
+    Q_OBJECT
+public:
+    static constexpr const char* kProductName = "Orvanta";
+    static constexpr const char* kCaption = "Orvanta V1.0";
+
+    explicit TfmMain(const StartOptions& options = {}, QWidget* parent = nullptr);
+    ~TfmMain() override;
+
+    // --- window state
+    bool QuitConfirmed = false;
+    bool SuppressSend = false;
+    bool StartingUp = false;  // raised only around the first refresh
+    int CompDisplayChannel = 4;
+    int GateDisplayChannel = 0;
+    int ExtraHeight = 0;
+    int currentPage() const { return currentPage_; }
+
+    LUnitControl& model() { return model_; }
+    LDeviceSession& session() { return session_; }
+    TrafficLog& trafficLog() { return log_; }
+    Plot& plot(int index) { return *plots_[std::size_t(index)]; }  // 0..5 Out1..Out6, 6 Gain
+    FunctionBar* functionBar() const { return functionBar_; }
+    PresetBar* presetBar() const { return presetBar_; }
+    MainMenu& menu() { return *menu_; }
+    ShellDialogs& dialogs() { return *dialogs_; }
+    QScrollArea* scrollArea() const { return scroll_; }
+    QWidget* workArea() const { return workArea_; }
+    Page* page(int tag) const;
+    OutputPage* outputPage(int out) const { return outputs_[std::size_t(out)]; }
+    QTimer& startConnectTimer() { return tmStartConnect_; }
+
+    // The page buttons' shared click handler: shows the page of the button's Tag.
+    void rzbMenuOut1Click(QAbstractButton* button);
+    // Connects (scan and connection dialog) or, on line, disconnects.
+    void rzbMenuLinkClick();
+    // Every control from the model, and the preset bar.
+    void RefreshFromModel();
+    // Captions of the whole window in the current language.
+    void ApplyLanguage();
+    // A later copy of the program asked this one to come to the front.
+    void raiseFromSecondCopy();
+
+    // --- LDeviceScreen
+    void ProgressSetup(const char* statusKey, int maximum) override;
+    void ProgressShow(bool modal) override;
+    void ProgressPosition(int position) override;
+    void ProgressClose() override;
+    void ShowInformation(const char* sidKey, std::function<void()> closed) override;
+    void ModelReplaced() override;
+    void PresetChanged() override;
+    void PresetNamesChanged() override;
+    void Levels(const LevelReading& reading) override;
+    void MetersReset() override;
+    void ReportScanResult(bool found) override;
+    void ReportLinkBroken() override;
+    void ShowLinkBroken() override;
+    bool ConnectionDialogVisible() const override;
+    void HideConnectionDialog() override;
+    void NetStatus(const std::string& text) override;
+    void OnlineChanged(bool online, const std::string& status) override;
+    void ParametersLoaded() override;
+    void MainWindowEnabled(bool enabled) override;
+    void AskUnitFileName(std::function<void(std::optional<std::string>)> done) override;
+    void UnitFileWritten(const std::string& path, bool ok) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildWindow();
+    void buildPages();
+    void wireMenu();
+    void wireDialogs();
+    void createPlots();
+    void startUsbWatch(const StartOptions& options);
+    void applyLayoutRule();
+    void placeCanvas(const PageGeometry& g);
+    void onQuitAnswered(bool quit);
+    void showPage(int tag, int shownOutput);
+    void refreshOutputCurve(int out, int clickedOut);
+    LanguageScreenState languageState() const;
+
+    LUnitControl model_;
+    TrafficLog log_;
+    LDeviceSession session_;
+    std::array<std::unique_ptr<Plot>, 7> plots_;
+    std::unique_ptr<MainMenu> menu_;
+    std::unique_ptr<ShellDialogs> dialogs_;
+    std::unique_ptr<FileMenuActions> files_;
+    std::unique_ptr<HidWatcher> usbWatch_;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* canvas_ = nullptr;
+    FunctionBar* functionBar_ = nullptr;
+    QWidget* workArea_ = nullptr;
+    PresetBar* presetBar_ = nullptr;
+    GainPage* gain_ = nullptr;
+    GatePage* gate_ = nullptr;
+    CompPage* comp_ = nullptr;
+    DelayPage* delay_ = nullptr;
+    MatrixPage* matrix_ = nullptr;
+    std::array<OutputPage*, 6> outputs_{};
+    std::vector<std::unique_ptr<Page>> pages_;
+    int currentPage_ = page::kGain;
+    Page* shownPage_ = nullptr;
+    QTimer tmStartConnect_;
+};
+
+}  // namespace orv

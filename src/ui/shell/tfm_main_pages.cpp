@@ -1,0 +1,109 @@
+// The page switch and the layout rule of the main window.
+#include <QAbstractButton>
+#include <QEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "controls/fft_draw_phase.h"
+#include "dsp/colours.h"
+#include "dsp/plot.h"
+#include "ui/editors/delay_page.h"
+#include "ui/editors/output_page.h"
+#include "ui/editors/page_widgets.h"
+#include "ui/shell/function_bar.h"
+#include "ui/shell/preset_bar.h"
+#include "ui/shell/tfm_main.h"
+
+namespace orv {
+
+namespace {
+
+// The output whose panels an output page shows: its own while its link mask is not empty, else
+// those of the first output whose mask holds it; -1 when there is none.
+int panelOwner(const LUnitControl& model, int out) {
+    if (model.linkMask(out + 2) != 0) return out;
+    for (int k = 0; k < 6; ++k)
+        if ((model.linkMask(k + 2) >> out) & 1) return k;
+    return -1;
+}
+
+}  // namespace
+
+void TfmMain::rzbMenuOut1Click(QAbstractButton* button) {
+    const int tag = tagOf(button);
+    if (tag == currentPage_) return;
+    // An unknown Tag or an output without panels leaves the current page as it is.
+    int shownOut = -1;
+    if (page::isOutput(tag)) shownOut = panelOwner(model_, tag - page::kOut1);
+    if (!page(tag) || (page::isOutput(tag) && shownOut < 0)) {
+        functionBar_->markCurrent(currentPage_);
+        return;
+    }
+    // The unit may still be answering a command sent from the old page; switching pages costs
+    // time on a slow serial link, so its next time-out re-sends once without counting.
+    if (session_.linkKind() == LDeviceSession::LinkKindTag::Serial && session_.link())
+        session_.link()->FreeResends.store(1);
+    showPage(tag, shownOut);
+}
+
+void TfmMain::showPage(int tag, int shownOut) {
+    Page* next = page::isOutput(tag) ? outputs_[std::size_t(shownOut)] : page(tag);
+    if (page::isOutput(tag)) {
+        const int clicked = tag - page::kOut1;
+        outputs_[std::size_t(shownOut)]->setShownName(QStringLiteral("Out%1").arg(clicked + 1));
+        refreshOutputCurve(shownOut, clicked);
+    }
+    functionBar_->markCurrent(tag);
+    if (shownPage_ && shownPage_ != next) shownPage_->setShown(false);
+    next->setShown(true);
+    shownPage_ = next;
+    currentPage_ = tag;
+}
+
+// The shown output's sum curve in the colour of the output that was clicked.
+void TfmMain::refreshOutputCurve(int out, int clickedOut) {
+    if (!plots_[std::size_t(out)]) return;
+    Plot& p = *plots_[std::size_t(out)];
+    p.HideOverlay(Plot::kSumSlot);
+    p.ShowOverlay(Plot::kSumSlot, channelColour(clickedOut + 2));
+    outputs_[std::size_t(out)]->plot()->UpdateCurvePage();
+}
+
+void TfmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    applyLayoutRule();
+}
+
+bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (scroll_ && watched == scroll_->viewport() && event->type() == QEvent::Resize)
+        applyLayoutRule();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Below the design size the canvas keeps its design extent in that direction and the scroll area
+// shows a scroll bar; at or above it the canvas fills the window and everything follows.
+void TfmMain::applyLayoutRule() {
+    if (!scroll_) return;
+    PageGeometry g;
+    g.width = std::max(width(), PageGeometry::kDesignWidth);
+    g.height = std::max(height(), PageGeometry::kDesignHeight);
+    ExtraHeight = g.extraHeight();
+    const QSize room = scroll_->maximumViewportSize();
+    const int wantW = room.width() + std::max(0, PageGeometry::kDesignWidth - width());
+    const int wantH = room.height() + std::max(0, PageGeometry::kDesignHeight - height());
+    canvas_->resize(wantW, wantH);
+    placeCanvas(g);
+}
+
+void TfmMain::placeCanvas(const PageGeometry& g) {
+    functionBar_->setGeometry(0, 0, g.width - 3, PageGeometry::kWorkAreaTop);
+    functionBar_->placeLinkButton();
+    workArea_->setGeometry(0, PageGeometry::kWorkAreaTop, g.width - 6, g.workAreaHeight());
+    presetBar_->setGeometry(3 + g.extraWidth() / 2, g.presetBarTop(), 1100, 40);
+    for (auto& p : pages_) p->applyGeometry(g);
+    // Hidden and shown once so that the whole work area repaints at its new size.
+    workArea_->hide();
+    workArea_->show();
+}
+
+}  // namespace orv

@@ -1,0 +1,152 @@
+// The main window as the device session's screen: each call goes to the dialog or control that
+// shows it.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStringDecoder>
+
+#include "controls/fft_draw_phase.h"
+#include "controls/progress_bar.h"
+#include "dsp/colours.h"
+#include "dsp/plot.h"
+#include "ui/dialogs/information_dialog.h"
+#include "ui/dialogs/network_dialog.h"
+#include "ui/dialogs/process_window.h"
+#include "ui/editors/gain_page.h"
+#include "ui/editors/output_page.h"
+#include "ui/editors/page_widgets.h"
+#include "ui/language/language.h"
+#include "ui/shell/file_menu_actions.h"
+#include "ui/shell/function_bar.h"
+#include "ui/shell/main_menu.h"
+#include "ui/shell/preset_bar.h"
+#include "ui/shell/shell_dialogs.h"
+#include "ui/shell/tfm_main.h"
+
+namespace orv {
+
+namespace {
+
+// Names are stored as GBK bytes, as a Chinese Windows PC writes them.
+QString fromUnitText(const std::string& bytes) {
+    QStringDecoder gbk("GBK");
+    if (!gbk.isValid()) return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    return gbk.decode(QByteArray::fromStdString(bytes));
+}
+
+}  // namespace
+
+void TfmMain::RefreshFromModel() {
+    const int preset = session_.CurrentPreset;
+    presetBar_->showPreset(preset, fromUnitText(model_.live.presetName()).left(14));
+    // The six output curves and their copies on the Gain page's overview.
+    Plot& overview = *plots_[6];
+    for (int out = 0; out < 6; ++out) {
+        Plot& p = *plots_[std::size_t(out)];
+        p.SumChannel(out + 2);
+        outputs_[std::size_t(out)]->plot()->UpdateCurvePage();
+        overview.CopyResponse(Plot::kOverlayBase + out + 2, p, Plot::kSumSlot);
+        if (gain_->showButton(out)->isChecked())
+            overview.ShowOverlay(Plot::kOverlayBase + out + 2, channelColour(out + 2));
+    }
+    gain_->plot()->UpdateCurvePage();
+}
+
+void TfmMain::rzbMenuLinkClick() {
+    QPushButton* button = functionBar_->linkButton();
+    button->setEnabled(false);
+    menu_->connect->setEnabled(false);
+    button->setChecked(false);
+    if (session_.Online) {
+        menu_->connected->setText(LookupText(QStringLiteral("SID_CONNECT")));
+        QTimer::singleShot(300, this, [this] {
+            if (!session_.link()) return;
+            session_.Disconnect();
+            dialogs_->network->ReportLinkBroken();
+        });
+        return;
+    }
+    dialogs_->network->StartScan();
+    menu_->connected->setText(LookupText(QStringLiteral("SID_DISCONNECT")));
+    dialogs_->network->open();
+}
+
+void TfmMain::ProgressSetup(const char* statusKey, int maximum) {
+    dialogs_->process->ProgressSetup(QString::fromLatin1(statusKey), maximum);
+}
+void TfmMain::ProgressShow(bool modal) { dialogs_->process->ProgressShow(modal); }
+void TfmMain::ProgressPosition(int position) { dialogs_->process->ProgressPosition(position); }
+void TfmMain::ProgressClose() { dialogs_->process->ProgressClose(); }
+
+void TfmMain::ShowInformation(const char* sidKey, std::function<void()> closed) {
+    dialogs_->information->ShowMessage(QString::fromLatin1(sidKey), std::move(closed));
+}
+
+void TfmMain::ModelReplaced() { RefreshFromModel(); }
+void TfmMain::PresetChanged() { RefreshFromModel(); }
+void TfmMain::PresetNamesChanged() {}
+
+void TfmMain::Levels(const LevelReading& reading) {
+    for (LProgressBar* meter : findChildren<LProgressBar*>()) {
+        const int ch = tagOf(meter);
+        if (ch >= 0 && ch < kChannelCount) meter->SetPosition(reading.position[std::size_t(ch)]);
+    }
+    // Limiter lamps: red while the output's limiter works.
+    for (QFrame* lamp : findChildren<QFrame*>()) {
+        if (!lamp->objectName().startsWith(QStringLiteral("pbLimit"))) continue;
+        const int out = tagOf(lamp) - 2;
+        if (out < 0 || out >= kOutputCount) continue;
+        const bool on = reading.limiter[std::size_t(out)] != 0;
+        lamp->setStyleSheet(on ? QStringLiteral("background: red;") : QString());
+    }
+}
+
+void TfmMain::MetersReset() { Levels(LevelReading{}); }
+
+void TfmMain::ReportScanResult(bool found) { dialogs_->network->ReportScanResult(found); }
+void TfmMain::ReportLinkBroken() { dialogs_->network->ReportLinkBroken(); }
+void TfmMain::ShowLinkBroken() { dialogs_->network->ShowLinkBroken(); }
+bool TfmMain::ConnectionDialogVisible() const { return dialogs_->network->isVisible(); }
+void TfmMain::HideConnectionDialog() { dialogs_->network->hide(); }
+void TfmMain::NetStatus(const std::string& text) {
+    dialogs_->network->ShowNetStatus(QString::fromStdString(text));
+}
+
+void TfmMain::OnlineChanged(bool online, const std::string& status) {
+    QPushButton* button = functionBar_->linkButton();
+    button->setText(LookupText(online ? QStringLiteral("SID_ONLINE") : QStringLiteral("SID_OFFLINE")));
+    menu_->connected->setText(
+        LookupText(online ? QStringLiteral("SID_DISCONNECT") : QStringLiteral("SID_CONNECT")));
+    setWindowTitle(QString::fromLatin1(kCaption));
+    presetBar_->linkLabel()->setText(QString::fromStdString(status));
+    if (!online) {
+        button->setEnabled(true);
+        button->setChecked(false);
+        menu_->connect->setEnabled(true);
+    }
+}
+
+void TfmMain::ParametersLoaded() {
+    QPushButton* button = functionBar_->linkButton();
+    button->setEnabled(true);
+    button->setChecked(true);
+    menu_->connect->setEnabled(true);
+}
+
+// The dialogs stay usable while the window's own controls are disabled.
+void TfmMain::MainWindowEnabled(bool enabled) {
+    scroll_->setEnabled(enabled);
+    menuBar()->setEnabled(enabled);
+}
+
+void TfmMain::AskUnitFileName(std::function<void(std::optional<std::string>)> done) {
+    files_->AskUnitFileName(std::move(done));
+}
+
+// A failed write is reported by the session itself.
+void TfmMain::UnitFileWritten(const std::string& path, bool ok) { (void)path, (void)ok; }
+
+}  // namespace orv
