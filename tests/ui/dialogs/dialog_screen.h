@@ -1,0 +1,44 @@
+#pragma once
+// A recording screen that also forwards the connection and unlock calls to real dialogs, as the
+// main window does.
+
+#include "e2e/session_harness.h"
+#include "ui/dialogs/lock_password_dialog.h"
+#include "ui/dialogs/network_dialog.h"
+
+namespace orv::test {
+
+struct DialogScreen : RecordingScreen {
+    TfmNetwork* network = nullptr;
+    TfmLockPassWord* unlockDialog = nullptr;
+
+    void ReportScanResult(bool found) override {
+        RecordingScreen::ReportScanResult(found);
+        if (network) network->ReportScanResult(found);
+    }
+    void ReportLinkBroken() override {
+        RecordingScreen::ReportLinkBroken();
+        if (network) network->ReportLinkBroken();
+    }
+    bool ConnectionDialogVisible() const override { return network ? network->isVisible() : dialogVisible; }
+    void HideConnectionDialog() override {
+        if (network) network->hide();
+    }
+    void LockPrompt() override {
+        RecordingScreen::LockPrompt();
+        if (unlockDialog) unlockDialog->open();
+    }
+    void UnlockResult(Unlock result) override {
+        RecordingScreen::UnlockResult(result);
+        if (unlockDialog) unlockDialog->UnlockResult(result);
+    }
+};
+
+// A device session on a forwarding screen.
+struct DialogSession {
+    LUnitControl model;
+    DialogScreen screen;
+    LDeviceSession session{model, screen};
+};
+
+}  // namespace orv::test

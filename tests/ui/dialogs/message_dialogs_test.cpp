@@ -1,0 +1,119 @@
+// The exit, information and About dialogs.
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "ui/dialogs/about_dialog.h"
+#include "ui/dialogs/exit_dialog.h"
+#include "ui/dialogs/information_dialog.h"
+#include "ui/language/language.h"
+
+using namespace orv;
+
+namespace {
+
+// A main window as the shell builds it: every close first asks, and only a confirmed quit
+// closes.
+class AskingWindow : public QWidget {
+public:
+    AskingWindow() : edit(new QLineEdit("edited text", this)), exit(this) {
+        QObject::connect(&exit, &TfmExit::QuitAnswered, this, [this](bool quit) {
+            quitConfirmed = quit;
+            if (quit) close();
+        });
+    }
+    QLineEdit* edit;
+    TfmExit exit;
+    bool quitConfirmed = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (quitConfirmed) return event->accept();
+        event->ignore();
+        exit.show();
+    }
+};
+
+struct LanguageGuard {
+    ~LanguageGuard() { SetCurrentLanguage(Language::English); }
+};
+
+}  // namespace
+
+TEST(ExitDialog, CancelKeepsEverythingAndOkQuits) {
+    AskingWindow window;
+    window.show();
+    window.close();
+    ASSERT_TRUE(window.exit.isVisible());
+    EXPECT_EQ(window.exit.messageLabel()->text(), "Are you sure to quit ?");
+    EXPECT_EQ(window.exit.windowTitle(), "Information");
+
+    QTest::mouseClick(window.exit.findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+    EXPECT_FALSE(window.exit.isVisible());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.quitConfirmed);
+    EXPECT_EQ(window.edit->text(), "edited text");
+
+    // Escape is a Cancel too.
+    window.close();
+    QTest::keyClick(&window.exit, Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.quitConfirmed);
+
+    window.close();
+    QTest::mouseClick(window.exit.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    EXPECT_TRUE(window.quitConfirmed);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(InformationDialog, ShowsTheMessageInTheCurrentLanguage) {
+    LanguageGuard guard;
+    TfmInformation info;
+    info.ShowMessage("SID_INFO_CON_FIRST");
+    EXPECT_EQ(info.messageLabel()->text(), "You Must Connect First !!");
+    QTest::mouseClick(info.okButton(), Qt::LeftButton);
+    EXPECT_FALSE(info.isVisible());
+
+    ASSERT_TRUE(SetCurrentLanguage(Language::ChineseGB));
+    info.ShowMessage("SID_INFO_CON_FIRST");
+    EXPECT_EQ(info.windowTitle(), QString::fromUtf8("讯息"));
+    EXPECT_EQ(info.messageLabel()->text(), QString::fromUtf8("请先连接机台 !!"));
+    EXPECT_EQ(info.okButton()->text(), LookupText("SID_EXIT_OK"));
+    EXPECT_TRUE(info.isModal());
+}
+
+TEST(InformationDialog, EveryWaitingCallerIsToldOnceWhenTheBoxCloses) {
+    TfmInformation info;
+    int first = 0, second = 0;
+    info.ShowMessage("SID_INFO_ERROR_UNIT", [&] { ++first; });
+    info.ShowMessage("SID_INFO_ERROR_VERSION", [&] { ++second; });
+    EXPECT_EQ(info.messageKey(), "SID_INFO_ERROR_VERSION");
+    EXPECT_EQ(info.messageLabel()->text(), "Unit's Version Error !!");
+    EXPECT_EQ(first + second, 0);
+    QTest::mouseClick(info.okButton(), Qt::LeftButton);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    info.ShowMessage("SID_INFO_CON_FIRST");
+    QTest::mouseClick(info.okButton(), Qt::LeftButton);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+}
+
+TEST(AboutDialog, FixedTextsAndLanguageCaption) {
+    LanguageGuard guard;
+    TfmAbout about;
+    about.show();
+    EXPECT_EQ(about.windowTitle(), "About");
+    EXPECT_EQ(about.findChild<QLabel*>("ProductName")->text(), "Product Name : Orvanta");
+    EXPECT_EQ(about.findChild<QLabel*>("Version")->text(), "Version : V1.0");
+    QTest::mouseClick(about.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    EXPECT_FALSE(about.isVisible());
+    ASSERT_TRUE(SetCurrentLanguage(Language::ChineseGB));
+    about.show();
+    EXPECT_EQ(about.windowTitle(), QString::fromUtf8("关于"));
+    EXPECT_EQ(about.findChild<QPushButton*>("btnOK")->text(), "OK");
+}

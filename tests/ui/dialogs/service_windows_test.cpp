@@ -1,0 +1,50 @@
+// The traffic log window and the memo window.
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "link/traffic_log.h"
+#include "ui/dialogs/hid_data_window.h"
+#include "ui/dialogs/memo_window.h"
+
+using namespace orv;
+
+TEST(HidDataWindow, CollectsOnlyWhileShownAndFollowsTheNewestLine) {
+    TrafficLog log;
+    TfmHidData window(log);
+    EXPECT_EQ(window.windowTitle(), "Hid Data");
+    EXPECT_FALSE(log.attached());
+    log.post("COM W 10 02 ");  // closed: never collected
+    QCoreApplication::processEvents();
+
+    window.show();
+    EXPECT_TRUE(log.attached());
+    const std::uint8_t identify[] = {0x10, 0x02, 0x00, 0x01, 0x01, 0x10, 0x10, 0x03, 0x11};
+    log.post(TrafficLog::format("COM W ", identify, sizeof identify));
+    log.post("COM R 10 02 01 00 ");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.list()->count() == 2; }, 5000));
+    EXPECT_EQ(window.list()->item(0)->text(), "COM W 10 02 00 01 01 10 10 03 11 ");
+    EXPECT_EQ(window.list()->currentRow(), 1);
+
+    window.hide();
+    EXPECT_FALSE(log.attached());
+    log.post("COM W 00 ");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.list()->count(), 2);
+
+    window.show();
+    QTest::mouseClick(window.findChild<QPushButton*>("bnClear"), Qt::LeftButton);
+    EXPECT_EQ(window.list()->count(), 0);
+}
+
+TEST(MemoWindow, ClearEmptiesTheMemo) {
+    TfmMemo window;
+    EXPECT_EQ(window.windowTitle(), "Message List");
+    EXPECT_EQ(window.memo()->toPlainText(), "Memo");
+    window.show();
+    QTest::mouseClick(window.findChild<QPushButton*>("bnClearMemo"), Qt::LeftButton);
+    EXPECT_TRUE(window.memo()->toPlainText().isEmpty());
+}
