@@ -1,0 +1,149 @@
+// The command line: accepted forms and the refusals, each with what it names.
+#include <gtest/gtest.h>
+
+#include "cli_options.h"
+
+using namespace orv::cli;
+
+namespace {
+
+std::vector<std::string> split(const std::string& line) {
+    std::vector<std::string> out;
+    std::string word;
+    for (char c : line) {
+        if (c == ' ') {
+            if (!word.empty()) out.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) out.push_back(word);
+    return out;
+}
+
+}  // namespace
+
+TEST(CliOptions, AcceptedCommandLines) {
+    {
+        const ParseResult r = parseArguments(split("unit backup --tcp 127.0.0.1 out.unt --id 7"));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.options.command, Command::UnitBackup);
+        EXPECT_EQ(r.options.link, LinkChoice::Tcp);
+        EXPECT_EQ(r.options.host, "127.0.0.1");
+        EXPECT_EQ(r.options.port, 9761);
+        EXPECT_EQ(r.options.unitId, 7);
+        EXPECT_EQ(r.options.files, std::vector<std::string>{"out.unt"});
+        EXPECT_EQ(connectionName(r.options), "TCP 127.0.0.1:9761");
+    }
+    {
+        const ParseResult r = parseArguments(split("unit info --serial=/dev/pts/4 --password ab1 --verbose"));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.options.device, "/dev/pts/4");
+        EXPECT_EQ(r.options.password, "AB1");  // typed as the unlock dialog takes it
+        EXPECT_TRUE(r.options.verbose);
+        EXPECT_EQ(connectionName(r.options), "serial /dev/pts/4");
+    }
+    {
+        const ParseResult r = parseArguments(split("unit apply --usb --usb-id 1234:ab in.prs"));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.options.link, LinkChoice::Usb);
+        EXPECT_EQ(r.options.usbId.vendorId, 0x1234);
+        EXPECT_EQ(r.options.usbId.productId, 0xAB);
+    }
+    {
+        const ParseResult r = parseArguments(split("preset response a.prs --output 6 --phase --csv"));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.options.command, Command::PresetResponse);
+        EXPECT_EQ(r.options.output, 6);
+        EXPECT_TRUE(r.options.phase && r.options.csv);
+    }
+}
+
+TEST(CliOptions, HelpTopics) {
+    const struct {
+        const char* line;
+        const char* topic;
+    } cases[] = {
+        {"--help", ""},
+        {"unit --help", "unit"},
+        {"preset -h", "preset"},
+        {"unit restore --help", "unit restore"},
+        {"preset diff a.prs --help --bogus", "preset diff"},  // help wins over the rest
+    };
+    for (const auto& c : cases) {
+        const ParseResult r = parseArguments(split(c.line));
+        ASSERT_TRUE(r.ok) << c.line << ": " << r.error;
+        EXPECT_EQ(r.options.command, Command::Help) << c.line;
+        EXPECT_EQ(r.options.helpTopic, c.topic) << c.line;
+    }
+}
+
+TEST(CliOptions, RefusalsSayWhatIsWrong) {
+    const struct {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {"", "give a command"},
+        {"box backup", "unknown command \"box\""},
+        {"unit", "give a unit subcommand"},
+        {"unit erase --usb", "unknown subcommand \"unit erase\""},
+        {"unit backup out.unt", "give the connection"},
+        {"unit backup --usb --tcp 127.0.0.1 out.unt", "only one of"},
+        {"unit backup --usb", "give a file"},
+        {"unit info --usb extra", "unexpected argument \"extra\""},
+        {"unit info --tcp", "--tcp needs a value"},
+        {"unit info --tcp unit.example", "not an IP address"},
+        {"unit info --tcp 127.0.0.1:0", "not an IP address"},
+        {"unit info --tcp 127.0.0.1:70000", "not an IP address"},
+        {"unit info --usb --id 0", "not a unit ID 1..254"},
+        {"unit info --usb --id 255", "not a unit ID 1..254"},
+        {"unit info --usb --id 3x", "not a unit ID 1..254"},
+        {"unit info --usb --password ABCDE", "1 to 4 characters"},
+        {"unit info --usb --usb-id 12345:1", "VVVV:PPPP"},
+        {"unit info --usb --json", "unknown option --json"},
+        {"preset show a.prs --tcp 127.0.0.1", "unknown option --tcp"},
+        {"preset diff a.prs", "give two files"},
+        {"preset response a.prs", "--output N"},
+        {"preset response a.prs --output 7", "not an output 1..6"},
+        {"preset response a.prs --output 0", "not an output 1..6"},
+    };
+    for (const auto& c : cases) {
+        const ParseResult r = parseArguments(split(c.line));
+        EXPECT_FALSE(r.ok) << c.line;
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << c.line << ": " << r.error;
+    }
+}
+
+TEST(CliOptions, HostAndPort) {
+    const struct {
+        const char* text;
+        bool ok;
+        const char* host;
+        int port;
+    } cases[] = {
+        {"127.0.0.1", true, "127.0.0.1", 9761},
+        {"127.0.0.1:1", true, "127.0.0.1", 1},
+        {"::1", true, "::1", 9761},
+        {"[::1]:65535", true, "::1", 65535},
+        {"[::1]", true, "::1", 9761},
+        {"[::1]:", false, "", 0},
+        {"127.0.0.1:", false, "", 0},
+        {"[::1", false, "", 0},
+        {"localhost:9761", false, "", 0},
+        {"", false, "", 0},
+    };
+    for (const auto& c : cases) {
+        std::string host = "unchanged";
+        std::uint16_t port = 0;
+        EXPECT_EQ(parseHostPort(c.text, host, port), c.ok) << c.text;
+        if (!c.ok) continue;
+        EXPECT_EQ(host, c.host) << c.text;
+        EXPECT_EQ(port, c.port) << c.text;
+    }
+    Options o;
+    o.link = LinkChoice::Tcp;
+    o.host = "::1";
+    o.port = 9000;
+    EXPECT_EQ(connectionName(o), "TCP [::1]:9000");
+}

@@ -1,0 +1,44 @@
+#include "cli_process.h"
+
+#include <QProcess>
+
+namespace orv::test {
+
+CliResult runCli(const QStringList& args, int timeoutMs) {
+    QProcess process;
+    process.start(ORVANTA_CLI_PATH, args);
+    CliResult r;
+    if (!process.waitForStarted(10000)) return r;
+    r.finished = process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit;
+    if (!r.finished) process.kill();
+    process.waitForFinished(5000);
+    r.exitCode = process.exitCode();
+    r.out = QString::fromUtf8(process.readAllStandardOutput());
+    r.err = QString::fromUtf8(process.readAllStandardError());
+    return r;
+}
+
+QStringList connectionArgs(const SimProcess& sim, bool serial) {
+    if (serial) return {"--serial", sim.ptyPath()};
+    return {"--tcp", QString("127.0.0.1:%1").arg(sim.tcpPort())};
+}
+
+Bytes fileBytes(const QString& path) {
+    Bytes bytes;
+    if (!readWholeFile(path.toStdString(), bytes)) bytes.clear();
+    return bytes;
+}
+
+std::vector<Bytes> writtenPackets(const QString& text) {
+    std::vector<Bytes> out;
+    for (const QString& line : text.split('\n')) {
+        const QStringList parts = line.split(' ', Qt::SkipEmptyParts);
+        if (parts.size() < 3 || parts[1] != "W") continue;
+        Bytes packet;
+        for (qsizetype i = 2; i < parts.size(); ++i) packet.push_back(std::uint8_t(parts[i].toUInt(nullptr, 16)));
+        out.push_back(packet);
+    }
+    return out;
+}
+
+}  // namespace orv::test

@@ -1,0 +1,165 @@
+// The real program against the simulator over loopback TCP and a pseudo-terminal: backup and
+// restore, apply and read, the lock, a unit that stops answering, and refused inputs.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "cli_process.h"
+#include "protocol/commands.h"
+#include "protocol/preset_apply.h"
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+class Transfers : public ::testing::TestWithParam<bool> {};
+
+}  // namespace
+
+TEST_P(Transfers, BackupThenRestoreToAFreshUnitReproducesItsMemory) {
+    const bool serial = GetParam();
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source.unt"), backup = dir.filePath("backup.unt"),
+                  restored = dir.filePath("restored.unt");
+    SimProcess unit;
+    ASSERT_TRUE(unit.start({"--pty", "--slots", "2,17,30", "--dump-unit-file", source}));
+    CliResult r = runCli(QStringList{"unit", "backup"} + connectionArgs(unit, serial) + QStringList{backup});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "wrote " + backup + " (3 presets)\n");
+    EXPECT_EQ(r.err, "");  // not a terminal: no progress bar
+    ASSERT_TRUE(unit.stop());
+    ASSERT_EQ(fileBytes(backup).size(), kUnitFileSize);
+    EXPECT_EQ(fileBytes(backup), fileBytes(source));
+
+    SimProcess fresh;
+    ASSERT_TRUE(fresh.start({"--pty", "--dump-unit-file", restored}));
+    r = runCli(QStringList{"unit", "restore"} + connectionArgs(fresh, serial) + QStringList{backup});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "restored " + backup + " (3 presets); the unit restarts\n");
+    ASSERT_TRUE(fresh.stop());
+    EXPECT_EQ(fileBytes(restored), fileBytes(backup));
+}
+
+TEST_P(Transfers, ApplySendsTheFileInTheEditorsOrderAndReadBringsItBack) {
+    const bool serial = GetParam();
+    QTemporaryDir dir;
+    PresetRecord rec = FactoryDefaults();
+    rec.setPresetName("Stage Left");
+    rec.input(1).setGain(250);
+    rec.output(0).setBand(3, PeqBand{150, 200, 30, 0});
+    rec.output(2).setCrossover(CrossoverSettings{60, 240, 5, 10});
+    rec.output(4).setDelay(960);
+    rec.output(5).setName("Sub");
+    rec.setOutputMuteMask(0x0002);
+    rec.setBandBypassMask(3, 0x0041);
+    const QString file = dir.filePath("show.prs"), back = dir.filePath("back.prs");
+    ASSERT_TRUE(writeFileAtomic(file.toStdString(), buildPresetFile(rec)));
+
+    SimProcess unit;
+    ASSERT_TRUE(unit.start({"--pty"}));
+    CliResult r = runCli(QStringList{"unit", "apply", "--verbose"} + connectionArgs(unit, serial) + QStringList{file});
+    ASSERT_TRUE(r.finished);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const auto expected = presetApplyCommands(1, rec);
+    EXPECT_EQ(r.out, QString("applied %1 (%2 commands)\n").arg(file).arg(expected.size()));
+
+    // What was written after the connect, level queries and closing polls aside.
+    std::vector<Bytes> written;
+    for (const Bytes& p : writtenPackets(r.err))
+        if (p.size() > 5 && p[5] != code::kLevel && p[5] != code::kPoll) written.push_back(p);
+    ASSERT_GE(written.size(), expected.size());
+    written.erase(written.begin(), written.end() - std::ptrdiff_t(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(written[i], expected[i].ToBytes(1)) << "command " << i;
+
+    r = runCli(QStringList{"unit", "read"} + connectionArgs(unit, !serial) + QStringList{back});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "wrote " + back + "\n");
+    EXPECT_EQ(fileBytes(back), buildPresetFile(rec));
+}
+
+INSTANTIATE_TEST_SUITE_P(TcpAndPty, Transfers, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Pty" : "Tcp"; });
+
+TEST(UnitLock, RightWrongAndMissingPassword) {
+    SimProcess unit;
+    ASSERT_TRUE(unit.start({"--lock", "AB12", "--slots", "4"}));
+    const QString conn = QString("TCP 127.0.0.1:%1").arg(unit.tcpPort());
+    const struct {
+        QStringList extra;
+        int exitCode;
+        QString err;
+        QString outEnd;  // the end of what info printed
+    } cases[] = {
+        // Without a password info still says what it could learn before the lock.
+        {{}, 1, "orvanta-cli: " + conn + ": the unit is locked; give its password with --password\n",
+         "Version: 2*6 V010\nLock: locked\n"},
+        {{"--password", "ab13"}, 1, "orvanta-cli: " + conn + ": the unit refused the password\n", ""},
+        // Typed in lower case, sent in upper case as the unlock dialog sends it.
+        {{"--password", "ab12"}, 0, "", "Lock: locked\nRunning preset: F00 Default Preset\n"
+                                        "Stored presets: 1 of 30\n  U04  Sim Preset 04 \n"},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = runCli(QStringList{"unit", "info"} + connectionArgs(unit, false) + c.extra);
+        ASSERT_TRUE(r.finished) << c.extra.join(' ').toStdString();
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.extra.join(' ').toStdString();
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(c.outEnd.isEmpty() ? r.out.isEmpty() : r.out.endsWith(c.outEnd)) << r.out.toStdString();
+    }
+}
+
+TEST(UnitFaults, AUnitThatStopsMidBackupLeavesNoFile) {
+    // Connect: 5 handshake replies, 30 names, 11 live chunks; then the backup's EEPROM read,
+    // the slot selection and five of its chunks.
+    const QStringList faults[] = {{"--silent", "40"}, {"--close-after", "53"}};
+    for (const QStringList& fault : faults) {
+        QTemporaryDir dir;
+        SimProcess unit;
+        ASSERT_TRUE(unit.start(QStringList{"--slots", "2,17"} + fault));
+        const CliResult r =
+            runCli(QStringList{"unit", "backup"} + connectionArgs(unit, false) + QStringList{dir.filePath("b.unt")});
+        ASSERT_TRUE(r.finished) << fault.join(' ').toStdString();
+        EXPECT_EQ(r.exitCode, 1) << fault.join(' ').toStdString();
+        EXPECT_TRUE(r.err.endsWith(": the connection broke during the backup, after 0 of 2 presets; no file was written\n"))
+            << r.err.toStdString();
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    }
+}
+
+TEST(UnitFaults, RefusedBeforeAndDuringTheConnect) {
+    QTemporaryDir dir;
+    const QString notUnt = dir.filePath("show.prs"), missing = dir.filePath("none.unt");
+    ASSERT_TRUE(writeFileAtomic(notUnt.toStdString(), buildPresetFile(FactoryDefaults())));
+    SimProcess unit;
+    ASSERT_TRUE(unit.start({}));
+    const QString port = QString::number(unit.tcpPort());
+    const struct {
+        QStringList args;
+        int exitCode;
+        QString err;
+    } cases[] = {
+        // Files are checked before the unit is touched; nothing listens on port 1.
+        {{"unit", "restore", "--tcp", "127.0.0.1:1", missing}, 2, missing + ": cannot be read"},
+        {{"unit", "restore", "--tcp", "127.0.0.1:1", notUnt}, 2,
+         notUnt + ": not a unit file (536 bytes, a unit file has 15994)"},
+        {{"unit", "apply", "--tcp", "127.0.0.1:1", dir.filePath("x.prs")}, 2, dir.filePath("x.prs") + ": cannot be read"},
+        {{"unit", "info", "--tcp", "127.0.0.1:" + port, "--id", "5"}, 1,
+         "TCP 127.0.0.1:" + port + ": no unit answered"},
+        {{"unit", "backup", "--tcp", "127.0.0.1:" + port, dir.filePath("b.unt")}, 1,
+         "TCP 127.0.0.1:" + port + ": the unit has no stored presets, so there is nothing to back up"},
+        {{"unit", "info", "--tcp", "localhost"}, 2, "--tcp: \"localhost\" is not an IP address"},
+        {{"unit", "info"}, 2, "give the connection"},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = runCli(c.args);
+        ASSERT_TRUE(r.finished) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.startsWith("orvanta-cli: " + c.err)) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("b.unt")));
+}

@@ -1,0 +1,149 @@
+// Preset files as fields: the steps and values shown, values from a file that are out of range,
+// the differences between two files, JSON text, and files that are not preset files.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <sstream>
+
+#include "dsp/band_section.h"
+#include "model/file_codec.h"
+#include "model/scales.h"
+#include "preset_fields.h"
+#include "preset_report.h"
+
+using namespace orv;
+using namespace orv::cli;
+
+namespace {
+
+const PresetField& field(const std::vector<PresetField>& fields, const std::string& channel,
+                         const std::string& name) {
+    for (const PresetField& f : fields)
+        if (f.channel == channel && f.name == name) return f;
+    static const PresetField none{"?", "?", -2, 0, "", "", false};
+    ADD_FAILURE() << "no field " << channel << " " << name;
+    return none;
+}
+
+}  // namespace
+
+TEST(PresetFields, StepsValuesAndUnits) {
+    PresetRecord rec = FactoryDefaults();
+    rec.output(0).setBand(0, PeqBand{180, 170, 16, 0});  // +6 dB peak at 1 kHz
+    rec.output(0).setCrossover(CrossoverSettings{50, 250, 8, 18});
+    rec.output(0).setDelay(480);
+    rec.setBandBypassMask(0, 0x0002);
+    const auto fields = presetFields(rec);
+
+    const struct {
+        const char* channel;
+        const char* name;
+        long step;
+        const char* text;
+        const char* unit;
+    } cases[] = {
+        {"Preset", "name", -1, "Default Preset", ""},
+        {"InA", "gain", 280, "+0.0dB", "dB"},
+        {"Out1", "band 1 gain", 180, "+6.0dB", "dB"},
+        {"Out1", "band 1 freq", 170, "1.00KHz", "Hz"},
+        {"Out1", "band 1 type", 0, "Peak", ""},
+        {"Out1", "band 2 bypass", 1, "on", ""},
+        {"Out1", "band 3 bypass", 0, "off", ""},
+        {"Out1", "delay", 480, "10.000 ms", "ms"},
+        {"Out1", "routing", 1, "InA", ""},
+    };
+    for (const auto& c : cases) {
+        const PresetField& f = field(fields, c.channel, c.name);
+        EXPECT_EQ(f.step, c.step) << c.channel << " " << c.name;
+        EXPECT_EQ(f.text, c.text) << c.channel << " " << c.name;
+        EXPECT_EQ(f.unit, c.unit) << c.channel << " " << c.name;
+    }
+    EXPECT_DOUBLE_EQ(field(fields, "Out1", "band 1 freq").value, 1000.0);
+    EXPECT_DOUBLE_EQ(field(fields, "Out1", "delay").value, 10.0);
+    EXPECT_EQ(field(fields, "Out1", "high-pass slope").text, scales::slopeName(8));
+    EXPECT_EQ(field(fields, "Out1", "low-pass freq").step, 250);
+}
+
+TEST(PresetFields, OutOfRangeStepsFromAFileAreShownWithoutReadingPastTables) {
+    PresetRecord rec = FactoryDefaults();
+    rec.output(5).setBand(6, PeqBand{0xFFFF, 999, 255, 9});
+    rec.output(5).setCrossover(CrossoverSettings{0xFFFF, 301, 33, 21});
+    rec.output(5).setComp(CompSettings{200, 255, 0xFFFF, 0, 0});
+    const auto fields = presetFields(rec);
+    EXPECT_EQ(field(fields, "Out6", "band 7 type").text, "unknown");
+    EXPECT_EQ(field(fields, "Out6", "band 7 type").step, 9);
+    // Frequencies are brought into 0..300 as they are for the curve.
+    EXPECT_DOUBLE_EQ(field(fields, "Out6", "band 7 freq").value, FreqStepHz(300));
+    EXPECT_EQ(field(fields, "Out6", "band 7 freq").step, 999);
+    EXPECT_DOUBLE_EQ(field(fields, "Out6", "band 7 Q").value, scales::qFromStep(100));
+    EXPECT_EQ(field(fields, "Out6", "high-pass slope").text, "unknown");
+    EXPECT_EQ(field(fields, "Out6", "low-pass slope").text, "unknown");
+    EXPECT_EQ(field(fields, "Out6", "comp ratio").text, scales::ratioText(scales::kRatioStepMax));
+}
+
+TEST(PresetReport, DiffNamesEachChangedFieldOnce) {
+    PresetRecord a = FactoryDefaults(), b = FactoryDefaults();
+    std::ostringstream same;
+    EXPECT_EQ(printPresetDiff(same, a, b), 0);
+    EXPECT_EQ(same.str(), "no differences\n");
+
+    b.output(2).setGain(290);
+    b.input(1).setName("Vocal");
+    b.setOutputMuteMask(0x0020);
+    std::ostringstream out;
+    EXPECT_EQ(printPresetDiff(out, a, b), 3);
+    EXPECT_EQ(out.str(),
+              "InB name: \"InB\" -> \"Vocal\"\n"
+              "Out3 gain: +0.0dB (step 280) -> +1.0dB (step 290)\n"
+              "Out6 mute: off (step 0) -> on (step 1)\n");
+}
+
+TEST(PresetReport, JsonEscapesNamesAndCarriesEveryField) {
+    EXPECT_EQ(jsonString("a\"b\\c"), "\"a\\\"b\\\\c\"");
+    EXPECT_EQ(jsonString(std::string("\x01\xE9", 2)), "\"\\u0001\xC3\xA9\"");
+
+    PresetRecord rec = FactoryDefaults();
+    rec.setPresetName("Hall \"B\"");
+    std::ostringstream out;
+    printPresetJson(out, rec);
+    const std::string text = out.str();
+    EXPECT_EQ(text.rfind("{\"preset\": \"Hall \\\"B\\\"      \", \"fields\": [", 0), 0u) << text.substr(0, 80);
+    EXPECT_NE(text.find("{\"channel\": \"Out1\", \"field\": \"band 1 Q\", \"step\": "), std::string::npos);
+    std::size_t lines = 0;
+    for (char c : text) lines += c == '\n';
+    EXPECT_EQ(lines, presetFields(rec).size() + 2);
+}
+
+TEST(PresetFile, RefusedFilesNameThePathAndTheFault) {
+    QTemporaryDir dir;
+    const auto path = [&](const char* name) { return dir.filePath(name).toStdString(); };
+    PresetRecord rec = FactoryDefaults();
+    rec.output(1).setGain(300);
+    Bytes good = buildPresetFile(rec);
+    Bytes badSignature = good;
+    badSignature[4] = 'X';
+    ASSERT_TRUE(writeFileAtomic(path("good.prs"), good));
+    ASSERT_TRUE(writeFileAtomic(path("short.prs"), Bytes(good.begin(), good.end() - 1)));
+    ASSERT_TRUE(writeFileAtomic(path("sig.prs"), badSignature));
+
+    PresetRecord loaded;
+    std::string error;
+    ASSERT_TRUE(loadPresetFile(path("good.prs"), loaded, error)) << error;
+    EXPECT_EQ(loaded, rec);
+
+    const struct {
+        const char* name;
+        const char* error;
+    } cases[] = {
+        {"missing.prs", ": cannot be read"},
+        {"short.prs", ": not a preset file (535 bytes, a preset file has 536)"},
+        {"sig.prs", ": not a preset file of this unit (wrong signature)"},
+    };
+    for (const auto& c : cases) {
+        loaded = FactoryDefaults();
+        EXPECT_FALSE(loadPresetFile(path(c.name), loaded, error)) << c.name;
+        EXPECT_EQ(error, path(c.name) + c.error);
+        EXPECT_EQ(loaded, FactoryDefaults()) << c.name;
+    }
+}
