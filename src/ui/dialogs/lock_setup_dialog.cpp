@@ -53,6 +53,7 @@ TfmLockSetup::TfmLockSetup(LDeviceSession& session, QWidget* parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    tmClose_.setTimerType(Qt::PreciseTimer);
     tmClose_.setSingleShot(true);
     tmClose_.setInterval(100);
     // The session disconnects 100 ms after the password went out; the dialog closes with it.

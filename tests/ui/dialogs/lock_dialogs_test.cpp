@@ -52,8 +52,8 @@ TEST_F(LockFixture, PasswordSetInUpperCaseIsAskedForOnTheNextConnection) {
     EXPECT_EQ(setup.passwordEdit()->selectedText(), "0000");
     typeInto(setup.passwordEdit(), "ab1");
     EXPECT_EQ(setup.passwordEdit()->text(), "AB1");
-    ASSERT_TRUE(waitFor([&] { return !setup.isVisible(); }));
-    EXPECT_EQ(s.session.link(), nullptr) << "the editor disconnects after setting the lock";
+    // The dialog closes and the editor disconnects, each 100 ms after the password went out.
+    ASSERT_TRUE(waitFor([&] { return !setup.isVisible() && s.session.link() == nullptr; }));
     EXPECT_FALSE(s.session.Online);
 
     const int loadedBefore = s.screen.loaded;
