@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "cli_process.h"
@@ -148,8 +149,6 @@ TEST(UnitFaults, RefusedBeforeAndDuringTheConnect) {
         {{"unit", "restore", "--tcp", "127.0.0.1:1", notUnt}, 2,
          notUnt + ": not a unit file (536 bytes, a unit file has 15994)"},
         {{"unit", "apply", "--tcp", "127.0.0.1:1", dir.filePath("x.prs")}, 2, dir.filePath("x.prs") + ": cannot be read"},
-        {{"unit", "info", "--tcp", "127.0.0.1:" + port, "--id", "5"}, 1,
-         "TCP 127.0.0.1:" + port + ": no unit answered"},
         {{"unit", "backup", "--tcp", "127.0.0.1:" + port, dir.filePath("b.unt")}, 1,
          "TCP 127.0.0.1:" + port + ": the unit has no stored presets, so there is nothing to back up"},
         {{"unit", "info", "--tcp", "localhost"}, 2, "--tcp: \"localhost\" is not an IP address"},
@@ -162,4 +161,55 @@ TEST(UnitFaults, RefusedBeforeAndDuringTheConnect) {
         EXPECT_TRUE(r.err.startsWith("orvanta-cli: " + c.err)) << r.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("b.unt")));
+}
+
+TEST(UnitFaults, OtherUnitsAreRefusedWithTheEditorsChecks) {
+    const struct {
+        QStringList simArgs, cliArgs;
+        const char* err;
+    } cases[] = {
+        {{}, {"--id", "5"}, "no unit answered"},  // the unit answers only its own ID
+        {{"--sender", "9"}, {}, "no unit answered"},  // another unit answers
+        {{"--version", "2*6 V011"}, {}, "the unit's firmware version is not one this tool supports"},
+        {{"--version", "2*5 V010"}, {}, "the device that answered is not a 2-input, 6-output processor"},
+    };
+    for (const auto& c : cases) {
+        SimProcess unit;
+        ASSERT_TRUE(unit.start(c.simArgs));
+        const CliResult r = runCli(QStringList{"unit", "info"} + connectionArgs(unit, false) + c.cliArgs);
+        ASSERT_TRUE(r.finished) << c.err;
+        EXPECT_EQ(r.exitCode, 1) << c.err;
+        EXPECT_EQ(r.err, QString("orvanta-cli: TCP 127.0.0.1:%1: %2\n").arg(unit.tcpPort()).arg(c.err));
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(UnitFaults, AFailedRestoreOrApplySaysHowFarItGot) {
+    QTemporaryDir dir;
+    const QString backup = dir.filePath("three.unt"), show = dir.filePath("show.prs");
+    {
+        SimProcess unit;
+        ASSERT_TRUE(unit.start({"--slots", "1,2,3", "--dump-unit-file", backup}));
+        ASSERT_TRUE(unit.stop());
+    }
+    ASSERT_TRUE(writeFileAtomic(show.toStdString(), buildPresetFile(FactoryDefaults())));
+    // Connect: 46 replies. Restore: reset, information block, then eleven per preset; the
+    // connection closes five chunks into the second preset.
+    SimProcess unit;
+    ASSERT_TRUE(unit.start({"--close-after", "64"}));
+    CliResult r = runCli(QStringList{"unit", "restore"} + connectionArgs(unit, false) + QStringList{backup});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.endsWith(": the connection broke during the restore, after 1 of 3 presets; the unit holds only those\n"))
+        << r.err.toStdString();
+
+    // Apply: level readings interleave with the file's commands, so only the form is fixed.
+    SimProcess other;
+    ASSERT_TRUE(other.start({"--close-after", "80"}));
+    r = runCli(QStringList{"unit", "apply"} + connectionArgs(other, false) + QStringList{show});
+    EXPECT_EQ(r.exitCode, 1);
+    const QRegularExpression form(": the connection broke during the apply, after sending (\\d+) of 115 commands\n$");
+    const QRegularExpressionMatch m = form.match(r.err);
+    ASSERT_TRUE(m.hasMatch()) << r.err.toStdString();
+    EXPECT_GT(m.captured(1).toInt(), 20);
+    EXPECT_LT(m.captured(1).toInt(), 115);
 }
