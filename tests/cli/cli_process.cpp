@@ -2,6 +2,8 @@
 
 #include <QProcess>
 
+#include "traffic_line.h"
+
 namespace orv::test {
 
 CliResult runCli(const QStringList& args, int timeoutMs) {
@@ -31,13 +33,8 @@ Bytes fileBytes(const QString& path) {
 
 std::vector<Bytes> writtenPackets(const QString& text) {
     std::vector<Bytes> out;
-    for (const QString& line : text.split('\n')) {
-        const QStringList parts = line.split(' ', Qt::SkipEmptyParts);
-        if (parts.size() < 3 || parts[1] != "W") continue;
-        Bytes packet;
-        for (qsizetype i = 2; i < parts.size(); ++i) packet.push_back(std::uint8_t(parts[i].toUInt(nullptr, 16)));
-        out.push_back(packet);
-    }
+    for (const QString& line : text.split('\n'))
+        if (const auto p = cli::parseTrafficLine(line); p && p->written) out.push_back(p->bytes);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "preset_fields.h"
 
 #include "dsp/band_section.h"
+#include "file_fault.h"
 #include "model/file_codec.h"
 #include "model/scales.h"
 
@@ -139,15 +140,10 @@ bool loadPresetFile(const std::string& path, PresetRecord& rec, std::string& err
         return false;
     }
     const Byte* body = nullptr;
-    switch (checkPresetFile(file, &body)) {
-        case FileResult::Ok: break;
-        case FileResult::WrongSize:
-            error = path + ": not a preset file (" + std::to_string(file.size()) + " bytes, a preset file has " +
-                    std::to_string(kPresetFileSize) + ")";
-            return false;
-        default:
-            error = path + ": not a preset file of this unit (wrong signature)";
-            return false;
+    const FileResult result = checkPresetFile(file, &body);
+    if (result != FileResult::Ok) {
+        error = path + ": " + fileFaultText(result, file.size(), "preset file", kPresetFileSize);
+        return false;
     }
     rec = FactoryDefaults();
     applyPresetBody(body, rec);

@@ -1,6 +1,5 @@
 #include "unit_command.h"
 
-#include <QStringList>
 #include <QTimer>
 
 #include "link/hidapi_transport.h"
@@ -8,36 +7,10 @@
 #include "model/scales.h"
 #include "protocol/commands.h"
 #include "protocol/preset_apply.h"
+#include "file_fault.h"
+#include "traffic_line.h"
 
 namespace orv::cli {
-
-namespace {
-
-// The bytes of a traffic-log line ("NET R 10 02 ...", "USB W 00  10 02 ..."); `written` tells
-// the direction. Lines of re-sent packets give nothing.
-std::optional<Bytes> logLinePacket(const QString& line, bool& written) {
-    const QStringList parts = line.split(' ', Qt::SkipEmptyParts);
-    if (parts.size() < 3 || (parts[1] != "W" && parts[1] != "R")) return std::nullopt;
-    written = parts[1] == "W";
-    Bytes bytes;
-    // A USB line carries the report ID before the packet.
-    for (qsizetype i = parts[0] == "USB" ? 3 : 2; i < parts.size(); ++i) {
-        bool ok = false;
-        const uint b = parts[i].toUInt(&ok, 16);
-        if (!ok || b > 0xFF) break;  // masked password bytes ("**") end the packet
-        bytes.push_back(Byte(b));
-    }
-    return bytes;
-}
-
-std::string fileResultText(FileResult r, std::size_t size, const char* kind, std::size_t expected) {
-    if (r == FileResult::WrongSize)
-        return std::string("not a ") + kind + " (" + std::to_string(size) + " bytes, a " + kind +
-               " has " + std::to_string(expected) + ")";
-    return std::string("not a ") + kind + " of this unit (wrong signature)";
-}
-
-}  // namespace
 
 UnitCommand::UnitCommand(const Options& options, std::ostream& out, std::ostream& err, bool progressBar)
     : options_(options),
@@ -71,13 +44,13 @@ bool UnitCommand::loadInput() {
     }
     if (options_.command == Command::UnitRestore) {
         const FileResult r = parseUnitFile(file, unitFile_);
-        if (r != FileResult::Ok) finish(kExitUsage, path + ": " + fileResultText(r, file.size(), "unit file", kUnitFileSize));
+        if (r != FileResult::Ok) finish(kExitUsage, path + ": " + fileFaultText(r, file.size(), "unit file", kUnitFileSize));
         return r == FileResult::Ok;
     }
     presetFile_ = std::move(file);
     const FileResult r = checkPresetFile(presetFile_, &presetBody_);
     if (r != FileResult::Ok)
-        finish(kExitUsage, path + ": " + fileResultText(r, presetFile_.size(), "preset file", kPresetFileSize));
+        finish(kExitUsage, path + ": " + fileFaultText(r, presetFile_.size(), "preset file", kPresetFileSize));
     return r == FileResult::Ok;
 }
 
@@ -111,13 +84,12 @@ void UnitCommand::connectUsb() {
 
 void UnitCommand::onLogLine(const QString& line) {
     if (options_.verbose) err_ << line.toStdString() << "\n" << std::flush;
-    bool written = false;
-    const auto bytes = logLinePacket(line, written);
-    if (!bytes) return;
-    const LCmd packet(*bytes, true);
-    if (!written && packet.valid() && packet.code == code::kVersion)
+    const auto traffic = parseTrafficLine(line);
+    if (!traffic) return;
+    const LCmd packet(traffic->bytes, true);
+    if (!traffic->written && packet.valid() && packet.code == code::kVersion)
         version_.assign(packet.payload.begin(), packet.payload.end());
-    if (written && applySent_ && packet.code != code::kLevel && packet.code != code::kPoll) {
+    if (traffic->written && applySent_ && packet.code != code::kLevel && packet.code != code::kPoll) {
         ++applyWritten_;
         screen_.progress().position(applyWritten_);
     }
