@@ -7,10 +7,10 @@ namespace orv {
 
 class TfmAbout : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TfmAbout(QWidget* parent = nullptr);
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 };
 

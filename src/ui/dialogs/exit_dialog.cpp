@@ -5,7 +5,8 @@ namespace orv {
 TfmExit::TfmExit(QWidget* parent) : LMessageDialog("lbExit", "btnCancel", parent) {
     setObjectName("fmExit");
     setMessageKey("SID_EXIT_QUIT");
-    connect(this, &QDialog::finished, this, [this](int result) { Q_EMIT QuitAnswered(result == Accepted); });
+    connect(this, &QDialog::finished, this,
+            [this](int result) { Q_EMIT QuitAnswered(result == Accepted); });
 }
 
 }  // namespace orv

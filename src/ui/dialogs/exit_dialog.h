@@ -7,10 +7,10 @@ namespace orv {
 
 class TfmExit : public LMessageDialog {
     Q_OBJECT
-public:
+  public:
     explicit TfmExit(QWidget* parent = nullptr);
 
-Q_SIGNALS:
+  Q_SIGNALS:
     // OK: true (the main window sets QuitConfirmed and closes itself); Cancel or Escape: false
     // (QuitConfirmed is cleared, nothing else changes).
     void QuitAnswered(bool quit);

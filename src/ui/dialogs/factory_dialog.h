@@ -9,10 +9,10 @@ class LDeviceSession;
 
 class TfmFactory : public LMessageDialog {
     Q_OBJECT
-public:
+  public:
     explicit TfmFactory(LDeviceSession& session, QWidget* parent = nullptr);
 
-private:
+  private:
     void onOk();
 
     LDeviceSession& session_;

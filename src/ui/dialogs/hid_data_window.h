@@ -13,17 +13,17 @@ class TrafficLog;
 
 class TfmHidData : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TfmHidData(TrafficLog& log, QWidget* parent = nullptr);
     ~TfmHidData() override;
 
     QListWidget* list() const { return hbHidData_; }
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
-private:
+  private:
     void append(const QString& line);
 
     TrafficLog& log_;

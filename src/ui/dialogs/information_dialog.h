@@ -10,7 +10,7 @@ namespace orv {
 
 class TfmInformation : public LMessageDialog {
     Q_OBJECT
-public:
+  public:
     explicit TfmInformation(QWidget* parent = nullptr);
 
     // Shows the text of `sidKey` (looked up now and on every later show) modally. `closed` runs
@@ -19,7 +19,7 @@ public:
     // the first one is never left hanging.
     void ShowMessage(const QString& sidKey, std::function<void()> closed = {});
 
-private:
+  private:
     void onFinished();
 
     std::vector<std::function<void()>> waiting_;

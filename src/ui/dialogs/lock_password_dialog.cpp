@@ -15,7 +15,8 @@
 namespace orv {
 
 TfmLockPassWord::TfmLockPassWord(LDeviceSession& session, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), session_(session) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      session_(session) {
     setObjectName("fmLockPassWord");
     setModal(true);
     lblLockPassword_ = new QLabel(this);
@@ -46,10 +47,11 @@ TfmLockPassWord::TfmLockPassWord(LDeviceSession& session, QWidget* parent)
     // A child of the owner window rather than of this dialog, so that the time-out message
     // stays up after this dialog has closed.
     if (parent) {
-        message_ = new QMessageBox(QMessageBox::Information, QString(), QString(), QMessageBox::Ok, parent);
+        message_ = new QMessageBox(QMessageBox::Information, QString(), QString(), QMessageBox::Ok,
+                                   parent);
     } else {
-        ownedMessage_ = std::make_unique<QMessageBox>(QMessageBox::Information, QString(), QString(),
-                                                      QMessageBox::Ok);
+        ownedMessage_ = std::make_unique<QMessageBox>(QMessageBox::Information, QString(),
+                                                      QString(), QMessageBox::Ok);
         message_ = ownedMessage_.get();
     }
     message_->setObjectName("passwordMessage");
@@ -102,6 +104,8 @@ void TfmLockPassWord::UnlockResult(LDeviceScreen::Unlock result) {
     }
 }
 
-void TfmLockPassWord::reject() { bnCancel_->click(); }
+void TfmLockPassWord::reject() {
+    bnCancel_->click();
+}
 
 }  // namespace orv

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QString>
-
 #include <memory>
 
 #include "device/device_screen.h"
@@ -20,7 +19,7 @@ class LDeviceSession;
 
 class TfmLockPassWord : public QDialog {
     Q_OBJECT
-public:
+  public:
     static constexpr const char* kRefusedText = "Password Error!!";
     static constexpr const char* kTimedOutText = "Check Time Out!";
 
@@ -35,12 +34,12 @@ public:
     QLineEdit* passwordEdit() const { return edName_; }
     QMessageBox* messageBox() const { return message_; }
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     // Escape gives up like the Cancel button, so the link is never left open behind the dialog.
     void reject() override;
 
-private:
+  private:
     void resetEdit();
     void showMessage(const QString& text);
 

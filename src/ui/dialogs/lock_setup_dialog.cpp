@@ -26,7 +26,8 @@ void SetupPasswordEdit(QLineEdit* edit) {
 }
 
 TfmLockSetup::TfmLockSetup(LDeviceSession& session, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), session_(session) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      session_(session) {
     setObjectName("fmLockSetup");
     setModal(true);
     lblLockPassword_ = new QLabel(this);

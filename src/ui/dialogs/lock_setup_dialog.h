@@ -14,15 +14,15 @@ class LDeviceSession;
 
 class TfmLockSetup : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TfmLockSetup(LDeviceSession& session, QWidget* parent = nullptr);
 
     QLineEdit* passwordEdit() const { return edName_; }
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void onOk();
 
     LDeviceSession& session_;

@@ -9,12 +9,12 @@ namespace orv {
 
 class TfmMemo : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TfmMemo(QWidget* parent = nullptr);
 
     QPlainTextEdit* memo() const { return memo_; }
 
-private:
+  private:
     QPlainTextEdit* memo_ = nullptr;
 };
 

@@ -10,7 +10,8 @@
 
 namespace orv {
 
-LMessageDialog::LMessageDialog(const QString& messageName, const QString& cancelName, QWidget* parent)
+LMessageDialog::LMessageDialog(const QString& messageName, const QString& cancelName,
+                               QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     auto* icon = new QLabel(this);
     const QStyle::StandardPixmap kind =

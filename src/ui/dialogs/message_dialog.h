@@ -13,20 +13,20 @@ namespace orv {
 
 class LMessageDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     QLabel* messageLabel() const { return message_; }
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }  // nullptr when the dialog has none
     QString messageKey() const { return messageKey_; }
 
-protected:
+  protected:
     // `messageName`, `okName` and `cancelName` are the object names of the controls; an empty
     // `cancelName` gives a dialog with the OK button only.
     LMessageDialog(const QString& messageName, const QString& cancelName, QWidget* parent);
     void setMessageKey(const QString& key);
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void retranslate();
 
     QLabel* message_ = nullptr;

@@ -25,11 +25,13 @@ void oneShot(QTimer& timer, int ms) {
 }  // namespace
 
 TfmNetwork::TfmNetwork(LDeviceSession& session, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), session_(session),
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint),
+      session_(session),
       portProvider_(&SystemPortNames) {
     setObjectName("fmNetwork");
     buildControls();
-    for (QTimer* t : {&tmConnect_, &tmLinkBroken_, &tmRunComConnect_, &tmRunUsbConnect_, &tmRunNetConnect_})
+    for (QTimer* t :
+         {&tmConnect_, &tmLinkBroken_, &tmRunComConnect_, &tmRunUsbConnect_, &tmRunNetConnect_})
         oneShot(*t, kStepMs);
     tmWatchDog_.setSingleShot(true);
 
@@ -40,7 +42,8 @@ TfmNetwork::TfmNetwork(LDeviceSession& session, QWidget* parent)
         lblScan_->setText(LookupText("SID_LINK_BROKEN"));
         lblDeviceID_->clear();
     });
-    connect(&tmRunComConnect_, &QTimer::timeout, this, [this] { session_.ConnectSerial(session_.PortName); });
+    connect(&tmRunComConnect_, &QTimer::timeout, this,
+            [this] { session_.ConnectSerial(session_.PortName); });
     connect(&tmRunUsbConnect_, &QTimer::timeout, this, [this] { session_.ConnectUsb(); });
     connect(&tmRunNetConnect_, &QTimer::timeout, this, [this] { session_.ConnectNetUnit(); });
 
@@ -104,7 +107,9 @@ void TfmNetwork::setButtonsEnabled(bool enabled) {
     for (QPushButton* b : {btnOK_, btnExit_, btnId_}) b->setEnabled(enabled);
 }
 
-bool TfmNetwork::Scanning() const { return !btnOK_->isEnabled(); }
+bool TfmNetwork::Scanning() const {
+    return !btnOK_->isEnabled();
+}
 
 void TfmNetwork::StartScan() {
     stopScanTimers();
@@ -192,7 +197,8 @@ void TfmNetwork::scanOver(const char* statusKey) {
 }
 
 void TfmNetwork::stopScanTimers() {
-    for (QTimer* t : {&tmConnect_, &tmWatchDog_, &tmRunComConnect_, &tmRunUsbConnect_, &tmRunNetConnect_})
+    for (QTimer* t :
+         {&tmConnect_, &tmWatchDog_, &tmRunComConnect_, &tmRunUsbConnect_, &tmRunNetConnect_})
         t->stop();
 }
 
@@ -212,6 +218,8 @@ void TfmNetwork::ShowLinkBroken() {
     raise();
 }
 
-void TfmNetwork::ShowNetStatus(const QString& text) { lblScan_->setText(text); }
+void TfmNetwork::ShowNetStatus(const QString& text) {
+    lblScan_->setText(text);
+}
 
 }  // namespace orv

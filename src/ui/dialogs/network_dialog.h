@@ -8,7 +8,6 @@
 #include <QDialog>
 #include <QStringList>
 #include <QTimer>
-
 #include <functional>
 
 class QComboBox;
@@ -23,7 +22,7 @@ class TfmProcess;
 
 class TfmNetwork : public QDialog {
     Q_OBJECT
-public:
+  public:
     using PortProvider = std::function<QStringList()>;
 
     explicit TfmNetwork(LDeviceSession& session, QWidget* parent = nullptr);
@@ -53,16 +52,16 @@ public:
     int CandidateCount() const { return int(ports_.size()) + usbCandidates_; }
     bool Scanning() const;
 
-Q_SIGNALS:
+  Q_SIGNALS:
     // The demonstration button: the main window enables its link button and Connect menu.
     void DemoChosen();
     // The ID button: the main window runs its ID and address setting.
     void SetupRequested();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     enum class First { None, Usb, Net };
 
     void buildControls();
@@ -88,7 +87,8 @@ private:
     QPushButton* btnOK_ = nullptr;
     QPushButton* btnExit_ = nullptr;
     QPushButton* btnId_ = nullptr;
-    QTimer tmConnect_, tmLinkBroken_, tmWatchDog_, tmRunComConnect_, tmRunUsbConnect_, tmRunNetConnect_;
+    QTimer tmConnect_, tmLinkBroken_, tmWatchDog_, tmRunComConnect_, tmRunUsbConnect_,
+        tmRunNetConnect_;
 };
 
 }  // namespace orv

@@ -17,7 +17,8 @@
 
 namespace orv {
 
-TfmNetworkSetup::TfmNetworkSetup(LDeviceSession& session, TfmInformation& information, QWidget* parent)
+TfmNetworkSetup::TfmNetworkSetup(LDeviceSession& session, TfmInformation& information,
+                                 QWidget* parent)
     : QDialog(parent), session_(session), information_(information) {
     setObjectName("fmNetworkSetup");
     setModal(true);
@@ -26,7 +27,8 @@ TfmNetworkSetup::TfmNetworkSetup(LDeviceSession& session, TfmInformation& inform
     connect(bnExit_, &QPushButton::clicked, this, &TfmNetworkSetup::onExit);
     connect(edId_, &QLineEdit::editingFinished, this, [this] { clampEdit(edId_, &ClampId); });
     for (QLineEdit* edit : edIp_)
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit] { clampEdit(edit, &ClampOctet); });
+        connect(edit, &QLineEdit::editingFinished, this,
+                [this, edit] { clampEdit(edit, &ClampOctet); });
     showValues();
 }
 
@@ -89,7 +91,8 @@ void TfmNetworkSetup::buildControls() {
 
 void TfmNetworkSetup::showValues() {
     edId_->setText(QString::number(session_.UnitId));
-    for (int i = 0; i < 4; ++i) edIp_[i]->setText(QString::number((session_.UnitAddress >> (24 - 8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i)
+        edIp_[i]->setText(QString::number((session_.UnitAddress >> (24 - 8 * i)) & 0xFF));
 }
 
 void TfmNetworkSetup::showEvent(QShowEvent* event) {
@@ -137,7 +140,8 @@ void TfmNetworkSetup::NetworkSetup() {
 
 quint32 TfmNetworkSetup::enteredAddress() const {
     quint32 address = 0;
-    for (QLineEdit* edit : edIp_) address = (address << 8) | quint32(ClampOctet(edit->text().toInt()));
+    for (QLineEdit* edit : edIp_)
+        address = (address << 8) | quint32(ClampOctet(edit->text().toInt()));
     return address;
 }
 

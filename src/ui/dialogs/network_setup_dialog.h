@@ -18,14 +18,15 @@ class TfmInformation;
 
 class TfmNetworkSetup : public QDialog {
     Q_OBJECT
-public:
+  public:
     static constexpr int kMinId = 1, kMaxId = 250;
 
     // The limits the edits apply on Enter or when they are left.
     static int ClampId(int id) { return id > kMaxId ? kMaxId : id <= 0 ? kMinId : id; }
     static int ClampOctet(int octet) { return octet > 255 ? 255 : octet; }
 
-    TfmNetworkSetup(LDeviceSession& session, TfmInformation& information, QWidget* parent = nullptr);
+    TfmNetworkSetup(LDeviceSession& session, TfmInformation& information,
+                    QWidget* parent = nullptr);
 
     // The main window's ID and address setting: while on line nothing can be changed but the
     // dialog still shows the values; then the dialog is shown modally.
@@ -33,17 +34,17 @@ public:
     // The stored address mode (the mode buttons are hidden: manual unless changed).
     bool AutoAddress() const { return autoAddress_; }
 
-Q_SIGNALS:
+  Q_SIGNALS:
     // A new unit ID was accepted (the main window shows "ID : " and the number).
     void UnitIdChanged(int id);
     // A new unit address was applied; `status` is "IP : " followed by the address.
     void AddressChanged(const QString& status);
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void buildControls();
     QLineEdit* numberEdit(const QString& name);
     void clampEdit(QLineEdit* edit, int (*clamp)(int));

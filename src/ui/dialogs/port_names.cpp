@@ -1,7 +1,6 @@
 #include "ui/dialogs/port_names.h"
 
 #include <QSerialPortInfo>
-
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -32,7 +31,8 @@ QStringList SortPortNames(const QStringList& names) {
 
 QStringList SystemPortNames() {
     QStringList names;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) names.append(info.portName());
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        names.append(info.portName());
     return SortPortNames(names);
 }
 

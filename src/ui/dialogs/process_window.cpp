@@ -1,11 +1,11 @@
 #include "ui/dialogs/process_window.h"
 
 #include <QCloseEvent>
-#include <algorithm>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/language/language.h"
 

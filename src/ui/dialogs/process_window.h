@@ -12,7 +12,7 @@ namespace orv {
 
 class TfmProcess : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TfmProcess(QWidget* parent = nullptr);
 
     // Status text key ("SID_UPLOAD_PARAMETER"...) and maximum; the position goes to 0.
@@ -26,12 +26,12 @@ public:
     QProgressBar* progressBar() const { return bar_; }
     QStatusBar* statusBar() const { return status_; }
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;  // Escape does nothing
 
-private:
+  private:
     QProgressBar* bar_ = nullptr;
     QStatusBar* status_ = nullptr;
     QString statusKey_;

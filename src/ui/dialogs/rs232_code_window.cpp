@@ -50,13 +50,26 @@ bool LRs232CodeWindow::scrollByKey(int key) {
     QScrollBar* v = browser_->verticalScrollBar();
     QScrollBar* h = browser_->horizontalScrollBar();
     switch (key) {
-        case Qt::Key_PageUp: v->setValue(v->value() - height()); return true;
-        case Qt::Key_PageDown: v->setValue(v->value() + height()); return true;
-        case Qt::Key_Up: v->setValue(v->value() - kScrollStep); return true;
-        case Qt::Key_Down: v->setValue(v->value() + kScrollStep); return true;
-        case Qt::Key_Left: h->setValue(h->value() - kScrollStep); return true;
-        case Qt::Key_Right: h->setValue(h->value() + kScrollStep); return true;
-        default: return false;
+        case Qt::Key_PageUp:
+            v->setValue(v->value() - height());
+            return true;
+        case Qt::Key_PageDown:
+            v->setValue(v->value() + height());
+            return true;
+        case Qt::Key_Up:
+            v->setValue(v->value() - kScrollStep);
+            return true;
+        case Qt::Key_Down:
+            v->setValue(v->value() + kScrollStep);
+            return true;
+        case Qt::Key_Left:
+            h->setValue(h->value() - kScrollStep);
+            return true;
+        case Qt::Key_Right:
+            h->setValue(h->value() + kScrollStep);
+            return true;
+        default:
+            return false;
     }
 }
 

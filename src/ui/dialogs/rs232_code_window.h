@@ -11,7 +11,7 @@ namespace orv {
 
 class LRs232CodeWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     static constexpr int kDesignWidth = 755, kDesignHeight = 666;
     static constexpr int kColumnWidth = 630;
     static constexpr int kScrollStep = 30;  // arrow keys and one wheel notch, in pixels
@@ -22,13 +22,13 @@ public:
 
     QTextBrowser* browser() const { return browser_; }
 
-protected:
+  protected:
     LRs232CodeWindow(bool chinese, const QString& caption, QWidget* parent);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
-private:
+  private:
     bool scrollByKey(int key);
     void placeColumn();
 
@@ -37,13 +37,13 @@ private:
 
 class TfmRs232Code : public LRs232CodeWindow {
     Q_OBJECT
-public:
+  public:
     explicit TfmRs232Code(QWidget* parent = nullptr);
 };
 
 class TfmRs232CodeEnglish : public LRs232CodeWindow {
     Q_OBJECT
-public:
+  public:
     explicit TfmRs232CodeEnglish(QWidget* parent = nullptr);
 };
 

@@ -20,7 +20,9 @@ struct DialogScreen : RecordingScreen {
         RecordingScreen::ReportLinkBroken();
         if (network) network->ReportLinkBroken();
     }
-    bool ConnectionDialogVisible() const override { return network ? network->isVisible() : dialogVisible; }
+    bool ConnectionDialogVisible() const override {
+        return network ? network->isVisible() : dialogVisible;
+    }
     void HideConnectionDialog() override {
         if (network) network->hide();
     }

@@ -74,8 +74,9 @@ TEST_F(LockFixture, PasswordSetInUpperCaseIsAskedForOnTheNextConnection) {
     // The password as typed in lower case is the one that was set.
     typeInto(unlock.passwordEdit(), "ab1");
     ASSERT_TRUE(waitFor([&] { return !unlock.isVisible(); }));
-    EXPECT_EQ(s.screen.unlock, (std::vector<LDeviceScreen::Unlock>{LDeviceScreen::Unlock::Refused,
-                                                                  LDeviceScreen::Unlock::Accepted}));
+    EXPECT_EQ(s.screen.unlock,
+              (std::vector<LDeviceScreen::Unlock>{LDeviceScreen::Unlock::Refused,
+                                                  LDeviceScreen::Unlock::Accepted}));
     ASSERT_TRUE(waitFor([&] { return s.screen.loaded > loadedBefore; }));
     EXPECT_TRUE(s.session.Online);
 }

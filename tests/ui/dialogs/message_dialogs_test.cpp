@@ -19,7 +19,7 @@ namespace {
 // A main window as the shell builds it: every close first asks, and only a confirmed quit
 // closes.
 class AskingWindow : public QWidget {
-public:
+  public:
     AskingWindow() : edit(new QLineEdit("edited text", this)), exit(this) {
         QObject::connect(&exit, &TfmExit::QuitAnswered, this, [this](bool quit) {
             quitConfirmed = quit;
@@ -30,7 +30,7 @@ public:
     TfmExit exit;
     bool quitConfirmed = false;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override {
         if (quitConfirmed) return event->accept();
         event->ignore();

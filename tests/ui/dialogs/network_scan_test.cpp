@@ -8,8 +8,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "link/memory_hid_transport.h"
 #include "dialog_screen.h"
+#include "link/memory_hid_transport.h"
 
 using namespace orv;
 using namespace orv::test;

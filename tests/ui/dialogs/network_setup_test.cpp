@@ -42,9 +42,9 @@ TEST_F(SetupFixture, EditsClampOnEnter) {
         const char* typed;
         const char* shown;
     } cases[] = {
-        {"edId", "0", "1"},   {"edId", "251", "250"}, {"edId", "999", "250"}, {"edId", "", "1"},
-        {"edId", "7", "7"},   {"edIp1", "256", "255"}, {"edIp2", "999", "255"}, {"edIp3", "12", "12"},
-        {"edIp4", "0", "0"},
+        {"edId", "0", "1"},      {"edId", "251", "250"}, {"edId", "999", "250"},
+        {"edId", "", "1"},       {"edId", "7", "7"},     {"edIp1", "256", "255"},
+        {"edIp2", "999", "255"}, {"edIp3", "12", "12"},  {"edIp4", "0", "0"},
     };
     for (const auto& c : cases) {
         QLineEdit* e = edit(c.edit);

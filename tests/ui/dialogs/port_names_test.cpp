@@ -1,7 +1,7 @@
 // Ordering of the serial port candidates.
-#include <gtest/gtest.h>
-
 #include "ui/dialogs/port_names.h"
+
+#include <gtest/gtest.h>
 
 using namespace orv;
 
@@ -19,7 +19,8 @@ TEST(PortNames, SortedByTrailingNumberAndUnnumberedSkipped) {
         {{"COM99999999999999999999", "COM4"}, {"COM4"}},
         {{}, {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(SortPortNames(c.given), c.expected) << c.given.join(",").toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(SortPortNames(c.given), c.expected) << c.given.join(",").toStdString();
 }
 
 TEST(PortNames, TrailingNumber) {

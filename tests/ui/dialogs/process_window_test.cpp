@@ -1,11 +1,11 @@
 // The progress window of the transfers.
+#include "ui/dialogs/process_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
-
-#include "ui/dialogs/process_window.h"
 
 using namespace orv;
 

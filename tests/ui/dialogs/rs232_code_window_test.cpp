@@ -1,13 +1,15 @@
 // The RS-232 document windows: which document, the column position, the scroll keys and the
 // size they reopen at.
+#include "ui/dialogs/rs232_code_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
+#include <QWheelEvent>
 
 #include "rs232_documents.h"
-#include "ui/dialogs/rs232_code_window.h"
 
 using namespace orv;
 
@@ -41,6 +43,13 @@ TEST(Rs232CodeWindow, KeysScrollByFixedSteps) {
     EXPECT_EQ(v->value(), window.height());
     QTest::keyClick(window.browser(), Qt::Key_PageUp);
     EXPECT_EQ(v->value(), 0);
+
+    // Two wheel notches down: 60 pixels.
+    const QPointF at(10, 10);
+    QWheelEvent wheel(at, window.browser()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window.browser()->viewport(), &wheel);
+    EXPECT_EQ(v->value(), 60);
 }
 
 TEST(Rs232CodeWindow, ReopensAtDesignSizeAfterMaximisedClose) {
