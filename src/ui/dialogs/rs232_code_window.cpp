@@ -1,5 +1,6 @@
 #include "ui/dialogs/rs232_code_window.h"
 
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBrowser>
@@ -86,9 +87,12 @@ bool LRs232CodeWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LRs232CodeWindow::hideEvent(QHideEvent* event) {
-    // The next opening starts again at the design size, never maximised.
-    setWindowState(Qt::WindowNoState);
-    resize(kDesignWidth, kDesignHeight);
+    // Closed (not minimised): the next opening starts again at the design size, never
+    // maximised.
+    if (!event->spontaneous()) {
+        setWindowState(Qt::WindowNoState);
+        resize(kDesignWidth, kDesignHeight);
+    }
     QDialog::hideEvent(event);
 }
 
