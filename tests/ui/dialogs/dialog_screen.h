@@ -20,6 +20,10 @@ struct DialogScreen : RecordingScreen {
         RecordingScreen::ReportLinkBroken();
         if (network) network->ReportLinkBroken();
     }
+    void ShowLinkBroken() override {
+        RecordingScreen::ShowLinkBroken();
+        if (network) network->ShowLinkBroken();
+    }
     bool ConnectionDialogVisible() const override {
         return network ? network->isVisible() : dialogVisible;
     }

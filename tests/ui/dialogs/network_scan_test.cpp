@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -65,6 +66,24 @@ TEST_F(ScanFixture, UsbUnitThenTwoSerialPortsInNumberOrder) {
     EXPECT_EQ(s.session.PortName, port2);
     ASSERT_TRUE(waitFor([&] { return s.screen.loaded > 0; }));
     EXPECT_EQ(s.screen.scanResults, (std::vector<bool>{false, false, true}));
+}
+
+TEST_F(ScanFixture, LinkLostOnLineShowsTheDialogInTheLinkBrokenState) {
+    SimProcess unit;
+    ASSERT_TRUE(unit.start({"--pty"})) << unit.errorText().toStdString();
+    ports({unit.ptyPath()});
+    startShown();
+    ASSERT_TRUE(waitFor([&] { return s.screen.loaded > 0; }));
+    EXPECT_FALSE(dialog.isVisible());
+
+    ASSERT_TRUE(unit.stop());
+    ASSERT_TRUE(waitFor([&] { return label("lblScan") == "Link Broken"; }));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.isModal());
+    EXPECT_EQ(dialog.findChild<QProgressBar*>("pbScan")->value(), 0);
+    EXPECT_TRUE(button("btnOK")->isEnabled());
+    EXPECT_FALSE(s.session.Online);
+    EXPECT_EQ(s.session.link(), nullptr);
 }
 
 TEST_F(ScanFixture, NoCandidatesEndsAtOnce) {
