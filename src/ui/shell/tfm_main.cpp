@@ -86,7 +86,7 @@ void TfmMain::buildWindow() {
     canvas_ = new QWidget;
     canvas_->setObjectName(QStringLiteral("plMainCanvas"));
     scroll_->setWidget(canvas_);
-    scroll_->viewport()->installEventFilter(this);
+    scroll_->installEventFilter(this);
     setCentralWidget(scroll_);
     functionBar_ = new FunctionBar(canvas_);
     workArea_ = new QFrame(canvas_);

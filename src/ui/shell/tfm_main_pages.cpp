@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 
 #include "controls/fft_draw_phase.h"
 #include "dsp/colours.h"
@@ -75,7 +76,7 @@ void TfmMain::resizeEvent(QResizeEvent* event) {
 }
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (scroll_ && watched == scroll_->viewport() && event->type() == QEvent::Resize)
+    if (scroll_ && watched == scroll_ && event->type() == QEvent::Resize)
         applyLayoutRule();
     return QMainWindow::eventFilter(watched, event);
 }
@@ -88,9 +89,21 @@ void TfmMain::applyLayoutRule() {
     g.width = std::max(width(), PageGeometry::kDesignWidth);
     g.height = std::max(height(), PageGeometry::kDesignHeight);
     ExtraHeight = g.extraHeight();
-    const QSize room = scroll_->maximumViewportSize();
-    const int wantW = room.width() + std::max(0, PageGeometry::kDesignWidth - width());
-    const int wantH = room.height() + std::max(0, PageGeometry::kDesignHeight - height());
+    // The scroll area has no frame: without scroll bars its whole size is room for the canvas.
+    // The canvas keeps its design extent; a bar needed in one direction takes room from the other.
+    const QSize room = scroll_->size();
+    const int chrome = height() - room.height();
+    const int designW = PageGeometry::kDesignWidth - (width() - room.width());
+    const int designH = PageGeometry::kDesignHeight - chrome;
+    const int bar = scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    int availW = room.width(), availH = room.height();
+    if (availW < designW) availH -= bar;
+    if (availH < designH) {
+        availW -= bar;
+        if (availW < designW && room.width() >= designW) availH -= bar;
+    }
+    const int wantW = std::max(availW, designW);
+    const int wantH = std::max(availH, designH);
     canvas_->resize(wantW, wantH);
     placeCanvas(g);
 }

@@ -1,0 +1,110 @@
+// The File menu's preset files and the unit-file download, driven through the real file dialogs.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+
+#include "model/file_codec.h"
+#include "ui/dialogs/information_dialog.h"
+#include "ui/shell/file_menu_actions.h"
+#include "ui/shell/main_menu.h"
+#include "ui/shell/shell_dialogs.h"
+#include "shell_fixture.h"
+
+namespace orv::test {
+namespace {
+
+struct FileMenu : ::testing::Test {
+    ShellWindow s;
+    TfmMain& w = *s.w;
+    QTemporaryDir dir;
+    FileMenuActions* files() { return w.findChild<FileMenuActions*>(); }
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    // Answers the open file dialog `d` with `file`.
+    static void choose(QFileDialog* d, const QString& file) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d->isVisible(); }));
+        d->selectFile(file);
+        static_cast<QDialog*>(d)->done(QDialog::Accepted);
+    }
+    QString shownMessage() {
+        TfmInformation* info = w.dialogs().information;
+        if (!QTest::qWaitFor([&] { return info->isVisible(); }, 2000)) return {};
+        const QString key = info->messageKey();
+        info->accept();
+        return key;
+    }
+    void save(const QString& file) {
+        w.menu().save->trigger();
+        choose(files()->savePresetDialog(), file);
+    }
+    void open(const QString& file) {
+        w.menu().open->trigger();
+        EXPECT_TRUE(w.SuppressSend);
+        choose(files()->openPresetDialog(), file);
+        EXPECT_FALSE(w.SuppressSend);
+    }
+};
+
+TEST_F(FileMenu, ASavedPresetOpensAgainAndRestoresTheModel) {
+    save(path("show"));
+    Bytes file;
+    ASSERT_TRUE(readWholeFile(path("show.prs").toStdString(), file));
+    EXPECT_EQ(file.size(), kPresetFileSize);
+    EXPECT_EQ(file, buildPresetFile(w.model().live));
+
+    const PresetRecord saved = w.model().live;
+    w.model().setGain(0, 17);
+    w.model().setDelay(4, 900);
+    open(path("show.prs"));
+    EXPECT_EQ(w.model().gain(0), saved.input(0).gain());
+    EXPECT_EQ(w.model().delay(4), saved.output(2).delay());
+}
+
+TEST_F(FileMenu, AFileThatCannotBeReadOrIsNoPresetChangesNothing) {
+    Bytes good = buildPresetFile(w.model().live);
+    Bytes shortFile(good.begin(), good.end() - 1);
+    Bytes badSignature = good;
+    badSignature[3] ^= 1;
+    ASSERT_TRUE(writeFileAtomic(path("short.prs").toStdString(), shortFile));
+    ASSERT_TRUE(writeFileAtomic(path("bad.prs").toStdString(), badSignature));
+    w.model().setGain(2, 42);
+    const PresetRecord before = w.model().live;
+    for (const char* name : {"short.prs", "bad.prs", "missing.prs"}) {
+        open(path(name));
+        EXPECT_EQ(shownMessage(), "SID_INFO_ERROR_FILE") << name;
+        EXPECT_TRUE(w.model().live.bytes == before.bytes) << name;
+    }
+}
+
+TEST_F(FileMenu, ASaveThatCannotBeWrittenSaysSoAndLeavesNoFile) {
+    // A regular file standing where the folder should be.
+    QFile blocker(path("notafolder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    save(path("notafolder/show"));
+    EXPECT_EQ(shownMessage(), "SID_INFO_ERROR_SAVE");
+    EXPECT_FALSE(QFile::exists(path("notafolder/show.prs")));
+}
+
+TEST_F(FileMenu, CancelledDialogsChangeNothing) {
+    w.menu().open->trigger();
+    QFileDialog* d = files()->openPresetDialog();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->isVisible(); }));
+    static_cast<QDialog*>(d)->reject();
+    EXPECT_FALSE(w.SuppressSend);
+    w.menu().save->trigger();
+    static_cast<QDialog*>(files()->savePresetDialog())->reject();
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST_F(FileMenu, DownloadAndUploadOffLineAskToConnectFirst) {
+    w.menu().download->trigger();
+    EXPECT_EQ(shownMessage(), "SID_INFO_CON_FIRST");
+    EXPECT_FALSE(files()->openUnitDialog()->isVisible());
+    w.menu().upload->trigger();
+    EXPECT_EQ(shownMessage(), "SID_INFO_CON_FIRST");
+}
+
+}  // namespace
+}  // namespace orv::test

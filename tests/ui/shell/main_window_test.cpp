@@ -1,0 +1,231 @@
+// The main window on the offscreen platform: pages, captions, language, layout rule, closing.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "ui/dialogs/exit_dialog.h"
+#include "ui/dialogs/information_dialog.h"
+#include "ui/editors/page_widgets.h"
+#include "ui/language/language_menu.h"
+#include "ui/shell/function_bar.h"
+#include "ui/shell/main_menu.h"
+#include "ui/shell/shell_dialogs.h"
+#include "shell_fixture.h"
+
+namespace orv::test {
+namespace {
+
+QString captionColour(QAbstractButton* b) {
+    return b->styleSheet().contains(QStringLiteral("lime")) ? QStringLiteral("lime")
+                                                            : QStringLiteral("white");
+}
+
+bool curveShown(TfmMain& w, const char* name) {
+    auto* panel = child<QWidget>(&w, name);
+    return panel && panel->isVisible();
+}
+
+TEST(MainWindow, StartsOnTheGainPageAtTheDesignSize) {
+    ShellWindow s;
+    TfmMain& w = *s.w;
+    EXPECT_EQ(w.windowTitle(), "Orvanta V1.0");
+    EXPECT_EQ(w.size(), QSize(1118, 720));
+    EXPECT_EQ(w.currentPage(), 10);
+    EXPECT_TRUE(curveShown(w, "rzgFftGain"));
+    EXPECT_TRUE(curveShown(w, "rzgParamGain"));
+    EXPECT_EQ(captionColour(w.functionBar()->pageButton(10)), "lime");
+    EXPECT_EQ(child<QLabel>(&w, "lbShowIdNumber")->text(), "ID : 1");
+    EXPECT_EQ(child<QLabel>(&w, "lbShowIp")->text(), "Disconnected");
+    EXPECT_EQ(w.functionBar()->linkButton()->text(), LookupText("SID_OFFLINE"));
+    // Every page button carries its page number and the panels the pages name are placed.
+    for (const char* name : {"fftDrawGainOut", "ipGate", "ipComp", "plFftDelayOut", "pbMatrix",
+                             "fftDrawOut6", "peqPeqOut4", "pbLevelBackupInB", "pbLevelGateInA",
+                             "pbLevelCompOut6", "pbLimitOut2", "rzgPreset", "lbStatus"})
+        EXPECT_NE(child<QWidget>(&w, name), nullptr) << name;
+}
+
+TEST(MainWindow, EachPageButtonShowsItsOwnPanelsAndLeavesOneCaptionLime) {
+    ShellWindow s;
+    TfmMain& w = *s.w;
+    const struct {
+        int tag;
+        const char* curve;
+        const char* param;
+    } pages[] = {{12, "rzgFftGate", "rzgParamGate"},   {8, "rzgFftComp", "rzgParamComp"},
+                 {9, "rzgFftDelay", "rzgParamDelay"},  {11, "rzgFftMatrix", "rzgParamMatrix"},
+                 {2, "rzgFftOut1", "rzgParamOut1"},    {7, "rzgFftOut6", "rzgParamOut6"},
+                 {10, "rzgFftGain", "rzgParamGain"}};
+    for (const auto& p : pages) {
+        QTest::mouseClick(w.functionBar()->pageButton(p.tag), Qt::LeftButton);
+        EXPECT_EQ(w.currentPage(), p.tag);
+        EXPECT_TRUE(curveShown(w, p.curve)) << p.curve;
+        EXPECT_TRUE(curveShown(w, p.param)) << p.param;
+        int lime = 0, visiblePanels = 0;
+        for (int tag = 2; tag <= 12; ++tag)
+            lime += captionColour(w.functionBar()->pageButton(tag)) == "lime";
+        for (QObject* o : w.workArea()->children())
+            if (auto* wd = qobject_cast<QWidget*>(o); wd && wd->isVisible()) ++visiblePanels;
+        EXPECT_EQ(lime, 1);
+        EXPECT_EQ(visiblePanels, 2) << p.curve;
+    }
+}
+
+TEST(MainWindow, AnOutputThatFollowsAnotherShowsItsLeadersPanelsUnderItsOwnName) {
+    ShellWindow s;
+    TfmMain& w = *s.w;
+    w.model().setLinkMask(2, 0b101);  // Out1 leads Out1 and Out3
+    w.model().setLinkMask(4, 0);
+    QTest::mouseClick(w.functionBar()->pageButton(4), Qt::LeftButton);
+    EXPECT_EQ(w.currentPage(), 4);
+    EXPECT_TRUE(curveShown(w, "rzgFftOut1"));
+    EXPECT_TRUE(curveShown(w, "rzgParamOut1"));
+    EXPECT_FALSE(curveShown(w, "rzgFftOut3"));
+    EXPECT_EQ(child<QLabel>(&w, "lbFftChannelOut1")->text(), "Out3");
+    EXPECT_EQ(child<QLabel>(&w, "lbGainNameOut1")->text(), "Out3");
+    EXPECT_EQ(captionColour(w.functionBar()->pageButton(4)), "lime");
+    // Out1 itself then shows the same panels under its own name.
+    QTest::mouseClick(w.functionBar()->pageButton(2), Qt::LeftButton);
+    EXPECT_TRUE(curveShown(w, "rzgFftOut1"));
+    EXPECT_EQ(child<QLabel>(&w, "lbFftChannelOut1")->text(), "Out1");
+}
+
+TEST(MainWindow, AnOutputNoOneLeadsLeavesThePageAsItWas) {
+    ShellWindow s;
+    TfmMain& w = *s.w;
+    w.model().setLinkMask(5, 0);  // Out4: empty mask and in no other mask
+    QTest::mouseClick(w.functionBar()->pageButton(5), Qt::LeftButton);
+    EXPECT_EQ(w.currentPage(), 10);
+    EXPECT_TRUE(curveShown(w, "rzgFftGain"));
+    EXPECT_TRUE(w.functionBar()->pageButton(10)->isChecked());
+    EXPECT_EQ(captionColour(w.functionBar()->pageButton(5)), "white");
+}
+
+TEST(MainWindow, TheLanguageSwitchRecaptionsAndTheMarkedLanguageAppliesNothing) {
+    ShellWindow s;
+    TfmMain& w = *s.w;
+    MainMenu& m = w.menu();
+    auto* preset = child<QLabel>(&w, "lPreset");
+    const QString englishFile = m.file->title();
+
+    m.language->entry(Language::ChineseGB)->trigger();
+    EXPECT_EQ(CurrentLanguage(), Language::ChineseGB);
+    EXPECT_NE(m.file->title(), englishFile);
+    EXPECT_EQ(m.file->title(), LookupText("SID_FILE"));
+    EXPECT_EQ(preset->text(), LookupText("SID_PRESET"));
+    EXPECT_EQ(w.functionBar()->linkButton()->text(), LookupText("SID_OFFLINE"));
+    EXPECT_EQ(m.exit->text(), LookupText("SID_EXIT"));
+
+    // Picking the language already marked touches no caption.
+    preset->setText("untouched");
+    m.language->entry(Language::ChineseGB)->trigger();
+    EXPECT_EQ(preset->text(), "untouched");
+
+    m.language->entry(Language::English)->trigger();
+    EXPECT_EQ(m.file->title(), englishFile);
+    EXPECT_EQ(preset->text(), LookupText("SID_PRESET"));
+}
+
+TEST(MainWindow, HiddenMenuEntriesExistButAreNotShown) {
+    ShellWindow s;
+    MainMenu& m = s.w->menu();
+    for (QAction* hidden : {m.factoryDefault, m.settingId, m.networkSetup, m.memoShow, m.hidData,
+                            m.lockSetup, m.blockDiagram, m.connectHelp, m.connect->menuAction()})
+        EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+    for (QAction* shown : {m.open, m.save, m.upload, m.download, m.exit, m.link, m.copy, m.lock,
+                           m.testTone, m.chNameList, m.rs232Code, m.about, m.connected})
+        EXPECT_TRUE(shown->isVisible()) << shown->objectName().toStdString();
+    // The hidden factory-default entry works off line: it asks to connect first.
+    m.factoryDefault->trigger();
+    TfmInformation* info = s.w->dialogs().information;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return info->isVisible(); }));
+    EXPECT_EQ(info->messageKey(), "SID_INFO_CON_FIRST");
+    info->accept();
+}
+
+TEST(MainWindow, ScrollBarsAppearOnlyBelowTheDesignSize) {
+    ShellWindow s;
+    TfmMain& w = *s.w;
+    const struct {
+        QSize size;
+        bool horizontal, vertical;
+    } cases[] = {{{1000, 600}, true, true},  {{1300, 600}, false, true},
+                 {{1000, 900}, true, false}, {{1118, 720}, false, false},
+                 {{1300, 900}, false, false}};
+    for (const auto& c : cases) {
+        w.resize(c.size);
+        QApplication::processEvents();
+        EXPECT_EQ(w.scrollArea()->horizontalScrollBar()->isVisible(), c.horizontal) << c.size.width();
+        EXPECT_EQ(w.scrollArea()->verticalScrollBar()->isVisible(), c.vertical) << c.size.height();
+    }
+    // A vertical bar takes room from the width, so at exactly the design width the controls
+    // no longer fit across: that is the only case where one short direction brings both bars.
+    // Above the design size the extra height is kept and the preset bar follows the bottom.
+    w.resize(1300, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(w.ExtraHeight, 180);
+    EXPECT_EQ(child<QWidget>(&w, "rzgPreset")->y(), 900 - 94);
+    EXPECT_EQ(child<QWidget>(&w, "rzgParamGain")->x(), 3 + 91);
+}
+
+TEST(MainWindow, CancelInTheExitDialogKeepsEverything) {
+    ShellWindow s;
+    TfmMain& w = *s.w;
+    w.model().setGain(3, 123);
+    QTest::mouseClick(w.functionBar()->pageButton(12), Qt::LeftButton);
+    EXPECT_FALSE(w.close());
+    TfmExit* exit = w.dialogs().exit;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exit->isVisible(); }));
+    QTest::mouseClick(exit->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(exit->isVisible());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.QuitConfirmed);
+    EXPECT_EQ(w.model().gain(3), 123);
+    EXPECT_EQ(w.currentPage(), 12);
+
+    // OK closes the window.
+    w.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exit->isVisible(); }));
+    QTest::mouseClick(exit->okButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }));
+    EXPECT_TRUE(w.QuitConfirmed);
+}
+
+TEST(StartOptions, CommandLine) {
+    const struct {
+        QStringList args;
+        bool ok;
+        quint32 address;
+        std::uint16_t vid, pid;
+    } cases[] = {
+        {{"orvanta"}, true, 0, linkset::kUsbVendorId, linkset::kUsbProductId},
+        {{"orvanta", "--unit-address", "127.0.0.1"}, true, 0x7F000001, linkset::kUsbVendorId,
+         linkset::kUsbProductId},
+        {{"orvanta", "--usb-id", "1234:abcd"}, true, 0, 0x1234, 0xABCD},
+        {{"orvanta", "--unit-address", "127.0.0"}, false, 0, 0, 0},
+        {{"orvanta", "--unit-address", "::1"}, false, 0, 0, 0},
+        {{"orvanta", "--unit-address"}, false, 0, 0, 0},
+        {{"orvanta", "--usb-id", "12345"}, false, 0, 0, 0},
+        {{"orvanta", "--verbose"}, false, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        StartOptions o;
+        QString error;
+        const bool ok = parseStartOptions(c.args, o, error);
+        EXPECT_EQ(ok, c.ok) << c.args.join(' ').toStdString();
+        if (!ok) {
+            EXPECT_FALSE(error.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(o.unitAddress, c.address);
+        EXPECT_EQ(o.usbId.vendorId, c.vid);
+        EXPECT_EQ(o.usbId.productId, c.pid);
+    }
+}
+
+}  // namespace
+}  // namespace orv::test
