@@ -149,6 +149,8 @@ TEST(UnitFaults, RefusedBeforeAndDuringTheConnect) {
         {{"unit", "restore", "--tcp", "127.0.0.1:1", notUnt}, 2,
          notUnt + ": not a unit file (536 bytes, a unit file has 15994)"},
         {{"unit", "apply", "--tcp", "127.0.0.1:1", dir.filePath("x.prs")}, 2, dir.filePath("x.prs") + ": cannot be read"},
+        {{"unit", "info", "--serial", dir.filePath("no-such-tty")}, 1,
+         "serial " + dir.filePath("no-such-tty") + ": the connection could not be opened"},
         {{"unit", "read", "--tcp", "127.0.0.1:" + port, dir.filePath("no/such/dir/live.prs")}, 2,
          dir.filePath("no/such/dir/live.prs") + ": cannot be written"},
         {{"unit", "backup", "--tcp", "127.0.0.1:" + port, dir.filePath("b.unt")}, 1,

@@ -171,8 +171,10 @@ void UnitCommand::linkClosed() {
                             " presets); the unit restarts");
         return;
     }
+    // Before the parameters are read only a port that cannot be opened ends here; the other
+    // failures of the connect have been reported already.
     finish(kExitUnit, connection_ + (loaded_ ? ": the connection closed" + howFar()
-                                             : ": the connection could not be opened or was closed"));
+                                             : ": the connection could not be opened"));
 }
 
 void UnitCommand::linkBroken() { finish(kExitUnit, connection_ + ": the connection broke" + howFar()); }
