@@ -45,6 +45,9 @@ TEST_F(LockFixture, PasswordSetInUpperCaseIsAskedForOnTheNextConnection) {
     connect();
     ASSERT_TRUE(online());
 
+    // The password goes out at once on an idle link rather than behind a level query; the
+    // editor disconnects 100 ms later either way.
+    s.session.StopLevelPolling();
     TfmLockSetup setup(s.session);
     setup.open();
     EXPECT_EQ(setup.windowTitle(), "Lock Setting");

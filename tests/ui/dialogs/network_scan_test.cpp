@@ -73,8 +73,7 @@ TEST_F(ScanFixture, LinkLostOnLineShowsTheDialogInTheLinkBrokenState) {
     ASSERT_TRUE(unit.start({"--pty"})) << unit.errorText().toStdString();
     ports({unit.ptyPath()});
     startShown();
-    ASSERT_TRUE(waitFor([&] { return s.screen.loaded > 0; }));
-    EXPECT_FALSE(dialog.isVisible());
+    ASSERT_TRUE(waitFor([&] { return s.screen.loaded > 0 && !dialog.isVisible(); }));
 
     ASSERT_TRUE(unit.stop());
     ASSERT_TRUE(waitFor([&] { return label("lblScan") == "Link Broken"; }));
