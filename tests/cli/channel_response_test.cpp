@@ -1,11 +1,12 @@
 // An output's curve from a record: flat for the factory defaults, the bands and crossovers the
 // editor's EQ page draws, and the printed forms.
+#include "channel_response.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <sstream>
 
-#include "channel_response.h"
 #include "dsp/band_section.h"
 #include "dsp/plot.h"
 

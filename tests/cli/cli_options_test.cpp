@@ -1,7 +1,7 @@
 // The command line: accepted forms and the refusals, each with what it names.
-#include <gtest/gtest.h>
-
 #include "cli_options.h"
+
+#include <gtest/gtest.h>
 
 using namespace orv::cli;
 
@@ -37,7 +37,8 @@ TEST(CliOptions, AcceptedCommandLines) {
         EXPECT_EQ(connectionName(r.options), "TCP 127.0.0.1:9761");
     }
     {
-        const ParseResult r = parseArguments(split("unit info --serial=/dev/pts/4 --password ab1 --verbose"));
+        const ParseResult r =
+            parseArguments(split("unit info --serial=/dev/pts/4 --password ab1 --verbose"));
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.options.device, "/dev/pts/4");
         EXPECT_EQ(r.options.password, "AB1");  // typed as the unlock dialog takes it
@@ -52,7 +53,8 @@ TEST(CliOptions, AcceptedCommandLines) {
         EXPECT_EQ(r.options.usbId.productId, 0xAB);
     }
     {
-        const ParseResult r = parseArguments(split("preset response a.prs --output 6 --phase --csv"));
+        const ParseResult r =
+            parseArguments(split("preset response a.prs --output 6 --phase --csv"));
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.options.command, Command::PresetResponse);
         EXPECT_EQ(r.options.output, 6);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-
 #include <cmath>
 
 #include "cli_process.h"
@@ -28,7 +27,8 @@ struct NoCanvas : PlotCanvas {
 std::vector<double> csvValues(const QString& text) {
     std::vector<double> out;
     const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
-    for (qsizetype i = 1; i < lines.size(); ++i) out.push_back(lines[i].section(',', 1, 1).toDouble());
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        out.push_back(lines[i].section(',', 1, 1).toDouble());
     return out;
 }
 
@@ -44,7 +44,8 @@ TEST(PresetResponse, FactoryDefaultsAreZeroDecibelsEverywhere) {
     QTemporaryDir dir;
     const QString file = writePreset(dir, "factory.prs", FactoryDefaults());
     for (int out = 1; out <= 6; ++out) {
-        const CliResult r = runCli({"preset", "response", file, "--output", QString::number(out), "--csv"});
+        const CliResult r =
+            runCli({"preset", "response", file, "--output", QString::number(out), "--csv"});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         const auto values = csvValues(r.out);
         ASSERT_EQ(values.size(), std::size_t(ResponseGrid::kPoints));
@@ -86,7 +87,8 @@ TEST(PresetFiles, ShowDiffAndRefusedFiles) {
     QTemporaryDir dir;
     PresetRecord b = FactoryDefaults();
     b.output(0).setDelay(48);
-    const QString fa = writePreset(dir, "a.prs", FactoryDefaults()), fb = writePreset(dir, "b.prs", b);
+    const QString fa = writePreset(dir, "a.prs", FactoryDefaults()),
+                  fb = writePreset(dir, "b.prs", b);
     const QString missing = dir.filePath("missing.prs");
 
     CliResult r = runCli({"preset", "diff", fa, fb});
@@ -99,8 +101,9 @@ TEST(PresetFiles, ShowDiffAndRefusedFiles) {
 
     r = runCli({"preset", "show", fb, "--json"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(r.out.contains(
-        "{\"channel\": \"Out1\", \"field\": \"delay\", \"step\": 48, \"value\": 1, \"unit\": \"ms\", \"text\": \"1.000 ms\"}"))
+    EXPECT_TRUE(
+        r.out.contains("{\"channel\": \"Out1\", \"field\": \"delay\", \"step\": 48, \"value\": 1, "
+                       "\"unit\": \"ms\", \"text\": \"1.000 ms\"}"))
         << r.out.toStdString();
 
     for (const QStringList& args : {QStringList{"preset", "diff", fa, missing},

@@ -26,7 +26,8 @@ TEST_P(Transfers, BackupThenRestoreToAFreshUnitReproducesItsMemory) {
                   restored = dir.filePath("restored.unt");
     SimProcess unit;
     ASSERT_TRUE(unit.start({"--pty", "--slots", "2,17,30", "--dump-unit-file", source}));
-    CliResult r = runCli(QStringList{"unit", "backup"} + connectionArgs(unit, serial) + QStringList{backup});
+    CliResult r =
+        runCli(QStringList{"unit", "backup"} + connectionArgs(unit, serial) + QStringList{backup});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "wrote " + backup + " (3 presets)\n");
@@ -37,7 +38,8 @@ TEST_P(Transfers, BackupThenRestoreToAFreshUnitReproducesItsMemory) {
 
     SimProcess fresh;
     ASSERT_TRUE(fresh.start({"--pty", "--dump-unit-file", restored}));
-    r = runCli(QStringList{"unit", "restore"} + connectionArgs(fresh, serial) + QStringList{backup});
+    r = runCli(QStringList{"unit", "restore"} + connectionArgs(fresh, serial) +
+               QStringList{backup});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "restored " + backup + " (3 presets); the unit restarts\n");
@@ -62,7 +64,8 @@ TEST_P(Transfers, ApplySendsTheFileInTheEditorsOrderAndReadBringsItBack) {
 
     SimProcess unit;
     ASSERT_TRUE(unit.start({"--pty"}));
-    CliResult r = runCli(QStringList{"unit", "apply", "--verbose"} + connectionArgs(unit, serial) + QStringList{file});
+    CliResult r = runCli(QStringList{"unit", "apply", "--verbose"} + connectionArgs(unit, serial) +
+                         QStringList{file});
     ASSERT_TRUE(r.finished);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const auto expected = presetApplyCommands(1, rec);
@@ -85,7 +88,9 @@ TEST_P(Transfers, ApplySendsTheFileInTheEditorsOrderAndReadBringsItBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TcpAndPty, Transfers, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Pty" : "Tcp"; });
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "Pty" : "Tcp";
+                         });
 
 TEST(UnitLock, RightWrongAndMissingPassword) {
     SimProcess unit;
@@ -98,19 +103,29 @@ TEST(UnitLock, RightWrongAndMissingPassword) {
         QString outEnd;  // the end of what info printed
     } cases[] = {
         // Without a password info still says what it could learn before the lock.
-        {{}, 1, "orvanta-cli: " + conn + ": the unit is locked; give its password with --password\n",
+        {{},
+         1,
+         "orvanta-cli: " + conn + ": the unit is locked; give its password with --password\n",
          "Version: 2*6 V010\nLock: locked\n"},
-        {{"--password", "ab13"}, 1, "orvanta-cli: " + conn + ": the unit refused the password\n", ""},
+        {{"--password", "ab13"},
+         1,
+         "orvanta-cli: " + conn + ": the unit refused the password\n",
+         ""},
         // Typed in lower case, sent in upper case as the unlock dialog sends it.
-        {{"--password", "ab12"}, 0, "", "Lock: locked\nRunning preset: F00 Default Preset\n"
-                                        "Stored presets: 1 of 30\n  U04  Sim Preset 04 \n"},
+        {{"--password", "ab12"},
+         0,
+         "",
+         "Lock: locked\nRunning preset: F00 Default Preset\n"
+         "Stored presets: 1 of 30\n  U04  Sim Preset 04 \n"},
     };
     for (const auto& c : cases) {
-        const CliResult r = runCli(QStringList{"unit", "info"} + connectionArgs(unit, false) + c.extra);
+        const CliResult r =
+            runCli(QStringList{"unit", "info"} + connectionArgs(unit, false) + c.extra);
         ASSERT_TRUE(r.finished) << c.extra.join(' ').toStdString();
         EXPECT_EQ(r.exitCode, c.exitCode) << c.extra.join(' ').toStdString();
         EXPECT_EQ(r.err, c.err);
-        EXPECT_TRUE(c.outEnd.isEmpty() ? r.out.isEmpty() : r.out.endsWith(c.outEnd)) << r.out.toStdString();
+        EXPECT_TRUE(c.outEnd.isEmpty() ? r.out.isEmpty() : r.out.endsWith(c.outEnd))
+            << r.out.toStdString();
     }
 }
 
@@ -122,11 +137,13 @@ TEST(UnitFaults, AUnitThatStopsMidBackupLeavesNoFile) {
         QTemporaryDir dir;
         SimProcess unit;
         ASSERT_TRUE(unit.start(QStringList{"--slots", "2,17"} + fault));
-        const CliResult r =
-            runCli(QStringList{"unit", "backup"} + connectionArgs(unit, false) + QStringList{dir.filePath("b.unt")});
+        const CliResult r = runCli(QStringList{"unit", "backup"} + connectionArgs(unit, false) +
+                                   QStringList{dir.filePath("b.unt")});
         ASSERT_TRUE(r.finished) << fault.join(' ').toStdString();
         EXPECT_EQ(r.exitCode, 1) << fault.join(' ').toStdString();
-        EXPECT_TRUE(r.err.endsWith(": the connection broke during the backup, after 0 of 2 presets; no file was written\n"))
+        EXPECT_TRUE(
+            r.err.endsWith(": the connection broke during the backup, after 0 of 2 presets; no "
+                           "file was written\n"))
             << r.err.toStdString();
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     }
@@ -146,15 +163,22 @@ TEST(UnitFaults, RefusedBeforeAndDuringTheConnect) {
     } cases[] = {
         // Files are checked before the unit is touched; nothing listens on port 1.
         {{"unit", "restore", "--tcp", "127.0.0.1:1", missing}, 2, missing + ": cannot be read"},
-        {{"unit", "restore", "--tcp", "127.0.0.1:1", notUnt}, 2,
+        {{"unit", "restore", "--tcp", "127.0.0.1:1", notUnt},
+         2,
          notUnt + ": not a unit file (536 bytes, a unit file has 15994)"},
-        {{"unit", "apply", "--tcp", "127.0.0.1:1", dir.filePath("x.prs")}, 2, dir.filePath("x.prs") + ": cannot be read"},
-        {{"unit", "info", "--serial", dir.filePath("no-such-tty")}, 1,
+        {{"unit", "apply", "--tcp", "127.0.0.1:1", dir.filePath("x.prs")},
+         2,
+         dir.filePath("x.prs") + ": cannot be read"},
+        {{"unit", "info", "--serial", dir.filePath("no-such-tty")},
+         1,
          "serial " + dir.filePath("no-such-tty") + ": the connection could not be opened"},
-        {{"unit", "read", "--tcp", "127.0.0.1:" + port, dir.filePath("no/such/dir/live.prs")}, 2,
+        {{"unit", "read", "--tcp", "127.0.0.1:" + port, dir.filePath("no/such/dir/live.prs")},
+         2,
          dir.filePath("no/such/dir/live.prs") + ": cannot be written"},
-        {{"unit", "backup", "--tcp", "127.0.0.1:" + port, dir.filePath("b.unt")}, 1,
-         "TCP 127.0.0.1:" + port + ": the unit has no stored presets, so there is nothing to back up"},
+        {{"unit", "backup", "--tcp", "127.0.0.1:" + port, dir.filePath("b.unt")},
+         1,
+         "TCP 127.0.0.1:" + port +
+             ": the unit has no stored presets, so there is nothing to back up"},
         {{"unit", "info", "--tcp", "localhost"}, 2, "--tcp: \"localhost\" is not an IP address"},
         {{"unit", "info"}, 2, "give the connection"},
     };
@@ -172,18 +196,24 @@ TEST(UnitFaults, OtherUnitsAreRefusedWithTheEditorsChecks) {
         QStringList simArgs, cliArgs;
         const char* err;
     } cases[] = {
-        {{}, {"--id", "5"}, "no unit answered"},  // the unit answers only its own ID
+        {{}, {"--id", "5"}, "no unit answered"},      // the unit answers only its own ID
         {{"--sender", "9"}, {}, "no unit answered"},  // another unit answers
-        {{"--version", "2*6 V011"}, {}, "the unit's firmware version is not one this tool supports"},
-        {{"--version", "2*5 V010"}, {}, "the device that answered is not a 2-input, 6-output processor"},
+        {{"--version", "2*6 V011"},
+         {},
+         "the unit's firmware version is not one this tool supports"},
+        {{"--version", "2*5 V010"},
+         {},
+         "the device that answered is not a 2-input, 6-output processor"},
     };
     for (const auto& c : cases) {
         SimProcess unit;
         ASSERT_TRUE(unit.start(c.simArgs));
-        const CliResult r = runCli(QStringList{"unit", "info"} + connectionArgs(unit, false) + c.cliArgs);
+        const CliResult r =
+            runCli(QStringList{"unit", "info"} + connectionArgs(unit, false) + c.cliArgs);
         ASSERT_TRUE(r.finished) << c.err;
         EXPECT_EQ(r.exitCode, 1) << c.err;
-        EXPECT_EQ(r.err, QString("orvanta-cli: TCP 127.0.0.1:%1: %2\n").arg(unit.tcpPort()).arg(c.err));
+        EXPECT_EQ(r.err,
+                  QString("orvanta-cli: TCP 127.0.0.1:%1: %2\n").arg(unit.tcpPort()).arg(c.err));
         EXPECT_EQ(r.out, "");
     }
 }
@@ -201,9 +231,12 @@ TEST(UnitFaults, AFailedRestoreOrApplySaysHowFarItGot) {
     // connection closes five chunks into the second preset.
     SimProcess unit;
     ASSERT_TRUE(unit.start({"--close-after", "64"}));
-    CliResult r = runCli(QStringList{"unit", "restore"} + connectionArgs(unit, false) + QStringList{backup});
+    CliResult r =
+        runCli(QStringList{"unit", "restore"} + connectionArgs(unit, false) + QStringList{backup});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.endsWith(": the connection broke during the restore, after 1 of 3 presets; the unit holds only those\n"))
+    EXPECT_TRUE(
+        r.err.endsWith(": the connection broke during the restore, after 1 of 3 presets; the unit "
+                       "holds only those\n"))
         << r.err.toStdString();
 
     // Apply: level readings interleave with the file's commands, so only the form is fixed.
@@ -211,7 +244,8 @@ TEST(UnitFaults, AFailedRestoreOrApplySaysHowFarItGot) {
     ASSERT_TRUE(other.start({"--close-after", "80"}));
     r = runCli(QStringList{"unit", "apply"} + connectionArgs(other, false) + QStringList{show});
     EXPECT_EQ(r.exitCode, 1);
-    const QRegularExpression form(": the connection broke during the apply, after sending (\\d+) of 115 commands\n$");
+    const QRegularExpression form(
+        ": the connection broke during the apply, after sending (\\d+) of 115 commands\n$");
     const QRegularExpressionMatch m = form.match(r.err);
     ASSERT_TRUE(m.hasMatch()) << r.err.toStdString();
     EXPECT_GT(m.captured(1).toInt(), 20);

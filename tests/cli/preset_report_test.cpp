@@ -1,16 +1,16 @@
 // Preset files as fields: the steps and values shown, values from a file that are out of range,
 // the differences between two files, JSON text, and files that are not preset files.
+#include "preset_report.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-
 #include <sstream>
 
 #include "dsp/band_section.h"
 #include "model/file_codec.h"
 #include "model/scales.h"
 #include "preset_fields.h"
-#include "preset_report.h"
 
 using namespace orv;
 using namespace orv::cli;
@@ -108,8 +108,10 @@ TEST(PresetReport, JsonEscapesNamesAndCarriesEveryField) {
     std::ostringstream out;
     printPresetJson(out, rec);
     const std::string text = out.str();
-    EXPECT_EQ(text.rfind("{\"preset\": \"Hall \\\"B\\\"      \", \"fields\": [", 0), 0u) << text.substr(0, 80);
-    EXPECT_NE(text.find("{\"channel\": \"Out1\", \"field\": \"band 1 Q\", \"step\": "), std::string::npos);
+    EXPECT_EQ(text.rfind("{\"preset\": \"Hall \\\"B\\\"      \", \"fields\": [", 0), 0u)
+        << text.substr(0, 80);
+    EXPECT_NE(text.find("{\"channel\": \"Out1\", \"field\": \"band 1 Q\", \"step\": "),
+              std::string::npos);
     std::size_t lines = 0;
     for (char c : text) lines += c == '\n';
     EXPECT_EQ(lines, presetFields(rec).size() + 2);

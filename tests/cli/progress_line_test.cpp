@@ -1,9 +1,9 @@
 // The progress bar of transfers on a terminal.
+#include "progress_line.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
-
-#include "progress_line.h"
 
 using namespace orv::cli;
 
@@ -17,7 +17,8 @@ TEST(ProgressLine, DrawnInPlaceOnlyWhenEnabled) {
         p->position(9);  // counted past the maximum: the bar stays full
         p->close();
     }
-    EXPECT_EQ(on.str(), "\rBacking up presets [#######.......................] 1/4"
-                        "\rBacking up presets [##############################] 4/4\n");
+    EXPECT_EQ(on.str(),
+              "\rBacking up presets [#######.......................] 1/4"
+              "\rBacking up presets [##############################] 4/4\n");
     EXPECT_EQ(off.str(), "");
 }

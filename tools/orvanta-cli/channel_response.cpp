@@ -11,7 +11,7 @@ namespace {
 
 // Nothing is drawn: only the sections' responses are wanted.
 class NoCanvas : public PlotCanvas {
-public:
+  public:
     void FFTDraw(const double*, int, int, Rgb, int) override {}
     bool RemovePlot(int) override { return false; }
     void DrawBlock(double, double, Rgb, int, bool, int) override {}
@@ -46,7 +46,9 @@ void printResponse(std::ostream& out, const Curve& curve, bool phase, bool csv) 
     // The plot keeps phase in tens of degrees.
     const double scale = phase ? 10.0 : 1.0;
     if (csv) out << (phase ? "frequency_hz,phase_deg\n" : "frequency_hz,magnitude_db\n");
-    const char* format = csv ? "%.6g,%.4f\n" : phase ? "%12.4f Hz %10.4f deg\n" : "%12.4f Hz %10.4f dB\n";
+    const char* format = csv     ? "%.6g,%.4f\n"
+                         : phase ? "%12.4f Hz %10.4f deg\n"
+                                 : "%12.4f Hz %10.4f dB\n";
     for (int i = 0; i < ResponseGrid::kPoints; ++i)
         out << scales::format(format, grid.freqHz(i), curve[std::size_t(i)] * scale);
 }

@@ -2,7 +2,6 @@
 
 #include <QHostAddress>
 #include <QString>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -14,8 +13,8 @@ namespace {
 
 struct SubcommandRule {
     Command command;
-    int files;          // positional arguments it takes
-    bool unitOptions;   // --tcp, --serial, --usb, --id, --password, --verbose
+    int files;         // positional arguments it takes
+    bool unitOptions;  // --tcp, --serial, --usb, --id, --password, --verbose
 };
 
 const std::map<std::string, SubcommandRule>& rules() {
@@ -47,7 +46,7 @@ bool isIpAddress(const std::string& text) {
 
 // Walks the arguments after the subcommand.
 class Walker {
-public:
+  public:
     Walker(const std::vector<std::string>& args, std::size_t first, const SubcommandRule& rule,
            ParseResult& result)
         : args_(args), i_(first), rule_(rule), r_(result), o_(result.options) {}
@@ -64,7 +63,7 @@ public:
         return finish();
     }
 
-private:
+  private:
     bool fail(std::string text) {
         r_.error = std::move(text);
         return false;
@@ -94,7 +93,8 @@ private:
             if (name == "--tcp") {
                 if (!setLink(LinkChoice::Tcp) || !value(name, arg, v)) return false;
                 if (!parseHostPort(v, o_.host, o_.port))
-                    return fail("--tcp: \"" + v + "\" is not an IP address with an optional port (1..65535)");
+                    return fail("--tcp: \"" + v +
+                                "\" is not an IP address with an optional port (1..65535)");
                 return true;
             }
             if (name == "--serial") {
@@ -113,12 +113,14 @@ private:
             }
             if (name == "--id") {
                 if (!value(name, arg, v)) return false;
-                if (!parseInt(v, 1, 254, o_.unitId)) return fail("--id: \"" + v + "\" is not a unit ID 1..254");
+                if (!parseInt(v, 1, 254, o_.unitId))
+                    return fail("--id: \"" + v + "\" is not a unit ID 1..254");
                 return true;
             }
             if (name == "--password") {
                 if (!value(name, arg, v)) return false;
-                if (v.empty() || v.size() > 4) return fail("--password: a password has 1 to 4 characters");
+                if (v.empty() || v.size() > 4)
+                    return fail("--password: a password has 1 to 4 characters");
                 // The unlock dialog takes upper case only.
                 std::transform(v.begin(), v.end(), v.begin(),
                                [](unsigned char c) { return char(std::toupper(c)); });
@@ -133,7 +135,8 @@ private:
             if (arg == "--csv") return o_.csv = true;
             if (name == "--output") {
                 if (!value(name, arg, v)) return false;
-                if (!parseInt(v, 1, 6, o_.output)) return fail("--output: \"" + v + "\" is not an output 1..6");
+                if (!parseInt(v, 1, 6, o_.output))
+                    return fail("--output: \"" + v + "\" is not an output 1..6");
                 return true;
             }
         }
@@ -158,7 +161,9 @@ private:
     Options& o_;
 };
 
-bool isHelp(const std::string& a) { return a == "--help" || a == "-h" || a == "help"; }
+bool isHelp(const std::string& a) {
+    return a == "--help" || a == "-h" || a == "help";
+}
 
 }  // namespace
 
@@ -212,7 +217,8 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
         return r;
     }
     // --help anywhere after the subcommand asks for its help, whatever else is there.
-    if (std::any_of(args.begin() + 2, args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; })) {
+    if (std::any_of(args.begin() + 2, args.end(),
+                    [](const std::string& a) { return a == "--help" || a == "-h"; })) {
         r.options.helpTopic = topic;
         r.ok = true;
         return r;
@@ -229,9 +235,12 @@ std::string connectionName(const Options& o) {
             const bool v6 = o.host.find(':') != std::string::npos;
             return "TCP " + (v6 ? "[" + o.host + "]" : o.host) + ":" + std::to_string(o.port);
         }
-        case LinkChoice::Serial: return "serial " + o.device;
-        case LinkChoice::Usb: return "USB";
-        default: return "no connection";
+        case LinkChoice::Serial:
+            return "serial " + o.device;
+        case LinkChoice::Usb:
+            return "USB";
+        default:
+            return "no connection";
     }
 }
 

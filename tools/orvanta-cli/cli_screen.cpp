@@ -13,7 +13,8 @@ const std::map<std::string, std::string>& texts() {
     static const std::map<std::string, std::string> table{
         {"SID_INFO_ERROR_UNIT", "the device that answered is not a 2-input, 6-output processor"},
         {"SID_INFO_ERROR_VERSION", "the unit's firmware version is not one this tool supports"},
-        {"SID_INFO_NO_SAVE_EXIST", "the unit has no stored presets, so there is nothing to back up"},
+        {"SID_INFO_NO_SAVE_EXIST",
+         "the unit has no stored presets, so there is nothing to back up"},
         {"SID_INFO_CON_FIRST", "the unit is not connected"},
         {"SID_INFO_ERROR_SAVE", "the file could not be written"},
         {"SID_UPLOAD_PARAMETER", "Reading parameters"},
@@ -27,7 +28,8 @@ const std::map<std::string, std::string>& texts() {
 
 }  // namespace
 
-CliScreen::CliScreen(Listener& listener, std::ostream& err, bool progressBar, std::string connection)
+CliScreen::CliScreen(Listener& listener, std::ostream& err, bool progressBar,
+                     std::string connection)
     : listener_(listener), progress_(err, progressBar), connection_(std::move(connection)) {}
 
 std::string CliScreen::informationText(const char* sidKey) {
@@ -39,37 +41,56 @@ void CliScreen::ProgressSetup(const char* statusKey, int maximum) {
     progress_.setup(informationText(statusKey), maximum);
 }
 
-void CliScreen::ProgressShow(bool) { progress_.show(); }
-void CliScreen::ProgressPosition(int position) { progress_.position(position); }
-void CliScreen::ProgressClose() { progress_.close(); }
+void CliScreen::ProgressShow(bool) {
+    progress_.show();
+}
+void CliScreen::ProgressPosition(int position) {
+    progress_.position(position);
+}
+void CliScreen::ProgressClose() {
+    progress_.close();
+}
 
 void CliScreen::ShowInformation(const char* sidKey, std::function<void()> closed) {
     const bool fileError = sidKey && std::strcmp(sidKey, "SID_INFO_ERROR_SAVE") == 0;
-    listener_.failed(fileError ? kExitUsage : kExitUnit, connection_ + ": " + informationText(sidKey));
+    listener_.failed(fileError ? kExitUsage : kExitUnit,
+                     connection_ + ": " + informationText(sidKey));
     if (closed) closed();
 }
 
-void CliScreen::Levels(const LevelReading&) { listener_.levelsArrived(); }
+void CliScreen::Levels(const LevelReading&) {
+    listener_.levelsArrived();
+}
 
 void CliScreen::ReportScanResult(bool found) {
     if (!found) listener_.failed(kExitUnit, connection_ + ": no unit answered");
 }
 
-void CliScreen::ReportLinkBroken() { listener_.linkClosed(); }
-void CliScreen::ShowLinkBroken() { listener_.linkBroken(); }
+void CliScreen::ReportLinkBroken() {
+    listener_.linkClosed();
+}
+void CliScreen::ShowLinkBroken() {
+    listener_.linkBroken();
+}
 
 void CliScreen::ParametersLoaded() {
     connecting_ = false;
     listener_.parametersLoaded();
 }
 
-void CliScreen::LockPrompt() { listener_.lockPrompt(); }
-void CliScreen::UnlockResult(Unlock result) { listener_.unlockResult(result); }
+void CliScreen::LockPrompt() {
+    listener_.lockPrompt();
+}
+void CliScreen::UnlockResult(Unlock result) {
+    listener_.unlockResult(result);
+}
 
 void CliScreen::AskUnitFileName(std::function<void(std::optional<std::string>)> done) {
     done(listener_.unitFilePath());
 }
 
-void CliScreen::UnitFileWritten(const std::string& path, bool ok) { listener_.unitFileWritten(path, ok); }
+void CliScreen::UnitFileWritten(const std::string& path, bool ok) {
+    listener_.unitFileWritten(path, ok);
+}
 
 }  // namespace orv::cli

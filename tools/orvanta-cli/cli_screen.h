@@ -13,10 +13,10 @@
 namespace orv::cli {
 
 class CliScreen : public LDeviceScreen {
-public:
+  public:
     // What the running command is told.
     class Listener {
-    public:
+      public:
         virtual ~Listener() = default;
         virtual void failed(int exitCode, const std::string& message) = 0;
         virtual void parametersLoaded() = 0;
@@ -58,7 +58,7 @@ public:
     void AskUnitFileName(std::function<void(std::optional<std::string>)> done) override;
     void UnitFileWritten(const std::string& path, bool ok) override;
 
-private:
+  private:
     Listener& listener_;
     ProgressLine progress_;
     std::string connection_;

@@ -11,6 +11,7 @@ namespace orv::cli {
 
 // "not a preset file (535 bytes, a preset file has 536)", "... of this unit (wrong signature)".
 // `kind` is "preset file" or "unit file".
-std::string fileFaultText(FileResult result, std::size_t size, const std::string& kind, std::size_t expectedSize);
+std::string fileFaultText(FileResult result, std::size_t size, const std::string& kind,
+                          std::size_t expectedSize);
 
 }  // namespace orv::cli

@@ -18,7 +18,8 @@ Options:
 Exit codes: 0 done; 1 the unit refused or did not answer; 2 bad arguments or files.
 )";
 
-constexpr const char* kTool = R"(orvanta-cli: back up, restore and inspect Orvanta loudspeaker processors.
+constexpr const char* kTool =
+    R"(orvanta-cli: back up, restore and inspect Orvanta loudspeaker processors.
 
 Usage:
   orvanta-cli unit backup   CONNECTION [--id N] OUT.unt   the whole unit to a unit file

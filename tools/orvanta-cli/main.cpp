@@ -1,7 +1,6 @@
 // orvanta-cli: the installer's command-line tool for backing up, restoring and inspecting units.
 #include <QCoreApplication>
 #include <QTimer>
-
 #include <iostream>
 #include <string>
 #include <vector>
@@ -29,8 +28,10 @@ int main(int argc, char** argv) {
 
     QCoreApplication app(argc, argv);
     // The progress bar only on a terminal, and not between traffic-log lines.
-    UnitCommand command(options, std::cout, std::cerr, standardErrorIsTerminal() && !options.verbose);
-    QObject::connect(&command, &UnitCommand::finished, &app, [](int code) { QCoreApplication::exit(code); });
+    UnitCommand command(options, std::cout, std::cerr,
+                        standardErrorIsTerminal() && !options.verbose);
+    QObject::connect(&command, &UnitCommand::finished, &app,
+                     [](int code) { QCoreApplication::exit(code); });
     QTimer::singleShot(0, &command, &UnitCommand::start);
     return app.exec();
 }

@@ -22,11 +22,14 @@ int runPresetCommand(const Options& o, std::ostream& out, std::ostream& err) {
             else
                 printPresetText(out, records[0]);
             break;
-        case Command::PresetDiff: printPresetDiff(out, records[0], records[1]); break;
+        case Command::PresetDiff:
+            printPresetDiff(out, records[0], records[1]);
+            break;
         case Command::PresetResponse:
             printResponse(out, outputResponse(records[0], o.output - 1, o.phase), o.phase, o.csv);
             break;
-        default: return kExitUsage;
+        default:
+            return kExitUsage;
     }
     out.flush();
     return kExitOk;

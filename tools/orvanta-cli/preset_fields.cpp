@@ -12,22 +12,25 @@ namespace {
 using namespace orv::scales;
 
 class FieldList {
-public:
+  public:
     explicit FieldList(std::vector<PresetField>& out) : out_(out) {}
     std::string channel;
 
-    void text(const std::string& name, const std::string& t) { out_.push_back({channel, name, -1, 0, "", t}); }
+    void text(const std::string& name, const std::string& t) {
+        out_.push_back({channel, name, -1, 0, "", t});
+    }
     void step(const std::string& name, long s, const std::string& t) {
         out_.push_back({channel, name, s, 0, "", t});
     }
-    void value(const std::string& name, long s, double v, const std::string& unit, const std::string& t) {
+    void value(const std::string& name, long s, double v, const std::string& unit,
+               const std::string& t) {
         out_.push_back({channel, name, s, v, unit, t, true});
     }
     void onOff(const std::string& name, bool on, const char* yes, const char* no) {
         step(name, on ? 1 : 0, on ? yes : no);
     }
 
-private:
+  private:
     std::vector<PresetField>& out_;
 };
 
@@ -45,10 +48,14 @@ std::string linkText(std::uint16_t mask) {
 
 std::string routingText(std::uint16_t matrix) {
     switch (matrix & 3) {
-        case 1: return "InA";
-        case 2: return "InB";
-        case 3: return "InA+InB";
-        default: return "none";
+        case 1:
+            return "InA";
+        case 2:
+            return "InB";
+        case 3:
+            return "InA+InB";
+        default:
+            return "none";
     }
 }
 
@@ -72,7 +79,8 @@ void addInput(FieldList& f, const PresetRecord& rec, int k) {
     f.value("gate attack", g.attack, timeMs(g.attack), "ms", gateTimeText(g.attack));
     f.value("gate release", g.release, timeMs(g.release), "ms", gateTimeText(g.release));
     f.value("gate hold", g.hold, timeMs(g.hold), "ms", gateTimeText(g.hold));
-    f.value("gate threshold", g.threshold, thresholdDb(g.threshold), "dB", thresholdText(g.threshold));
+    f.value("gate threshold", g.threshold, thresholdDb(g.threshold), "dB",
+            thresholdText(g.threshold));
     f.step("link", in.linkMask(), linkText(in.linkMask()));
 }
 
@@ -80,7 +88,10 @@ void addCrossover(FieldList& f, const char* side, std::uint16_t freq, int slope)
     const double hz = FreqStepHz(freq);
     f.value(std::string(side) + " freq", freq, hz, "Hz", freqText(hz));
     const std::string name = slopeName(slope);
-    f.step(std::string(side) + " slope", slope, slope == 0 ? "bypassed" : name.empty() ? "unknown" : name);
+    f.step(std::string(side) + " slope", slope,
+           slope == 0     ? "bypassed"
+           : name.empty() ? "unknown"
+                          : name);
 }
 
 void addBand(FieldList& f, const PresetRecord& rec, int k, int b) {
@@ -111,7 +122,8 @@ void addOutput(FieldList& f, const PresetRecord& rec, int k) {
     f.value("comp knee", c.knee, c.knee, "dB", kneeText(c.knee));
     f.value("comp attack", c.attack, timeMs(c.attack), "ms", trimmed(compTimeText(c.attack)));
     f.value("comp release", c.release, timeMs(c.release), "ms", trimmed(compTimeText(c.release)));
-    f.value("comp threshold", c.threshold, thresholdDb(c.threshold), "dB", thresholdText(c.threshold));
+    f.value("comp threshold", c.threshold, thresholdDb(c.threshold), "dB",
+            thresholdText(c.threshold));
     f.value("delay", out.delay(), delayMs(out.delay()), "ms", trimmed(delayText(out.delay(), 0)));
     f.step("link", out.linkMask(), linkText(out.linkMask()));
 }

@@ -9,7 +9,9 @@ namespace orv::cli {
 
 namespace {
 
-std::string stepText(const PresetField& f) { return f.step < 0 ? "" : std::to_string(f.step); }
+std::string stepText(const PresetField& f) {
+    return f.step < 0 ? "" : std::to_string(f.step);
+}
 
 std::string valueWithStep(const PresetField& f) {
     if (f.step < 0) return "\"" + f.text + "\"";
@@ -56,7 +58,8 @@ void printPresetJson(std::ostream& out, const PresetRecord& rec) {
             << ", \"field\": " << jsonString(f.name);
         if (f.step >= 0) out << ", \"step\": " << f.step;
         if (f.hasValue)
-            out << ", \"value\": " << scales::format("%.6g", std::isfinite(f.value) ? f.value : 0.0);
+            out << ", \"value\": "
+                << scales::format("%.6g", std::isfinite(f.value) ? f.value : 0.0);
         if (!f.unit.empty()) out << ", \"unit\": " << jsonString(f.unit);
         out << ", \"text\": " << jsonString(f.text) << "}";
         first = false;

@@ -7,7 +7,7 @@
 namespace orv::cli {
 
 class ProgressLine {
-public:
+  public:
     ProgressLine(std::ostream& out, bool enabled) : out_(out), enabled_(enabled) {}
 
     void setup(std::string label, int maximum);
@@ -19,7 +19,7 @@ public:
     int value() const { return value_; }
     int maximum() const { return maximum_; }
 
-private:
+  private:
     void draw();
 
     std::ostream& out_;

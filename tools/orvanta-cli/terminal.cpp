@@ -2,6 +2,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+
 #include <cstdio>
 #else
 #include <unistd.h>

@@ -3,7 +3,6 @@
 // counts the commands it has sent from the same lines --verbose prints.
 
 #include <QString>
-
 #include <optional>
 
 #include "protocol/frame.h"

@@ -2,17 +2,18 @@
 
 #include <QTimer>
 
+#include "file_fault.h"
 #include "link/hidapi_transport.h"
 #include "model/file_codec.h"
 #include "model/scales.h"
 #include "protocol/commands.h"
 #include "protocol/preset_apply.h"
-#include "file_fault.h"
 #include "traffic_line.h"
 
 namespace orv::cli {
 
-UnitCommand::UnitCommand(const Options& options, std::ostream& out, std::ostream& err, bool progressBar)
+UnitCommand::UnitCommand(const Options& options, std::ostream& out, std::ostream& err,
+                         bool progressBar)
     : options_(options),
       out_(out),
       err_(err),
@@ -27,7 +28,9 @@ UnitCommand::UnitCommand(const Options& options, std::ostream& out, std::ostream
     session_.SetUnitId(options.unitId);
 }
 
-UnitCommand::~UnitCommand() { session_.Disconnect(); }
+UnitCommand::~UnitCommand() {
+    session_.Disconnect();
+}
 
 void UnitCommand::start() {
     if (!loadInput()) return;
@@ -35,7 +38,8 @@ void UnitCommand::start() {
 }
 
 bool UnitCommand::loadInput() {
-    if (options_.command != Command::UnitRestore && options_.command != Command::UnitApply) return true;
+    if (options_.command != Command::UnitRestore && options_.command != Command::UnitApply)
+        return true;
     const std::string& path = options_.files.at(0);
     Bytes file;
     if (!readWholeFile(path, file)) {
@@ -44,13 +48,16 @@ bool UnitCommand::loadInput() {
     }
     if (options_.command == Command::UnitRestore) {
         const FileResult r = parseUnitFile(file, unitFile_);
-        if (r != FileResult::Ok) finish(kExitUsage, path + ": " + fileFaultText(r, file.size(), "unit file", kUnitFileSize));
+        if (r != FileResult::Ok)
+            finish(kExitUsage,
+                   path + ": " + fileFaultText(r, file.size(), "unit file", kUnitFileSize));
         return r == FileResult::Ok;
     }
     presetFile_ = std::move(file);
     const FileResult r = checkPresetFile(presetFile_, &presetBody_);
     if (r != FileResult::Ok)
-        finish(kExitUsage, path + ": " + fileFaultText(r, presetFile_.size(), "preset file", kPresetFileSize));
+        finish(kExitUsage,
+               path + ": " + fileFaultText(r, presetFile_.size(), "preset file", kPresetFileSize));
     return r == FileResult::Ok;
 }
 
@@ -60,9 +67,15 @@ void UnitCommand::connectUnit() {
         case LinkChoice::Tcp:
             session_.ConnectNet(QString::fromStdString(options_.host), options_.port);
             break;
-        case LinkChoice::Serial: session_.ConnectSerial(QString::fromStdString(options_.device)); break;
-        case LinkChoice::Usb: connectUsb(); break;
-        default: finish(kExitUsage, "no connection given"); break;
+        case LinkChoice::Serial:
+            session_.ConnectSerial(QString::fromStdString(options_.device));
+            break;
+        case LinkChoice::Usb:
+            connectUsb();
+            break;
+        default:
+            finish(kExitUsage, "no connection given");
+            break;
     }
 }
 
@@ -89,7 +102,8 @@ void UnitCommand::onLogLine(const QString& line) {
     const LCmd packet(traffic->bytes, true);
     if (!traffic->written && packet.valid() && packet.code == code::kVersion)
         version_.assign(packet.payload.begin(), packet.payload.end());
-    if (traffic->written && applySent_ && packet.code != code::kLevel && packet.code != code::kPoll) {
+    if (traffic->written && applySent_ && packet.code != code::kLevel &&
+        packet.code != code::kPoll) {
         ++applyWritten_;
         screen_.progress().position(applyWritten_);
     }
@@ -97,7 +111,9 @@ void UnitCommand::onLogLine(const QString& line) {
 
 // ---------------------------------------------------------------- session events
 
-void UnitCommand::failed(int exitCode, const std::string& message) { finish(exitCode, message); }
+void UnitCommand::failed(int exitCode, const std::string& message) {
+    finish(exitCode, message);
+}
 
 void UnitCommand::parametersLoaded() {
     if (done_ || loaded_) return;
@@ -107,7 +123,9 @@ void UnitCommand::parametersLoaded() {
             printInfo(true);
             finish(kExitOk, "");
             break;
-        case Command::UnitRead: writeLiveParameters(); break;
+        case Command::UnitRead:
+            writeLiveParameters();
+            break;
         case Command::UnitBackup:
             if (const char* refused = session_.StartUnitUpload())
                 finish(kExitUnit, connection_ + ": " + CliScreen::informationText(refused));
@@ -117,7 +135,8 @@ void UnitCommand::parametersLoaded() {
             if (const char* refused = session_.StartUnitDownload(unitFile_))
                 finish(kExitUnit, connection_ + ": " + CliScreen::informationText(refused));
             break;
-        default: break;  // apply waits for the level readings
+        default:
+            break;  // apply waits for the level readings
     }
 }
 
@@ -133,7 +152,8 @@ void UnitCommand::levelsArrived() {
     // The first reading after the file clears the session's wait; one more proves that every
     // command before it has been answered.
     if (applySent_ && !session_.waitingForLevelReport())
-        finish(kExitOk, "applied " + options_.files[0] + " (" + std::to_string(applyTotal_) + " commands)");
+        finish(kExitOk,
+               "applied " + options_.files[0] + " (" + std::to_string(applyTotal_) + " commands)");
 }
 
 void UnitCommand::sendPresetFile() {
@@ -167,7 +187,8 @@ void UnitCommand::unlockResult(LDeviceScreen::Unlock result) {
 void UnitCommand::linkClosed() {
     if (done_) return;
     if (restoring_ && session_.DownloadSlot > kSlotCount) {
-        finish(kExitOk, "restored " + options_.files[0] + " (" + std::to_string(unitFile_.storedCount()) +
+        finish(kExitOk, "restored " + options_.files[0] + " (" +
+                            std::to_string(unitFile_.storedCount()) +
                             " presets); the unit restarts");
         return;
     }
@@ -177,13 +198,18 @@ void UnitCommand::linkClosed() {
                                              : ": the connection could not be opened"));
 }
 
-void UnitCommand::linkBroken() { finish(kExitUnit, connection_ + ": the connection broke" + howFar()); }
+void UnitCommand::linkBroken() {
+    finish(kExitUnit, connection_ + ": the connection broke" + howFar());
+}
 
-std::optional<std::string> UnitCommand::unitFilePath() { return options_.files.at(0); }
+std::optional<std::string> UnitCommand::unitFilePath() {
+    return options_.files.at(0);
+}
 
 void UnitCommand::unitFileWritten(const std::string& path, bool ok) {
     if (ok)
-        finish(kExitOk, "wrote " + path + " (" + std::to_string(screen_.progress().maximum()) + " presets)");
+        finish(kExitOk,
+               "wrote " + path + " (" + std::to_string(screen_.progress().maximum()) + " presets)");
     else
         finish(kExitUsage, path + ": cannot be written");
 }
@@ -206,14 +232,15 @@ void UnitCommand::printInfo(bool full) {
     if (!full) return;
     const int current = session_.CurrentPreset;
     const bool user = current >= 1 && current <= kSlotCount;
-    out_ << "Running preset: " << (user ? scales::format("U%02d", current) : std::string("F00")) << " "
-         << (user || current == 0 ? session_.presetLists().recallName(current) : "") << "\n";
+    out_ << "Running preset: " << (user ? scales::format("U%02d", current) : std::string("F00"))
+         << " " << (user || current == 0 ? session_.presetLists().recallName(current) : "") << "\n";
     int stored = 0;
     for (Byte used : model_.slotUsed) stored += used ? 1 : 0;
     out_ << "Stored presets: " << stored << " of " << kSlotCount << "\n";
     for (int i = 0; i < kSlotCount; ++i)
         if (model_.slotUsed[std::size_t(i)])
-            out_ << scales::format("  U%02d  ", i + 1) << session_.presetLists().storeName(i) << "\n";
+            out_ << scales::format("  U%02d  ", i + 1) << session_.presetLists().storeName(i)
+                 << "\n";
     out_.flush();
 }
 
@@ -229,14 +256,16 @@ std::string UnitCommand::howFar() const {
             int written = 0;
             for (int i = 0; i < kSlotCount && i < session_.DownloadSlot - 1; ++i)
                 written += unitFile_.stored(i) ? 1 : 0;
-            return scales::format(" during the restore, after %d of %d presets; the unit holds only those",
-                                  written, unitFile_.storedCount());
+            return scales::format(
+                " during the restore, after %d of %d presets; the unit holds only those", written,
+                unitFile_.storedCount());
         }
         case Command::UnitApply:
             return applySent_ ? scales::format(" during the apply, after sending %d of %d commands",
                                                applyWritten_, applyTotal_)
                               : "";
-        default: return "";
+        default:
+            return "";
     }
 }
 

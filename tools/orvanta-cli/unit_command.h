@@ -4,7 +4,6 @@
 // touched, and nothing partial is written.
 
 #include <QObject>
-
 #include <optional>
 #include <ostream>
 #include <string>
@@ -18,17 +17,17 @@ namespace orv::cli {
 
 class UnitCommand : public QObject, private CliScreen::Listener {
     Q_OBJECT
-public:
+  public:
     UnitCommand(const Options& options, std::ostream& out, std::ostream& err, bool progressBar);
     ~UnitCommand() override;
 
     // Checks the input file, connects and runs; finished() follows with the exit code.
     void start();
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void finished(int exitCode);
 
-private:
+  private:
     bool loadInput();
     void connectUnit();
     void connectUsb();
