@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include "controls/progress_bar.h"
+#include "model/scales.h"
 
 namespace orv {
 
@@ -99,6 +100,16 @@ QFrame* makeGainStrip(QWidget* parent, int ch, const QString& infix, int x, int 
                       h - 28, 50),
            ch);
     return strip;
+}
+
+void showGainStep(QWidget* root, int ch, const QString& infix, int step) {
+    const QString sfx = channelSuffix(ch);
+    if (auto* slider = root->findChild<QSlider*>(QStringLiteral("isGain%1%2").arg(infix, sfx))) {
+        const QSignalBlocker quiet(slider);
+        slider->setValue(step);
+    }
+    if (auto* box = root->findChild<QLineEdit*>(QStringLiteral("cvdGain%1%2").arg(infix, sfx)))
+        box->setText(QString::fromStdString(scales::channelGainText(step)));
 }
 
 }  // namespace orv

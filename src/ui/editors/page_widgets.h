@@ -39,5 +39,7 @@ int tagOf(const QObject* o);  // -1 without a Tag
 // and (outputs) limiter lamp. `infix` is "Backup" for the strips of the Gain page and empty for
 // the strip on an output page; the title label is lbGainBackupInA / lbGainNameOut1.
 QFrame* makeGainStrip(QWidget* parent, int ch, const QString& infix, int x, int y, int h);
+// Shows a gain step on the strip's slider and value box (without emitting changes).
+void showGainStep(QWidget* root, int ch, const QString& infix, int step);
 
 }  // namespace orv

@@ -42,6 +42,10 @@ QString fromUnitText(const std::string& bytes) {
 void TfmMain::RefreshFromModel() {
     const int preset = session_.CurrentPreset;
     presetBar_->showPreset(preset, fromUnitText(model_.live.presetName()).left(14));
+    for (int ch = 0; ch < kChannelCount; ++ch) {
+        showGainStep(this, ch, QStringLiteral("Backup"), model_.gain(ch));
+        if (isOutput(ch)) showGainStep(this, ch, QString(), model_.gain(ch));
+    }
     // The six output curves and their copies on the Gain page's overview.
     Plot& overview = *plots_[6];
     for (int out = 0; out < 6; ++out) {
