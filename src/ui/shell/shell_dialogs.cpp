@@ -3,6 +3,10 @@
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/exit_dialog.h"
 #include "ui/dialogs/factory_dialog.h"
+#include "ui/dialogs/hid_data_window.h"
+#include "ui/dialogs/lock_password_dialog.h"
+#include "ui/dialogs/lock_setup_dialog.h"
+#include "ui/dialogs/memo_window.h"
 #include "ui/dialogs/information_dialog.h"
 #include "ui/dialogs/network_dialog.h"
 #include "ui/dialogs/network_setup_dialog.h"
@@ -11,15 +15,19 @@
 
 namespace orv {
 
-// Parented to the main window so that they live exactly as long as it does and stay on top of it.
-ShellDialogs::ShellDialogs(LDeviceSession& session, QWidget* w)
-    : about(new TfmAbout(w)),
+// Created in the program's window order. Parented to the main window so that they live exactly as long as it does and stay on top of it.
+ShellDialogs::ShellDialogs(LDeviceSession& session, TrafficLog& log, QWidget* w)
+    : hidData(new TfmHidData(log, w)),
+      about(new TfmAbout(w)),
       rs232Code(new TfmRs232Code(w)),
       rs232CodeEnglish(new TfmRs232CodeEnglish(w)),
+      lockPassword(new TfmLockPassWord(session, w)),
+      lockSetup(new TfmLockSetup(session, w)),
       network(new TfmNetwork(session, w)),
       process(new TfmProcess(w)),
       information(new TfmInformation(w)),
       exit(new TfmExit(w)),
+      memo(new TfmMemo(w)),
       factory(new TfmFactory(session, w)),
       networkSetup(new TfmNetworkSetup(session, *information, w)) {
     network->setProcessWindow(process);

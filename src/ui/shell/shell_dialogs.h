@@ -13,6 +13,11 @@ class LDeviceSession;
 class TfmAbout;
 class TfmExit;
 class TfmFactory;
+class TfmHidData;
+class TfmLockPassWord;
+class TfmLockSetup;
+class TfmMemo;
+class TrafficLog;
 class TfmInformation;
 class TfmNetwork;
 class TfmNetworkSetup;
@@ -21,16 +26,20 @@ class TfmRs232Code;
 class TfmRs232CodeEnglish;
 
 struct ShellDialogs {
-    ShellDialogs(LDeviceSession& session, QWidget* mainWindow);
+    ShellDialogs(LDeviceSession& session, TrafficLog& log, QWidget* mainWindow);
     ~ShellDialogs();
 
+    TfmHidData* hidData;
     TfmAbout* about;
     TfmRs232Code* rs232Code;
     TfmRs232CodeEnglish* rs232CodeEnglish;
+    TfmLockPassWord* lockPassword;
+    TfmLockSetup* lockSetup;
     TfmNetwork* network;
     TfmProcess* process;
     TfmInformation* information;
     TfmExit* exit;
+    TfmMemo* memo;
     TfmFactory* factory;
     TfmNetworkSetup* networkSetup;
 };

@@ -17,6 +17,9 @@
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/exit_dialog.h"
 #include "ui/dialogs/factory_dialog.h"
+#include "ui/dialogs/hid_data_window.h"
+#include "ui/dialogs/lock_setup_dialog.h"
+#include "ui/dialogs/memo_window.h"
 #include "ui/dialogs/rs232_code_window.h"
 #include "ui/dialogs/network_dialog.h"
 #include "ui/dialogs/network_setup_dialog.h"
@@ -49,7 +52,7 @@ TfmMain::TfmMain(const StartOptions& options, QWidget* parent)
     showPage(page::kGain, -1);
     resize(PageGeometry::kDesignWidth, PageGeometry::kDesignHeight);
     createPlots();
-    dialogs_ = std::make_unique<ShellDialogs>(session_, this);
+    dialogs_ = std::make_unique<ShellDialogs>(session_, log_, this);
     files_ = std::make_unique<FileMenuActions>(*this);
     if (options.serialPorts) {
         const QStringList ports = *options.serialPorts;
@@ -155,6 +158,10 @@ void TfmMain::wireMenu() {
     connect(m.exit, &QAction::triggered, this, [this] { dialogs_->exit->open(); });
     connect(m.networkSetup, &QAction::triggered, dialogs_->networkSetup,
             &TfmNetworkSetup::NetworkSetup);
+    connect(m.lock, &QAction::triggered, this, [this] { dialogs_->lockSetup->open(); });
+    connect(m.lockSetup, &QAction::triggered, this, [this] { dialogs_->lockSetup->open(); });
+    connect(m.memoShow, &QAction::triggered, this, [this] { dialogs_->memo->show(); });
+    connect(m.hidData, &QAction::triggered, this, [this] { dialogs_->hidData->show(); });
     connect(m.connected, &QAction::triggered, this, &TfmMain::rzbMenuLinkClick);
     connect(m.rs232Code, &QAction::triggered, this, [this] {
         if (CurrentLanguage() == Language::English)

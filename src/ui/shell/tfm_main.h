@@ -100,6 +100,8 @@ public:
     void OnlineChanged(bool online, const std::string& status) override;
     void ParametersLoaded() override;
     void MainWindowEnabled(bool enabled) override;
+    void LockPrompt() override;
+    void UnlockResult(Unlock result) override;
     void AskUnitFileName(std::function<void(std::optional<std::string>)> done) override;
     void UnitFileWritten(const std::string& path, bool ok) override;
 

@@ -13,6 +13,7 @@
 #include "dsp/colours.h"
 #include "dsp/plot.h"
 #include "ui/dialogs/information_dialog.h"
+#include "ui/dialogs/lock_password_dialog.h"
 #include "ui/dialogs/network_dialog.h"
 #include "ui/dialogs/process_window.h"
 #include "ui/editors/gain_page.h"
@@ -145,6 +146,9 @@ void TfmMain::MainWindowEnabled(bool enabled) {
     scroll_->setEnabled(enabled);
     menuBar()->setEnabled(enabled);
 }
+
+void TfmMain::LockPrompt() { dialogs_->lockPassword->open(); }
+void TfmMain::UnlockResult(Unlock result) { dialogs_->lockPassword->UnlockResult(result); }
 
 void TfmMain::AskUnitFileName(std::function<void(std::optional<std::string>)> done) {
     files_->AskUnitFileName(std::move(done));

@@ -9,7 +9,11 @@
 #include <QScrollBar>
 
 #include "ui/dialogs/exit_dialog.h"
+#include "ui/dialogs/about_dialog.h"
+#include "ui/dialogs/hid_data_window.h"
 #include "ui/dialogs/information_dialog.h"
+#include "ui/dialogs/lock_setup_dialog.h"
+#include "ui/dialogs/memo_window.h"
 #include "ui/editors/page_widgets.h"
 #include "ui/language/language_menu.h"
 #include "ui/shell/function_bar.h"
@@ -145,6 +149,18 @@ TEST(MainWindow, HiddenMenuEntriesExistButAreNotShown) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return info->isVisible(); }));
     EXPECT_EQ(info->messageKey(), "SID_INFO_CON_FIRST");
     info->accept();
+    // The hidden traffic windows and the lock setup open from their entries.
+    ShellDialogs& d = s.w->dialogs();
+    const struct {
+        QAction* entry;
+        QWidget* window;
+    } opens[] = {{m.memoShow, d.memo}, {m.hidData, d.hidData}, {m.lockSetup, d.lockSetup},
+                 {m.about, d.about}};
+    for (const auto& o : opens) {
+        o.entry->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return o.window->isVisible(); })) << o.entry->objectName().toStdString();
+        o.window->hide();
+    }
 }
 
 TEST(MainWindow, ScrollBarsAppearOnlyBelowTheDesignSize) {
