@@ -230,10 +230,14 @@ void UnitCommand::printInfo(bool full) {
          << "Version: " << version_ << "\n"
          << "Lock: " << (locked_ ? "locked" : "not locked") << "\n";
     if (!full) return;
+    // The unit reports its running preset as a byte: only 0 (F00) and 1..30 have names.
     const int current = session_.CurrentPreset;
-    const bool user = current >= 1 && current <= kSlotCount;
-    out_ << "Running preset: " << (user ? scales::format("U%02d", current) : std::string("F00"))
-         << " " << (user || current == 0 ? session_.presetLists().recallName(current) : "") << "\n";
+    out_ << "Running preset: ";
+    if (current >= 0 && current <= kSlotCount)
+        out_ << (current == 0 ? std::string("F00") : scales::format("U%02d", current)) << " "
+             << session_.presetLists().recallName(current) << "\n";
+    else
+        out_ << "unknown (" << current << ")\n";
     int stored = 0;
     for (Byte used : model_.slotUsed) stored += used ? 1 : 0;
     out_ << "Stored presets: " << stored << " of " << kSlotCount << "\n";
