@@ -229,6 +229,7 @@ void LDeviceSession::ReplyDispatch(const BSTM& packet) {
         tmComScan_.start();
         return;
     }
+    ++repliesDelivered_;
     const Bytes& p = reply.payload;
     switch (reply.code) {
         case code::kAck: onAcknowledge(); break;
@@ -323,7 +324,9 @@ void LDeviceSession::onPasswordVerdict(const Bytes& p) {
 
 void LDeviceSession::onLevels(const Bytes& p) {
     screen_.Levels(decodeLevels(p, model_));
-    if (waitLevelAfterFile_) {
+    // A level query already on its way when the file was sent answers before the file's
+    // commands: only a report after all of them ends the wait.
+    if (waitLevelAfterFile_ && repliesDelivered_ > fileRepliesDue_) {
         // The unit has answered every command of the preset file sent before this query.
         waitLevelAfterFile_ = false;
         SendCommand(CM_MCS_CMD(std::uint8_t(UnitId), code::kPoll), false);

@@ -161,6 +161,10 @@ private:
     bool unitUploadRunning_ = false;
     int uploadProgress_ = 0;
     bool waitLevelAfterFile_ = false;
+    // Replies delivered so far, and how many must have come before the level report that ends a
+    // preset-file send (everything in flight or queued then, plus the file's own commands).
+    std::uint64_t repliesDelivered_ = 0;
+    std::uint64_t fileRepliesDue_ = 0;
     int verdict_ = 255;
     int checkCount_ = 0;
 

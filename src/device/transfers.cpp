@@ -190,7 +190,11 @@ void LDeviceSession::SetLinkMask(int ch, std::uint16_t mask) {
 
 void LDeviceSession::SendPresetFile(const Byte* body) {
     applyPresetBody(body, model_.live);
-    for (const LCmd& c : presetApplyCommands(u8(UnitId), model_.live)) SendCommand(c, true);
+    std::uint64_t ahead = 0;
+    if (link_) ahead = (link_->IsBusy() ? 1 : 0) + link_->QueuedPackets().size();
+    const std::vector<LCmd> commands = presetApplyCommands(u8(UnitId), model_.live);
+    for (const LCmd& c : commands) SendCommand(c, true);
+    fileRepliesDue_ = repliesDelivered_ + ahead + commands.size();
     screen_.ModelReplaced();
     waitLevelAfterFile_ = true;
     if (Identified) screen_.ProgressShow(true);

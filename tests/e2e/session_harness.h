@@ -34,7 +34,9 @@ struct RecordingScreen : LDeviceScreen {
     void ProgressSetup(const char* key, int max) override { progressKey = key, progressMax = max; }
     void ProgressShow(bool) override { ++progressShown, progressOpen = true; }
     void ProgressPosition(int p) override { progressPos = p; }
+    std::function<void()> onProgressClose;
     void ProgressClose() override {
+        if (progressOpen && onProgressClose) onProgressClose();
         if (progressOpen) ++progressClosed;
         progressOpen = false;
     }

@@ -214,3 +214,33 @@ TEST(Faults, GarbledAndSplitRepliesDoNotDerailTheConnect) {
         EXPECT_EQ(h.model.live, FactoryDefaults());
     }
 }
+
+TEST(PresetFile, SentWholeTheProgressWaitsForEveryAnswer) {
+    OnlineHarness h;
+    ASSERT_TRUE(h.up);
+    PresetRecord rec = FactoryDefaults();
+    rec.output(1).setGain(200);
+    rec.output(5).setBand(6, {100, 250, 40, 2});
+    const Bytes file = buildPresetFile(rec);
+    const Byte* body = nullptr;
+    ASSERT_EQ(checkPresetFile(file, &body), FileResult::Ok);
+
+    std::size_t writes = 0, replies = 0, lastPeqWrite = 0;
+    const std::size_t from = h.lines.size();
+    h.screen.onProgressClose = [&] {
+        for (std::size_t i = from; i < h.lines.size(); ++i) {
+            const QStringList parts = h.lines[i].split(' ', Qt::SkipEmptyParts);
+            if (parts.size() > 7 && parts[1] == "W" && ++writes && parts[7] == "33") lastPeqWrite = writes;
+            if (parts.size() > 1 && parts[1] == "R") ++replies;
+        }
+    };
+    // A level query already on its way must not end the wait.
+    h.session.SendCommand(CM_MCS_CMD(1, code::kLevel), false);
+    h.session.SendPresetFile(body);
+    EXPECT_TRUE(h.screen.progressOpen);
+    ASSERT_TRUE(waitFor([&] { return !h.screen.progressOpen; }));
+    EXPECT_GT(lastPeqWrite, 0u);
+    EXPECT_GT(replies, lastPeqWrite);  // every file command answered, then a level report
+    EXPECT_EQ(h.model.gain(3), 200);
+    EXPECT_TRUE(std::equal(rec.bytes.begin() + 2, rec.bytes.begin() + 520, h.model.live.bytes.begin() + 2));
+}
