@@ -29,6 +29,8 @@
 #include "ui/editors/gate_page.h"
 #include "ui/editors/matrix_page.h"
 #include "ui/editors/output_page.h"
+#include "ui/editors/page_widgets.h"
+#include "controls/progress_bar.h"
 #include "ui/language/language.h"
 #include "ui/language/language_menu.h"
 #include "ui/shell/file_menu_actions.h"
@@ -111,6 +113,11 @@ void TfmMain::buildPages() {
     delay_ = add(new DelayPage(workArea_));
     matrix_ = add(new MatrixPage(workArea_));
     for (int out = 0; out < 6; ++out) outputs_[std::size_t(out)] = add(new OutputPage(out, workArea_));
+    for (LProgressBar* meter : workArea_->findChildren<LProgressBar*>())
+        if (isInput(tagOf(meter)) || isOutput(tagOf(meter))) meters_.push_back(meter);
+    for (QFrame* lamp : workArea_->findChildren<QFrame*>())
+        if (lamp->objectName().startsWith(QStringLiteral("pbLimit")) && isOutput(tagOf(lamp)))
+            lamps_.push_back(lamp);
 }
 
 // Seven curve holders: one per output plot and the Gain page's overview, all in magnitude mode.

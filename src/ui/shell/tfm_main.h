@@ -30,6 +30,7 @@ class FunctionBar;
 class GainPage;
 class GatePage;
 class HidWatcher;
+class LProgressBar;
 class MatrixPage;
 class OutputPage;
 class Plot;
@@ -144,6 +145,9 @@ private:
     MatrixPage* matrix_ = nullptr;
     std::array<OutputPage*, 6> outputs_{};
     std::vector<std::unique_ptr<Page>> pages_;
+    // The level meters and limiter lamps of every page, found once after the pages are built.
+    std::vector<LProgressBar*> meters_;
+    std::vector<QFrame*> lamps_;
     int currentPage_ = page::kGain;
     Page* shownPage_ = nullptr;
     QTimer tmStartConnect_;

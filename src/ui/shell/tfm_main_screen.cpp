@@ -95,17 +95,12 @@ void TfmMain::PresetChanged() { RefreshFromModel(); }
 void TfmMain::PresetNamesChanged() {}
 
 void TfmMain::Levels(const LevelReading& reading) {
-    for (LProgressBar* meter : findChildren<LProgressBar*>()) {
-        const int ch = tagOf(meter);
-        if (ch >= 0 && ch < kChannelCount) meter->SetPosition(reading.position[std::size_t(ch)]);
-    }
+    for (LProgressBar* meter : meters_) meter->SetPosition(reading.position[std::size_t(tagOf(meter))]);
     // Limiter lamps: red while the output's limiter works.
-    for (QFrame* lamp : findChildren<QFrame*>()) {
-        if (!lamp->objectName().startsWith(QStringLiteral("pbLimit"))) continue;
-        const int out = tagOf(lamp) - 2;
-        if (out < 0 || out >= kOutputCount) continue;
-        const bool on = reading.limiter[std::size_t(out)] != 0;
-        lamp->setStyleSheet(on ? QStringLiteral("background: red;") : QString());
+    for (QFrame* lamp : lamps_) {
+        const bool on = reading.limiter[std::size_t(tagOf(lamp) - 2)] != 0;
+        const QString style = on ? QStringLiteral("background: red;") : QString();
+        if (lamp->styleSheet() != style) lamp->setStyleSheet(style);
     }
 }
 

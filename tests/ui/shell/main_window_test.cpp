@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include "ui/dialogs/exit_dialog.h"
+#include "controls/progress_bar.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/hid_data_window.h"
 #include "ui/dialogs/information_dialog.h"
@@ -241,6 +242,33 @@ TEST(StartOptions, CommandLine) {
         EXPECT_EQ(o.usbId.vendorId, c.vid);
         EXPECT_EQ(o.usbId.productId, c.pid);
     }
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+TEST(MainWindow, LevelsReachEveryMeterOfTheirChannelAndResetClearsThem) {
+    ShellWindow s;
+    TfmMain& w = *s.w;
+    LevelReading r;
+    r.position = {5, 9, 1, 2, 3, 4, 6, 8};
+    r.limiter = {0, 1, 0, 0, 0, 0};
+    w.Levels(r);
+    const struct {
+        const char* meter;
+        int position;
+    } cases[] = {{"pbLevelBackupInA", 5}, {"pbLevelGateInA", 5}, {"pbLevelGateInB", 9},
+                 {"pbLevelBackupOut1", 1}, {"pbLevelOut1", 1},  {"pbLevelCompOut6", 8}};
+    for (const auto& c : cases)
+        EXPECT_EQ(child<LProgressBar>(&w, c.meter)->Position(), c.position) << c.meter;
+    EXPECT_TRUE(child<QWidget>(&w, "pbLimitCompOut2")->styleSheet().contains("red"));
+    EXPECT_FALSE(child<QWidget>(&w, "pbLimitCompOut1")->styleSheet().contains("red"));
+    w.MetersReset();
+    EXPECT_EQ(child<LProgressBar>(&w, "pbLevelGateInB")->Position(), 0);
+    EXPECT_FALSE(child<QWidget>(&w, "pbLimitCompOut2")->styleSheet().contains("red"));
 }
 
 }  // namespace
