@@ -11,15 +11,7 @@
 namespace orv {
 namespace {
 
-struct NullCanvas : PlotCanvas {
-    void FFTDraw(const double*, int, int, Rgb, int) override {}
-    bool RemovePlot(int) override { return false; }
-    void DrawBlock(double, double, Rgb, int, bool, int) override {}
-    void SetBlockParameter(int, double, double, double, int) override {}
-    void DrawParam(int, double, double, float, double, Rgb) override {}
-    void DrawCurveFill(int, const double*, int) override {}
-    void SetCurveDisplay(bool) override {}
-};
+using NullCanvas = NullPlotCanvas;
 
 void BM_EvaluateSection(benchmark::State& state) {
     FilterSection s;

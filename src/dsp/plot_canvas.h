@@ -28,4 +28,16 @@ public:
     virtual void SetCurveDisplay(bool on) = 0;
 };
 
+// Draws nothing: for computing curves without a control (the command-line tool, benchmarks).
+class NullPlotCanvas : public PlotCanvas {
+public:
+    void FFTDraw(const double*, int, int, Rgb, int) override {}
+    bool RemovePlot(int) override { return false; }
+    void DrawBlock(double, double, Rgb, int, bool, int) override {}
+    void SetBlockParameter(int, double, double, double, int) override {}
+    void DrawParam(int, double, double, float, double, Rgb) override {}
+    void DrawCurveFill(int, const double*, int) override {}
+    void SetCurveDisplay(bool) override {}
+};
+
 }  // namespace orv

@@ -55,15 +55,7 @@ TEST(ChannelResponse, SameCurveAsThePlotOfTheSameSections) {
     rec.output(0).setBand(0, band);
     rec.output(0).setCrossover(CrossoverSettings{40, 300, 5, 0});
     for (bool phase : {false, true}) {
-        struct : PlotCanvas {
-            void FFTDraw(const double*, int, int, Rgb, int) override {}
-            bool RemovePlot(int) override { return false; }
-            void DrawBlock(double, double, Rgb, int, bool, int) override {}
-            void SetBlockParameter(int, double, double, double, int) override {}
-            void DrawParam(int, double, double, float, double, Rgb) override {}
-            void DrawCurveFill(int, const double*, int) override {}
-            void SetCurveDisplay(bool) override {}
-        } canvas;
+        NullPlotCanvas canvas;
         Plot plot(canvas);
         plot.SetPhaseMode(phase);
         const SectionValues v = BandSectionValues(band, false);

@@ -13,15 +13,7 @@ using namespace orv::test;
 
 namespace {
 
-struct NoCanvas : PlotCanvas {
-    void FFTDraw(const double*, int, int, Rgb, int) override {}
-    bool RemovePlot(int) override { return false; }
-    void DrawBlock(double, double, Rgb, int, bool, int) override {}
-    void SetBlockParameter(int, double, double, double, int) override {}
-    void DrawParam(int, double, double, float, double, Rgb) override {}
-    void DrawCurveFill(int, const double*, int) override {}
-    void SetCurveDisplay(bool) override {}
-};
+using NoCanvas = NullPlotCanvas;
 
 // The second column of CSV output, header skipped.
 std::vector<double> csvValues(const QString& text) {

@@ -7,24 +7,8 @@
 
 namespace orv::cli {
 
-namespace {
-
-// Nothing is drawn: only the sections' responses are wanted.
-class NoCanvas : public PlotCanvas {
-  public:
-    void FFTDraw(const double*, int, int, Rgb, int) override {}
-    bool RemovePlot(int) override { return false; }
-    void DrawBlock(double, double, Rgb, int, bool, int) override {}
-    void SetBlockParameter(int, double, double, double, int) override {}
-    void DrawParam(int, double, double, float, double, Rgb) override {}
-    void DrawCurveFill(int, const double*, int) override {}
-    void SetCurveDisplay(bool) override {}
-};
-
-}  // namespace
-
 Curve outputResponse(const PresetRecord& rec, int output, bool phase) {
-    NoCanvas canvas;
+    NullPlotCanvas canvas;
     Plot plot(canvas);
     plot.SetPhaseMode(phase);
     if (output < 0 || output >= kOutputCount) return plot.Section(Plot::kSumSlot).Response;
