@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
-
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -71,7 +70,10 @@ void BM_StartToMainWindowShown(benchmark::State& state) {
     }
     state.counters["rss_MB"] = rssMb;
 }
-BENCHMARK(BM_StartToMainWindowShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartToMainWindowShown)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace
 

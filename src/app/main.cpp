@@ -1,7 +1,6 @@
 // The editor's entry point: the application, the guard against a second copy, the main window.
 #include <QApplication>
 #include <QMessageBox>
-
 #include <clocale>
 #include <cstdio>
 #include <exception>
@@ -14,15 +13,17 @@ namespace {
 
 // An exception that escapes the event loop is shown in an error box and ends the program.
 class GuardedApplication : public QApplication {
-public:
+  public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override {
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& e) {
-            QMessageBox::critical(nullptr, QStringLiteral("Orvanta"), QString::fromLocal8Bit(e.what()));
+            QMessageBox::critical(nullptr, QStringLiteral("Orvanta"),
+                                  QString::fromLocal8Bit(e.what()));
         } catch (...) {
-            QMessageBox::critical(nullptr, QStringLiteral("Orvanta"), QStringLiteral("Unknown error"));
+            QMessageBox::critical(nullptr, QStringLiteral("Orvanta"),
+                                  QStringLiteral("Unknown error"));
         }
         exit(1);
         return false;

@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
-
 #include <clocale>
 #include <cstdio>
 
@@ -21,8 +20,9 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     QStringList args = QApplication::arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: orvanta-screenshot OUT.png [--chinese] [--serial-port PATH] "
-                             "[--unit-address A.B.C.D]\n");
+        std::fprintf(stderr,
+                     "usage: orvanta-screenshot OUT.png [--chinese] [--serial-port PATH] "
+                     "[--unit-address A.B.C.D]\n");
         return 2;
     }
     const QString out = args.takeAt(1);
@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     options.serialPorts = QStringList{};
     bool chinese = false;
     if (args.removeAll(QStringLiteral("--chinese")) > 0) chinese = true;
-    if (const qsizetype i = args.indexOf(QStringLiteral("--serial-port")); i > 0 && i + 1 < args.size()) {
+    if (const qsizetype i = args.indexOf(QStringLiteral("--serial-port"));
+        i > 0 && i + 1 < args.size()) {
         options.serialPorts = QStringList{args[i + 1]};
         args.remove(i, 2);
     }
@@ -54,13 +55,14 @@ int main(int argc, char** argv) {
     int result = 1;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &window, [&] {
-        const bool online = window.session().Online &&
-                            window.functionBar()->linkButton()->isEnabled();
+        const bool online =
+            window.session().Online && window.functionBar()->linkButton()->isEnabled();
         if (expectUnit && !online && clock.elapsed() < 20000) return;
         if (expectUnit && !online) std::fprintf(stderr, "orvanta-screenshot: no unit answered\n");
         window.session().StopLevelPolling();
         result = window.grab().save(out) ? 0 : 1;
-        if (result != 0) std::fprintf(stderr, "orvanta-screenshot: cannot write %s\n", qPrintable(out));
+        if (result != 0)
+            std::fprintf(stderr, "orvanta-screenshot: cannot write %s\n", qPrintable(out));
         window.QuitConfirmed = true;
         window.close();
         app.quit();

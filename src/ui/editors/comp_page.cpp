@@ -22,8 +22,10 @@ CompPage::CompPage(QWidget* workArea)
     plot_->setObjectName(QStringLiteral("ipComp"));
     for (int out = 0; out < 6; ++out) {
         const QString sfx = channelSuffix(out + 2);
-        meters_[std::size_t(out)] = makeMeter(curve, QStringLiteral("pbLevelComp") + sfx, 8, 0, 0, 24, 100);
-        lamps_[std::size_t(out)] = makePanel(curve, QStringLiteral("pbLimitComp") + sfx, 0, 0, 14, 14);
+        meters_[std::size_t(out)] =
+            makeMeter(curve, QStringLiteral("pbLevelComp") + sfx, 8, 0, 0, 24, 100);
+        lamps_[std::size_t(out)] =
+            makePanel(curve, QStringLiteral("pbLimitComp") + sfx, 0, 0, 14, 14);
         setTag(meters_[std::size_t(out)], out + 2);
         setTag(lamps_[std::size_t(out)], out + 2);
     }
@@ -37,8 +39,9 @@ CompPage::CompPage(QWidget* workArea)
         for (int row = 0; row < 5; ++row) {
             const QString role = QString::fromLatin1(kRows[row]);
             makeLabel(group, QStringLiteral("lbComp") + role + sfx, role, 8, 28 + 50 * row, 160);
-            setTag(makeValueBox(group, QStringLiteral("cvdComp") + role + sfx, 8, 48 + 50 * row, 90),
-                   out + 2);
+            setTag(
+                makeValueBox(group, QStringLiteral("cvdComp") + role + sfx, 8, 48 + 50 * row, 90),
+                out + 2);
         }
     }
 }

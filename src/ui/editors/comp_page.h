@@ -12,14 +12,14 @@ class LMyXYPlot;
 class LProgressBar;
 
 class CompPage : public Page {
-public:
+  public:
     explicit CompPage(QWidget* workArea);
     LMyXYPlot* transferPlot() const { return plot_; }
 
-protected:
+  protected:
     void layoutContent(const PageGeometry& g) override;
 
-private:
+  private:
     LMyXYPlot* plot_;
     std::array<LProgressBar*, 6> meters_{};
     std::array<QFrame*, 6> lamps_{};

@@ -17,7 +17,8 @@ DelayPage::DelayPage(QWidget* workArea)
     lines_ = makePanel(curve, QStringLiteral("plFftDelayOut"), 8, 26, 1000, 200);
     for (int out = 0; out < 6; ++out) {
         const QString sfx = channelSuffix(out + 2);
-        line_[std::size_t(out)] = makePanel(lines_, QStringLiteral("plDelayLine") + sfx, 0, 0, 10, 4);
+        line_[std::size_t(out)] =
+            makePanel(lines_, QStringLiteral("plDelayLine") + sfx, 0, 0, 10, 4);
         setTag(line_[std::size_t(out)], out + 2);
     }
 
@@ -26,7 +27,8 @@ DelayPage::DelayPage(QWidget* workArea)
     makeLabel(unit, QStringLiteral("lbDelayUnit"), QStringLiteral("Unit"), 6, 2, 100);
     auto* units = new QButtonGroup(unit);
     for (int k = 0; k < 3; ++k) {
-        auto* b = makeToggle(unit, QStringLiteral("rzbUnit%1").arg(k), QString(), 10, 30 + 34 * k, 90);
+        auto* b =
+            makeToggle(unit, QStringLiteral("rzbUnit%1").arg(k), QString(), 10, 30 + 34 * k, 90);
         setTag(b, k);
         units->addButton(b, k);
     }

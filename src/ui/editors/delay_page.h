@@ -9,14 +9,14 @@
 namespace orv {
 
 class DelayPage : public Page {
-public:
+  public:
     explicit DelayPage(QWidget* workArea);
     QFrame* delayLines() const { return lines_; }
 
-protected:
+  protected:
     void layoutContent(const PageGeometry& g) override;
 
-private:
+  private:
     QFrame* lines_;
     std::array<QFrame*, 6> line_{};
 };

@@ -18,9 +18,9 @@ GainPage::GainPage(QWidget* workArea)
     plot_->SetUpAsResponsePlot();
     showPanel_ = makePanel(curve, QStringLiteral("rzgFftShowChOut"), 0, 0, 70, 200);
     for (int out = 0; out < 6; ++out) {
-        show_[std::size_t(out)] = makeToggle(showPanel_, QStringLiteral("vrbShow%1Gain").arg(out + 1),
-                                             QStringLiteral("Out%1").arg(out + 1), 6,
-                                             8 + 30 * out, 58, 24);
+        show_[std::size_t(out)] =
+            makeToggle(showPanel_, QStringLiteral("vrbShow%1Gain").arg(out + 1),
+                       QStringLiteral("Out%1").arg(out + 1), 6, 8 + 30 * out, 58, 24);
         show_[std::size_t(out)]->setChecked(true);
         setTag(show_[std::size_t(out)], out + 2);
     }

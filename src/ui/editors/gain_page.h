@@ -13,15 +13,15 @@ namespace orv {
 class LMyFFTDrawPhase;
 
 class GainPage : public Page {
-public:
+  public:
     explicit GainPage(QWidget* workArea);
     LMyFFTDrawPhase* plot() const { return plot_; }
     QAbstractButton* showButton(int out) const { return show_[std::size_t(out)]; }  // 0..5
 
-protected:
+  protected:
     void layoutContent(const PageGeometry& g) override;
 
-private:
+  private:
     LMyFFTDrawPhase* plot_;
     QFrame* showPanel_;
     std::array<QAbstractButton*, 6> show_{};

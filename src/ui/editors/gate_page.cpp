@@ -35,9 +35,9 @@ GatePage::GatePage(QWidget* workArea)
         for (int row = 0; row < 4; ++row) {
             const QString role = QString::fromLatin1(kRows[row]);
             makeLabel(group, QStringLiteral("lbGate") + role + sfx, role, 8 + 130 * row, 30, 120);
-            setTag(makeValueBox(group, QStringLiteral("cvdGate") + role + sfx, 8 + 130 * row, 54,
-                                80),
-                   ch);
+            setTag(
+                makeValueBox(group, QStringLiteral("cvdGate") + role + sfx, 8 + 130 * row, 54, 80),
+                ch);
         }
     }
 }

@@ -12,14 +12,14 @@ class LMyXYPlot;
 class LProgressBar;
 
 class GatePage : public Page {
-public:
+  public:
     explicit GatePage(QWidget* workArea);
     LMyXYPlot* transferPlot() const { return plot_; }
 
-protected:
+  protected:
     void layoutContent(const PageGeometry& g) override;
 
-private:
+  private:
     LMyXYPlot* plot_;
     std::array<LProgressBar*, 2> meters_{};
 };

@@ -9,14 +9,14 @@
 namespace orv {
 
 class MatrixPage : public Page {
-public:
+  public:
     explicit MatrixPage(QWidget* workArea);
     QWidget* drawing() const { return drawing_; }
 
-protected:
+  protected:
     void layoutContent(const PageGeometry& g) override;
 
-private:
+  private:
     QWidget* drawing_;
     std::array<QFrame*, 2> inputs_{};
     std::array<QFrame*, 6> outputs_{};

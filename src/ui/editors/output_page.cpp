@@ -23,8 +23,9 @@ void makeCrossover(QWidget* parent, const QString& sfx, bool low, int x, int ch)
     setTag(makeValueBox(group, QStringLiteral("cvd%1Freq%2").arg(role, sfx), 6, 26, 100), ch);
     makeLabel(group, QStringLiteral("lb%1Slop%2").arg(role, sfx), QString(), 6, 52, 158);
     setTag(makeValueBox(group, QStringLiteral("cb%1Slop%2").arg(role, sfx), 6, 74, 150), ch);
-    setTag(makeToggle(group, QStringLiteral("rzb%1Bypass%2").arg(role, sfx), QString(), 6, 104, 100),
-           ch);
+    setTag(
+        makeToggle(group, QStringLiteral("rzb%1Bypass%2").arg(role, sfx), QString(), 6, 104, 100),
+        ch);
 }
 
 }  // namespace
@@ -45,7 +46,8 @@ OutputPage::OutputPage(int out, QWidget* workArea)
     buttons_ = makePanel(curve, QStringLiteral("rzgEqButtons") + sfx, 0, 0, 90, 200);
     const char* roles[] = {"vrbEqShowAll", "vrbEqReset", "vrbEqBypass"};
     for (int k = 0; k < 3; ++k)
-        setTag(makeToggle(buttons_, QString::fromLatin1(roles[k]) + sfx, QString(), 4, 6 + 30 * k, 82, 24),
+        setTag(makeToggle(buttons_, QString::fromLatin1(roles[k]) + sfx, QString(), 4, 6 + 30 * k,
+                          82, 24),
                ch);
     auto* modes = new QButtonGroup(buttons_);
     const char* modeNames[] = {"rzbMagnitude", "rzbPhaseMode"};

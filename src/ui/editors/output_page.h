@@ -13,7 +13,7 @@ class LMyFFTDrawPhase;
 class TMyPEQAllpass;
 
 class OutputPage : public Page {
-public:
+  public:
     // `out` is 0..5 for Out1..Out6.
     OutputPage(int out, QWidget* workArea);
     int output() const { return out_; }
@@ -25,10 +25,10 @@ public:
     QLabel* channelLabel() const { return channel_; }
     QLabel* gainTitle() const { return gainTitle_; }
 
-protected:
+  protected:
     void layoutContent(const PageGeometry& g) override;
 
-private:
+  private:
     int out_;
     LMyFFTDrawPhase* plot_;
     TMyPEQAllpass* table_;

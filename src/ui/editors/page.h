@@ -14,7 +14,9 @@ namespace orv {
 // Page numbers: the Tags of the page buttons.
 namespace page {
 constexpr int kOut1 = 2, kOut6 = 7, kComp = 8, kDelay = 9, kGain = 10, kMatrix = 11, kGate = 12;
-inline bool isOutput(int tag) { return tag >= kOut1 && tag <= kOut6; }
+inline bool isOutput(int tag) {
+    return tag >= kOut1 && tag <= kOut6;
+}
 }  // namespace page
 
 // The design size of the main window and the geometry derived from the window size.
@@ -40,7 +42,7 @@ struct PageGeometry {
 };
 
 class Page {
-public:
+  public:
     Page(int tag, QWidget* workArea, const QString& curveName, const QString& paramName);
     virtual ~Page() = default;
     Page(const Page&) = delete;
@@ -54,11 +56,11 @@ public:
     // Places both panels and their contents for the window size.
     void applyGeometry(const PageGeometry& g);
 
-protected:
+  protected:
     virtual void layoutContent(const PageGeometry& g) = 0;
     static constexpr int kParamWidth = 1100;
 
-private:
+  private:
     int tag_;
     QFrame* curve_;
     QFrame* param_;

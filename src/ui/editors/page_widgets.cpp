@@ -35,8 +35,8 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int
     return label;
 }
 
-QAbstractButton* makeToggle(QWidget* parent, const QString& name, const QString& text, int x,
-                            int y, int w, int h) {
+QAbstractButton* makeToggle(QWidget* parent, const QString& name, const QString& text, int x, int y,
+                            int w, int h) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setText(text);
@@ -66,7 +66,9 @@ LProgressBar* makeMeter(QWidget* parent, const QString& name, int segments, int 
     return meter;
 }
 
-void setTag(QWidget* w, int tag) { w->setProperty("Tag", tag); }
+void setTag(QWidget* w, int tag) {
+    w->setProperty("Tag", tag);
+}
 
 int tagOf(const QObject* o) {
     const QVariant v = o ? o->property("Tag") : QVariant();
@@ -89,15 +91,16 @@ QFrame* makeGainStrip(QWidget* parent, int ch, const QString& infix, int x, int 
     const QString meterName = QStringLiteral("pbLevel%1%2").arg(infix, sfx);
     setTag(makeMeter(strip, meterName, output ? 8 : 9, 48, 24, 14, h - 80), ch);
     if (output) {
-        auto* lamp = makePanel(strip, QStringLiteral("pbLimit%1%2").arg(infix, sfx), 68, 24, 12, 12);
+        auto* lamp =
+            makePanel(strip, QStringLiteral("pbLimit%1%2").arg(infix, sfx), 68, 24, 12, 12);
         setTag(lamp, ch);
     }
     setTag(makeValueBox(strip, QStringLiteral("cvdGain%1%2").arg(infix, sfx), 4, h - 52, 70), ch);
-    setTag(makeToggle(strip, QStringLiteral("rzbMute%1%2").arg(infix, sfx), QString(), 4, h - 28,
+    setTag(
+        makeToggle(strip, QStringLiteral("rzbMute%1%2").arg(infix, sfx), QString(), 4, h - 28, 50),
+        ch);
+    setTag(makeToggle(strip, QStringLiteral("rzbPhase%1%2").arg(infix, sfx), QString(), 56, h - 28,
                       50),
-           ch);
-    setTag(makeToggle(strip, QStringLiteral("rzbPhase%1%2").arg(infix, sfx), QString(), 56,
-                      h - 28, 50),
            ch);
     return strip;
 }

@@ -25,8 +25,8 @@ QFrame* makePanel(QWidget* parent, const QString& name, int x, int y, int w, int
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int w,
                   int h = 18);
 // A two-state (checkable) button.
-QAbstractButton* makeToggle(QWidget* parent, const QString& name, const QString& text, int x,
-                            int y, int w, int h = 22);
+QAbstractButton* makeToggle(QWidget* parent, const QString& name, const QString& text, int x, int y,
+                            int w, int h = 22);
 QLineEdit* makeValueBox(QWidget* parent, const QString& name, int x, int y, int w = 56);
 // A vertical level meter with `segments` segments.
 LProgressBar* makeMeter(QWidget* parent, const QString& name, int segments, int x, int y, int w,

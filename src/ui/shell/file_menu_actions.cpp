@@ -44,7 +44,9 @@ QFileDialog* FileMenuActions::makeDialog(const char* name, const char* filter, b
     return dialog;
 }
 
-void FileMenuActions::remember(const QString& path) { lastFolder_ = QFileInfo(path).absolutePath(); }
+void FileMenuActions::remember(const QString& path) {
+    lastFolder_ = QFileInfo(path).absolutePath();
+}
 
 void FileMenuActions::Save() {
     const Bytes file = buildPresetFile(main_.model().live);
@@ -74,7 +76,8 @@ void FileMenuActions::openPresetChosen(const QString& path) {
     Bytes file;
     const Byte* body = nullptr;
     // A file that cannot be read or is not a preset file changes nothing.
-    if (!readWholeFile(path.toStdString(), file) || checkPresetFile(file, &body) != FileResult::Ok) {
+    if (!readWholeFile(path.toStdString(), file) ||
+        checkPresetFile(file, &body) != FileResult::Ok) {
         main_.ShowInformation("SID_INFO_ERROR_FILE", nullptr);
         return;
     }

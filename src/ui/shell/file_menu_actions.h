@@ -4,7 +4,6 @@
 // once and opened with open(); what happens after a dialog runs when it reports its answer.
 
 #include <QObject>
-
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,7 +16,7 @@ class TfmMain;
 
 class FileMenuActions : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit FileMenuActions(TfmMain& main);
 
     void Open();
@@ -32,7 +31,7 @@ public:
     QFileDialog* openUnitDialog() const { return odOpenUnit_; }
     QFileDialog* saveUnitDialog() const { return sdSaveUnit_; }
 
-private:
+  private:
     using Answer = std::function<void(std::optional<QString>)>;
     QFileDialog* makeDialog(const char* name, const char* filter, bool save, Answer* answer);
     void openPresetChosen(const QString& path);

@@ -19,11 +19,16 @@ struct PageButton {
 };
 
 constexpr PageButton kButtons[] = {
-    {"rzbMenuGain", "Gain", page::kGain},     {"rzbMenuGate", "Gate", page::kGate},
-    {"rzbMenuComp", "Comp", page::kComp},     {"rzbMenuDelay", "Delay", page::kDelay},
-    {"rzbMenuMatrix", "Matrix", page::kMatrix}, {"rzbMenuOut1", "Out1", 2},
-    {"rzbMenuOut2", "Out2", 3},               {"rzbMenuOut3", "Out3", 4},
-    {"rzbMenuOut4", "Out4", 5},               {"rzbMenuOut5", "Out5", 6},
+    {"rzbMenuGain", "Gain", page::kGain},
+    {"rzbMenuGate", "Gate", page::kGate},
+    {"rzbMenuComp", "Comp", page::kComp},
+    {"rzbMenuDelay", "Delay", page::kDelay},
+    {"rzbMenuMatrix", "Matrix", page::kMatrix},
+    {"rzbMenuOut1", "Out1", 2},
+    {"rzbMenuOut2", "Out2", 3},
+    {"rzbMenuOut3", "Out3", 4},
+    {"rzbMenuOut4", "Out4", 5},
+    {"rzbMenuOut5", "Out5", 6},
     {"rzbMenuOut6", "Out6", 7},
 };
 

@@ -14,7 +14,7 @@ namespace orv {
 
 class FunctionBar : public QFrame {
     Q_OBJECT
-public:
+  public:
     explicit FunctionBar(QWidget* parent = nullptr);
 
     // The page button with Tag `tag` (2..12), nullptr for any other number.
@@ -28,10 +28,10 @@ public:
     // The link button keeps 78 pixels from the right edge.
     void placeLinkButton();
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     QButtonGroup* group_;
     std::array<QAbstractButton*, 13> buttons_{};  // by Tag; 0 and 1 unused
     QPushButton* link_;

@@ -12,7 +12,8 @@ PresetBar::PresetBar(QWidget* parent) : QFrame(parent) {
     setFrameShape(QFrame::StyledPanel);
     makeLabel(this, QStringLiteral("lAddress"), QStringLiteral("Address"), 10, 10, 70, 20);
     id_ = makeLabel(this, QStringLiteral("lbShowIdNumber"), QString(), 84, 10, 70, 20);
-    ip_ = makeLabel(this, QStringLiteral("lbShowIp"), QStringLiteral("Disconnected"), 160, 10, 200, 20);
+    ip_ = makeLabel(this, QStringLiteral("lbShowIp"), QStringLiteral("Disconnected"), 160, 10, 200,
+                    20);
     makeLabel(this, QStringLiteral("lPreset"), QStringLiteral("Preset"), 400, 10, 70, 20);
     number_ = makeLabel(this, QStringLiteral("lbPstNum"), QString(), 474, 10, 50, 20);
     name_ = makeLabel(this, QStringLiteral("lbPstName"), QString(), 528, 10, 170, 20);
@@ -24,7 +25,9 @@ PresetBar::PresetBar(QWidget* parent) : QFrame(parent) {
     recall_->setGeometry(820, 6, 90, 28);
 }
 
-void PresetBar::showUnitId(int id) { id_->setText(QStringLiteral("ID : %1").arg(id)); }
+void PresetBar::showUnitId(int id) {
+    id_->setText(QStringLiteral("ID : %1").arg(id));
+}
 
 void PresetBar::showPreset(int preset, const QString& name) {
     number_->setText(preset <= 0 ? QStringLiteral("F00")

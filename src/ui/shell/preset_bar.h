@@ -11,7 +11,7 @@ namespace orv {
 
 class PresetBar : public QFrame {
     Q_OBJECT
-public:
+  public:
     explicit PresetBar(QWidget* parent = nullptr);
 
     QLabel* idLabel() const { return id_; }
@@ -21,10 +21,10 @@ public:
     QPushButton* storeButton() const { return store_; }
     QPushButton* recallButton() const { return recall_; }
 
-    void showUnitId(int id);                              // "ID : 1"
-    void showPreset(int preset, const QString& name);     // "F00" / "U01".."U30"
+    void showUnitId(int id);                           // "ID : 1"
+    void showPreset(int preset, const QString& name);  // "F00" / "U01".."U30"
 
-private:
+  private:
     QLabel* id_;
     QLabel* ip_;
     QLabel* number_;

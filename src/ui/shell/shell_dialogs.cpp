@@ -4,10 +4,10 @@
 #include "ui/dialogs/exit_dialog.h"
 #include "ui/dialogs/factory_dialog.h"
 #include "ui/dialogs/hid_data_window.h"
+#include "ui/dialogs/information_dialog.h"
 #include "ui/dialogs/lock_password_dialog.h"
 #include "ui/dialogs/lock_setup_dialog.h"
 #include "ui/dialogs/memo_window.h"
-#include "ui/dialogs/information_dialog.h"
 #include "ui/dialogs/network_dialog.h"
 #include "ui/dialogs/network_setup_dialog.h"
 #include "ui/dialogs/process_window.h"
@@ -15,7 +15,8 @@
 
 namespace orv {
 
-// Created in the program's window order. Parented to the main window so that they live exactly as long as it does and stay on top of it.
+// Created in the program's window order. Parented to the main window so that they live exactly as
+// long as it does and stay on top of it.
 ShellDialogs::ShellDialogs(LDeviceSession& session, TrafficLog& log, QWidget* w)
     : hidData(new TfmHidData(log, w)),
       about(new TfmAbout(w)),

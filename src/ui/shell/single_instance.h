@@ -13,7 +13,7 @@ namespace orv {
 
 class SingleInstance : public QObject {
     Q_OBJECT
-public:
+  public:
     // `key`: the product name ("Orvanta"); the socket name adds the user so that two users of one
     // machine do not see each other's copy.
     explicit SingleInstance(const QString& key, QObject* parent = nullptr);
@@ -29,10 +29,10 @@ public:
     // Restores `window` if it is minimised, shows it and brings it to the front.
     static void raiseWindow(QWidget* window);
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void raiseRequested();
 
-private:
+  private:
     void onConnection();
     QString name_;
     QLocalServer* server_ = nullptr;

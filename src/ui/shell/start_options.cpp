@@ -24,19 +24,22 @@ bool parseStartOptions(const QStringList& arguments, StartOptions& options, QStr
         const bool hasValue = i + 1 < arguments.size();
         if (arg == QLatin1String("--unit-address") && hasValue) {
             if (!parseAddress(arguments[++i], options.unitAddress)) {
-                error = QStringLiteral("--unit-address expects A.B.C.D, not \"%1\"").arg(arguments[i]);
+                error =
+                    QStringLiteral("--unit-address expects A.B.C.D, not \"%1\"").arg(arguments[i]);
                 return false;
             }
         } else if (arg == QLatin1String("--usb-id") && hasValue) {
             const auto id = linkset::parseUsbId(arguments[++i].toStdString());
             if (!id) {
-                error = QStringLiteral("--usb-id expects VVVV:PPPP in hex, not \"%1\"").arg(arguments[i]);
+                error = QStringLiteral("--usb-id expects VVVV:PPPP in hex, not \"%1\"")
+                            .arg(arguments[i]);
                 return false;
             }
             options.usbId = *id;
         } else {
-            error = QStringLiteral("unknown option \"%1\" (known: --unit-address A.B.C.D, "
-                                   "--usb-id VVVV:PPPP)")
+            error = QStringLiteral(
+                        "unknown option \"%1\" (known: --unit-address A.B.C.D, "
+                        "--usb-id VVVV:PPPP)")
                         .arg(arg);
             return false;
         }

@@ -2,15 +2,16 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QLabel>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
 
 #include "controls/fft_draw_phase.h"
+#include "controls/progress_bar.h"
 #include "dsp/plot.h"
 #include "link/hid_watcher.h"
 #include "link/hidapi_transport.h"
@@ -20,9 +21,9 @@
 #include "ui/dialogs/hid_data_window.h"
 #include "ui/dialogs/lock_setup_dialog.h"
 #include "ui/dialogs/memo_window.h"
-#include "ui/dialogs/rs232_code_window.h"
 #include "ui/dialogs/network_dialog.h"
 #include "ui/dialogs/network_setup_dialog.h"
+#include "ui/dialogs/rs232_code_window.h"
 #include "ui/editors/comp_page.h"
 #include "ui/editors/delay_page.h"
 #include "ui/editors/gain_page.h"
@@ -30,7 +31,6 @@
 #include "ui/editors/matrix_page.h"
 #include "ui/editors/output_page.h"
 #include "ui/editors/page_widgets.h"
-#include "controls/progress_bar.h"
 #include "ui/language/language.h"
 #include "ui/language/language_menu.h"
 #include "ui/shell/file_menu_actions.h"
@@ -112,7 +112,8 @@ void TfmMain::buildPages() {
     comp_ = add(new CompPage(workArea_));
     delay_ = add(new DelayPage(workArea_));
     matrix_ = add(new MatrixPage(workArea_));
-    for (int out = 0; out < 6; ++out) outputs_[std::size_t(out)] = add(new OutputPage(out, workArea_));
+    for (int out = 0; out < 6; ++out)
+        outputs_[std::size_t(out)] = add(new OutputPage(out, workArea_));
     for (LProgressBar* meter : workArea_->findChildren<LProgressBar*>())
         if (isInput(tagOf(meter)) || isOutput(tagOf(meter))) meters_.push_back(meter);
     for (QFrame* lamp : workArea_->findChildren<QFrame*>())
@@ -199,9 +200,13 @@ LanguageScreenState TfmMain::languageState() const {
     return {session_.Online, GateDisplayChannel, CompDisplayChannel};
 }
 
-void TfmMain::ApplyLanguage() { orv::ApplyLanguage(this, languageState()); }
+void TfmMain::ApplyLanguage() {
+    orv::ApplyLanguage(this, languageState());
+}
 
-void TfmMain::raiseFromSecondCopy() { SingleInstance::raiseWindow(this); }
+void TfmMain::raiseFromSecondCopy() {
+    SingleInstance::raiseWindow(this);
+}
 
 void TfmMain::closeEvent(QCloseEvent* event) {
     if (!QuitConfirmed) {

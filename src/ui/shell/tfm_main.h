@@ -6,7 +6,6 @@
 
 #include <QMainWindow>
 #include <QTimer>
-
 #include <array>
 #include <memory>
 
@@ -40,7 +39,7 @@ struct MainMenu;
 
 class TfmMain : public QMainWindow, public LDeviceScreen {
     Q_OBJECT
-public:
+  public:
     static constexpr const char* kProductName = "Orvanta";
     static constexpr const char* kCaption = "Orvanta V1.0";
 
@@ -106,12 +105,12 @@ public:
     void AskUnitFileName(std::function<void(std::optional<std::string>)> done) override;
     void UnitFileWritten(const std::string& path, bool ok) override;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void buildWindow();
     void buildPages();
     void wireMenu();

@@ -76,8 +76,7 @@ void TfmMain::resizeEvent(QResizeEvent* event) {
 }
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (scroll_ && watched == scroll_ && event->type() == QEvent::Resize)
-        applyLayoutRule();
+    if (scroll_ && watched == scroll_ && event->type() == QEvent::Resize) applyLayoutRule();
     return QMainWindow::eventFilter(watched, event);
 }
 

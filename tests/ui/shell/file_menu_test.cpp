@@ -6,11 +6,11 @@
 #include <QTemporaryDir>
 
 #include "model/file_codec.h"
+#include "shell_fixture.h"
 #include "ui/dialogs/information_dialog.h"
 #include "ui/shell/file_menu_actions.h"
 #include "ui/shell/main_menu.h"
 #include "ui/shell/shell_dialogs.h"
-#include "shell_fixture.h"
 
 namespace orv::test {
 namespace {

@@ -8,9 +8,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "ui/dialogs/exit_dialog.h"
 #include "controls/progress_bar.h"
+#include "shell_fixture.h"
 #include "ui/dialogs/about_dialog.h"
+#include "ui/dialogs/exit_dialog.h"
 #include "ui/dialogs/hid_data_window.h"
 #include "ui/dialogs/information_dialog.h"
 #include "ui/dialogs/lock_setup_dialog.h"
@@ -20,7 +21,6 @@
 #include "ui/shell/function_bar.h"
 #include "ui/shell/main_menu.h"
 #include "ui/shell/shell_dialogs.h"
-#include "shell_fixture.h"
 
 namespace orv::test {
 namespace {
@@ -61,9 +61,9 @@ TEST(MainWindow, EachPageButtonShowsItsOwnPanelsAndLeavesOneCaptionLime) {
         int tag;
         const char* curve;
         const char* param;
-    } pages[] = {{12, "rzgFftGate", "rzgParamGate"},   {8, "rzgFftComp", "rzgParamComp"},
-                 {9, "rzgFftDelay", "rzgParamDelay"},  {11, "rzgFftMatrix", "rzgParamMatrix"},
-                 {2, "rzgFftOut1", "rzgParamOut1"},    {7, "rzgFftOut6", "rzgParamOut6"},
+    } pages[] = {{12, "rzgFftGate", "rzgParamGate"},  {8, "rzgFftComp", "rzgParamComp"},
+                 {9, "rzgFftDelay", "rzgParamDelay"}, {11, "rzgFftMatrix", "rzgParamMatrix"},
+                 {2, "rzgFftOut1", "rzgParamOut1"},   {7, "rzgFftOut6", "rzgParamOut6"},
                  {10, "rzgFftGain", "rzgParamGain"}};
     for (const auto& p : pages) {
         QTest::mouseClick(w.functionBar()->pageButton(p.tag), Qt::LeftButton);
@@ -155,11 +155,14 @@ TEST(MainWindow, HiddenMenuEntriesExistButAreNotShown) {
     const struct {
         QAction* entry;
         QWidget* window;
-    } opens[] = {{m.memoShow, d.memo}, {m.hidData, d.hidData}, {m.lockSetup, d.lockSetup},
+    } opens[] = {{m.memoShow, d.memo},
+                 {m.hidData, d.hidData},
+                 {m.lockSetup, d.lockSetup},
                  {m.about, d.about}};
     for (const auto& o : opens) {
         o.entry->trigger();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return o.window->isVisible(); })) << o.entry->objectName().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return o.window->isVisible(); }))
+            << o.entry->objectName().toStdString();
         o.window->hide();
     }
 }
@@ -170,13 +173,16 @@ TEST(MainWindow, ScrollBarsAppearOnlyBelowTheDesignSize) {
     const struct {
         QSize size;
         bool horizontal, vertical;
-    } cases[] = {{{1000, 600}, true, true},  {{1300, 600}, false, true},
-                 {{1000, 900}, true, false}, {{1118, 720}, false, false},
+    } cases[] = {{{1000, 600}, true, true},
+                 {{1300, 600}, false, true},
+                 {{1000, 900}, true, false},
+                 {{1118, 720}, false, false},
                  {{1300, 900}, false, false}};
     for (const auto& c : cases) {
         w.resize(c.size);
         QApplication::processEvents();
-        EXPECT_EQ(w.scrollArea()->horizontalScrollBar()->isVisible(), c.horizontal) << c.size.width();
+        EXPECT_EQ(w.scrollArea()->horizontalScrollBar()->isVisible(), c.horizontal)
+            << c.size.width();
         EXPECT_EQ(w.scrollArea()->verticalScrollBar()->isVisible(), c.vertical) << c.size.height();
     }
     // A vertical bar takes room from the width, so at exactly the design width the controls
@@ -220,7 +226,10 @@ TEST(StartOptions, CommandLine) {
         std::uint16_t vid, pid;
     } cases[] = {
         {{"orvanta"}, true, 0, linkset::kUsbVendorId, linkset::kUsbProductId},
-        {{"orvanta", "--unit-address", "127.0.0.1"}, true, 0x7F000001, linkset::kUsbVendorId,
+        {{"orvanta", "--unit-address", "127.0.0.1"},
+         true,
+         0x7F000001,
+         linkset::kUsbVendorId,
          linkset::kUsbProductId},
         {{"orvanta", "--usb-id", "1234:abcd"}, true, 0, 0x1234, 0xABCD},
         {{"orvanta", "--unit-address", "127.0.0"}, false, 0, 0, 0},
@@ -260,8 +269,8 @@ TEST(MainWindow, LevelsReachEveryMeterOfTheirChannelAndResetClearsThem) {
     const struct {
         const char* meter;
         int position;
-    } cases[] = {{"pbLevelBackupInA", 5}, {"pbLevelGateInA", 5}, {"pbLevelGateInB", 9},
-                 {"pbLevelBackupOut1", 1}, {"pbLevelOut1", 1},  {"pbLevelCompOut6", 8}};
+    } cases[] = {{"pbLevelBackupInA", 5},  {"pbLevelGateInA", 5}, {"pbLevelGateInB", 9},
+                 {"pbLevelBackupOut1", 1}, {"pbLevelOut1", 1},    {"pbLevelCompOut6", 8}};
     for (const auto& c : cases)
         EXPECT_EQ(child<LProgressBar>(&w, c.meter)->Position(), c.position) << c.meter;
     EXPECT_TRUE(child<QWidget>(&w, "pbLimitCompOut2")->styleSheet().contains("red"));

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QTest>
-
 #include <memory>
 
 #include "ui/language/language.h"

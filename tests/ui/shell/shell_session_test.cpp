@@ -4,18 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
-
 #include <future>
 
 #include "link/link.h"
 #include "link/traffic_log.h"
+#include "shell_fixture.h"
 #include "support/sim_process.h"
 #include "ui/dialogs/exit_dialog.h"
 #include "ui/dialogs/network_dialog.h"
 #include "ui/shell/function_bar.h"
 #include "ui/shell/shell_dialogs.h"
 #include "ui/shell/single_instance.h"
-#include "shell_fixture.h"
 
 namespace orv::test {
 namespace {
@@ -37,7 +36,8 @@ struct OnLineWindow {
         });
         TfmMain& w = *s->w;
         return QTest::qWaitFor(
-            [&] { return w.session().Online && w.functionBar()->linkButton()->isEnabled(); }, 20000);
+            [&] { return w.session().Online && w.functionBar()->linkButton()->isEnabled(); },
+            20000);
     }
 };
 
@@ -77,7 +77,8 @@ TEST(SingleInstance, ASecondCopyRaisesTheFirstAndEnds) {
     ASSERT_FALSE(first.askRunningCopy(200));  // nobody is running yet
     ASSERT_TRUE(first.listen());
     ShellWindow s;
-    QObject::connect(&first, &SingleInstance::raiseRequested, s.w.get(), &TfmMain::raiseFromSecondCopy);
+    QObject::connect(&first, &SingleInstance::raiseRequested, s.w.get(),
+                     &TfmMain::raiseFromSecondCopy);
     s.w->showMinimized();
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.w->isMinimized(); }));
 
@@ -87,7 +88,8 @@ TEST(SingleInstance, ASecondCopyRaisesTheFirstAndEnds) {
         return copy.askRunningCopy(5000);
     });
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return second.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000));
+        [&] { return second.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        10000));
     EXPECT_TRUE(second.get());
     EXPECT_FALSE(s.w->isMinimized());
     EXPECT_TRUE(s.w->isVisible());
