@@ -34,6 +34,22 @@ ShellDialogs::ShellDialogs(LDeviceSession& session, TrafficLog& log, QWidget* w)
     network->setProcessWindow(process);
 }
 
-ShellDialogs::~ShellDialogs() = default;
+// The dialogs hold references to the session and the traffic log, which the main window destroys
+// before its child widgets: the dialogs go first, newest first.
+ShellDialogs::~ShellDialogs() {
+    delete networkSetup;
+    delete factory;
+    delete memo;
+    delete exit;
+    delete information;
+    delete process;
+    delete network;
+    delete lockSetup;
+    delete lockPassword;
+    delete rs232CodeEnglish;
+    delete rs232Code;
+    delete about;
+    delete hidData;
+}
 
 }  // namespace orv

@@ -282,3 +282,19 @@ TEST(MainWindow, LevelsReachEveryMeterOfTheirChannelAndResetClearsThem) {
 
 }  // namespace
 }  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// The traffic window lets go of the log when it closes; it must still find the log when the main
+// window is destroyed with the traffic window open.
+TEST(MainWindow, GoesAwayWithItsTrafficWindowOpen) {
+    auto s = std::make_unique<ShellWindow>();
+    s->w->menu().hidData->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->w->dialogs().hidData->isVisible(); }));
+    EXPECT_TRUE(s->w->trafficLog().attached());
+    s.reset();
+}
+
+}  // namespace
+}  // namespace orv::test
