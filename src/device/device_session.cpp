@@ -67,7 +67,15 @@ LDeviceSession::LDeviceSession(LUnitControl& model, LDeviceScreen& screen, QObje
         SendCommand(CM_MCS_CMD(std::uint8_t(UnitId), code::kSlotTable), false);
         screen_.UnlockResult(LDeviceScreen::Unlock::Accepted);
     });
-    connect(&tmLockClose_, &QTimer::timeout, this, [this] { Disconnect(); });
+    connect(&tmLockClose_, &QTimer::timeout, this, [this] {
+        // The new password must have gone out before the link is dropped: while it (or a level
+        // query ahead of it) waits for its answer, look again a little later, up to two seconds.
+        if (link_ && (link_->IsBusy() || !link_->QueuedPackets().empty()) && ++lockCloseWaits_ < 20) {
+            tmLockClose_.start();
+            return;
+        }
+        Disconnect();
+    });
     connect(&tmLevelRestart_, &QTimer::timeout, this, &LDeviceSession::StartLevelPolling);
 }
 
@@ -347,7 +355,9 @@ void LDeviceSession::StopLevelPolling() {
 // ---------------------------------------------------------------- operation lock
 
 void LDeviceSession::SetLock(const std::string& password4) {
+    StopLevelPolling();
     SendCommand(CM_MCS_SET_LOCK(std::uint8_t(UnitId), password4), true);
+    lockCloseWaits_ = 0;
     tmLockClose_.start();
 }
 

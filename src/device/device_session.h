@@ -167,6 +167,7 @@ private:
     std::uint64_t fileRepliesDue_ = 0;
     int verdict_ = 255;
     int checkCount_ = 0;
+    int lockCloseWaits_ = 0;
 
     QTimer tmDisconnect_, tmComScan_, tmLockPrompt_, tmProcessShow_, tmUpload_, tmInLevelDet_,
         tmLinkBroken_, tmCheck_, tmCmd_, tmLockClose_, tmLevelRestart_;

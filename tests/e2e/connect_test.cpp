@@ -130,3 +130,22 @@ TEST(ConnectChecks, LockedUnitRightWrongAndNoVerdict) {
         EXPECT_FALSE(h.session.Online);
     }
 }
+
+TEST(ConnectChecks, LockSetWhileLevelsFlowReachesTheUnitBeforeTheDisconnect) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.start({"--latency", "150"}));
+    Harness h;
+    ASSERT_TRUE(h.connectAndLoad(sim));
+    h.screen.dialogVisible = false;
+    ASSERT_TRUE(h.levelsFlowing());
+    h.session.SendCommand(CM_MCS_CMD(1, code::kLevel), false);  // in flight: its answer takes 150 ms
+    h.session.SetLock("ZZ99");
+    ASSERT_TRUE(waitFor([&] { return h.session.link() == nullptr; }));
+    EXPECT_EQ(h.packets(code::kSetLock).size(), 1u);
+    // The unit is locked now: the next connection is asked for the password (once the
+    // simulator, which serves one editor at a time, has seen the first one go).
+    QTest::qWait(300);
+    Harness again;
+    again.connect(sim, false);
+    ASSERT_TRUE(waitFor([&] { return again.screen.lockPrompts == 1; }));
+}
