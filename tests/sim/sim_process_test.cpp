@@ -120,7 +120,7 @@ TEST(SimProcessTest, SecondEditorIsTurnedAwayWhileTheFirstIsServed) {
 
 TEST(SimProcessTest, RefusesNonLoopbackAddresses) {
     SimProcess sim;
-    EXPECT_FALSE(sim.start({"--listen", "192.0.2.1:0"}));
+    EXPECT_FALSE(sim.start({"--listen", "[2001:db8::1]:0"}));
     EXPECT_TRUE(sim.errorText().contains("loopback")) << sim.errorText().toStdString();
 }
 

@@ -82,22 +82,22 @@ TEST_F(SetupFixture, SetAppliesIdAndAddressOffLine) {
     EXPECT_TRUE(edit("edId")->isEnabled());
     EXPECT_TRUE(dialog.findChild<QGroupBox*>("gbIpSetting")->isVisibleTo(&dialog));
     type(edit("edId"), "250");
-    const char* octets[] = {"10", "0", "0", "7"};
+    const char* octets[] = {"127", "0", "0", "7"};
     for (int i = 0; i < 4; ++i) type(edit(QString("edIp%1").arg(i + 1).toLatin1()), octets[i]);
     QTest::mouseClick(button("bnSet"), Qt::LeftButton);
 
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(session.UnitId, 250);
-    EXPECT_EQ(session.UnitAddress, 0x0A000007u);
+    EXPECT_EQ(session.UnitAddress, 0x7F000007u);
     ASSERT_EQ(ids.count(), 1);
     EXPECT_EQ(ids.at(0).at(0).toInt(), 250);
     ASSERT_EQ(addresses.count(), 1);
-    EXPECT_EQ(addresses.at(0).at(0).toString(), "IP : 10.0.0.7");
+    EXPECT_EQ(addresses.at(0).at(0).toString(), "IP : 127.0.0.7");
     EXPECT_FALSE(dialog.AutoAddress());
 
     // Shown again, the dialog holds the stored values.
     dialog.NetworkSetup();
-    EXPECT_EQ(edit("edIp1")->text(), "10");
+    EXPECT_EQ(edit("edIp1")->text(), "127");
     EXPECT_EQ(edit("edIp4")->text(), "7");
 }
 
