@@ -75,10 +75,11 @@ inline bool waitFor(const std::function<bool()>& pred, int ms = 8000) {
 }
 
 struct Harness {
+    // Declared first so it goes last: the session's link writes to it until the link is closed.
+    TrafficLog log;
     LUnitControl model;
     RecordingScreen screen;
     LDeviceSession session{model, screen};
-    TrafficLog log;
     std::vector<std::vector<std::uint8_t>> sent;  // every packet written, in order
     std::vector<QString> lines;                   // every traffic-log line
 
