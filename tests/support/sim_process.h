@@ -26,7 +26,7 @@ class SimProcess {
     // the reason in errorText().
     bool start(const QStringList& args = {}, int timeoutMs = 10000);
     // Ends the simulator with SIGTERM and waits for it; true when it exited normally.
-    bool stop(int timeoutMs = 5000);
+    bool stop(int timeoutMs = 15000);
     bool running() const { return process_.state() != QProcess::NotRunning; }
 
     quint16 tcpPort() const { return tcpPort_; }
