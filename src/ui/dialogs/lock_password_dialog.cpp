@@ -1,11 +1,9 @@
 #include "ui/dialogs/lock_password_dialog.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "device/device_session.h"
 #include "ui/dialogs/lock_setup_dialog.h"
@@ -30,19 +28,7 @@ TfmLockPassWord::TfmLockPassWord(LDeviceSession& session, QWidget* parent)
     btnOK_->setObjectName("btnOK");
     bnCancel_ = new QPushButton(this);
     bnCancel_->setObjectName("bnCancel");
-    for (QPushButton* b : {btnOK_, bnCancel_}) b->setAutoDefault(false);
-
-    auto* row = new QHBoxLayout;
-    row->addWidget(lblLockPassword_);
-    row->addWidget(edName_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK_);
-    buttons->addWidget(bnCancel_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    LayOutPasswordDialog(this, lblLockPassword_, edName_, btnOK_, bnCancel_);
 
     // A child of the owner window rather than of this dialog, so that the time-out message
     // stays up after this dialog has closed.

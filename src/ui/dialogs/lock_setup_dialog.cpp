@@ -13,6 +13,22 @@
 
 namespace orv {
 
+void LayOutPasswordDialog(QDialog* dialog, QLabel* label, QLineEdit* edit, QPushButton* ok,
+                          QPushButton* cancel) {
+    for (QPushButton* b : {ok, cancel}) b->setAutoDefault(false);
+    auto* row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(edit);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(row);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
 void SetupPasswordEdit(QLineEdit* edit) {
     edit->setMaxLength(4);
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -39,20 +55,7 @@ TfmLockSetup::TfmLockSetup(LDeviceSession& session, QWidget* parent)
     btnOK_->setObjectName("btnOK");
     btnExit_ = new QPushButton(this);
     btnExit_->setObjectName("btnExit");
-    // Enter in the edit presses OK once, through returnPressed only.
-    for (QPushButton* b : {btnOK_, btnExit_}) b->setAutoDefault(false);
-
-    auto* row = new QHBoxLayout;
-    row->addWidget(lblLockPassword_);
-    row->addWidget(edName_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK_);
-    buttons->addWidget(btnExit_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    LayOutPasswordDialog(this, lblLockPassword_, edName_, btnOK_, btnExit_);
 
     tmClose_.setTimerType(Qt::PreciseTimer);
     tmClose_.setSingleShot(true);

@@ -37,4 +37,10 @@ class TfmLockSetup : public QDialog {
 // input method (the unit takes one byte per character).
 void SetupPasswordEdit(QLineEdit* edit);
 
+// The layout of both lock dialogs: label and edit in a row, the two buttons right-aligned below,
+// fixed size. Enter in the edit presses OK once, through returnPressed only, so neither button
+// is an auto default.
+void LayOutPasswordDialog(QDialog* dialog, QLabel* label, QLineEdit* edit, QPushButton* ok,
+                          QPushButton* cancel);
+
 }  // namespace orv
