@@ -42,15 +42,16 @@ TEST(SimSessionTest, SplitRepliesLeaveInTwoWritesAndInOrder) {
     plan.split = true;
     Recorder rec;
     SimSession session(core, plan, rec.writer(), rec.closer());
-    // Noise first, then two requests in one read, the way a stream may deliver them.
-    const QByteArray in =
-        QByteArray("\x01\x02", 2) + request(code::kIdentify) + request(code::kVersion);
+    // Noise first, then three requests in one read, the way a stream may deliver them.
+    const QByteArray in = QByteArray("\x01\x02", 2) + request(code::kVersion) +
+                          request(code::kPoll) + request(code::kWorkModeQuery);
     session.receive(in.constData(), in.size());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rec.writes.size() == 4; }, 5000));
-    EXPECT_EQ(rec.writes[0] + rec.writes[1], expectedReply(code::kIdentify));
-    EXPECT_EQ(rec.writes[2] + rec.writes[3], expectedReply(code::kVersion));
-    EXPECT_FALSE(rec.writes[0].isEmpty());
-    EXPECT_FALSE(rec.writes[1].isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rec.writes.size() == 5; }, 5000));
+    EXPECT_EQ(rec.writes[0] + rec.writes[1], expectedReply(code::kVersion));
+    // The 9-byte poll answer cannot be cut into two pieces the editor would take as data.
+    EXPECT_EQ(rec.writes[2], expectedReply(code::kPoll));
+    EXPECT_EQ(rec.writes[3] + rec.writes[4], expectedReply(code::kWorkModeQuery));
+    for (const QByteArray& w : rec.writes) EXPECT_GT(w.size(), 5);
 }
 
 TEST(SimSessionTest, LatencyHoldsRepliesBackUntilTheEventLoopRuns) {

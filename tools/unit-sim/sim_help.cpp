@@ -35,7 +35,8 @@ Faults:
   --drop-every N         do not send every Nth reply
   --garble N             corrupt every Nth reply: its closing ETX byte is inverted, so the frame
                          test fails but the stream stays in step
-  --split                send each reply in two writes, 20 ms apart
+  --split                send each reply of 12 bytes or more in two writes, 20 ms apart (each
+                         write over 5 bytes: a shorter read asks the editor for a repeat)
   --latency MS           delay every reply by MS milliseconds
   --close-after N        close the connection after N replies (per connection); a pseudo-
                          terminal is closed for good and its device disappears

@@ -26,7 +26,9 @@ void SimSession::answer(const BSTM& packet) {
     const QByteArray bytes(reinterpret_cast<const char*>(reply->data()), qsizetype(reply->size()));
     const qint64 due = clock_.elapsed() + faults_.plan().latencyMs;
     if (fate.closeAfter) closing_ = true;  // nothing received after this reply is answered
-    if (faults_.plan().split && bytes.size() > 1) {
+    // Over the network the editor takes a read of five bytes or fewer for the unit asking for a
+    // repeat, never for reply data; a split that made such a piece would only test that rule.
+    if (faults_.plan().split && bytes.size() >= 2 * kSplitMinPiece) {
         const qsizetype half = bytes.size() / 2;
         schedule(due, bytes.left(half), false);
         schedule(due + kSplitPauseMs, bytes.mid(half), fate.closeAfter);

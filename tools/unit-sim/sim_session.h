@@ -24,6 +24,8 @@ class SimSession {
 
     // Pause between the two writes of a split reply.
     static constexpr int kSplitPauseMs = 20;
+    // Smallest piece of a split reply; shorter replies go out whole.
+    static constexpr qsizetype kSplitMinPiece = 6;
 
     SimSession(UnitCore& core, const FaultPlan& plan, Writer write, Closer close);
     SimSession(const SimSession&) = delete;
