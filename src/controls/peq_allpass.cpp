@@ -1,5 +1,6 @@
 #include "controls/peq_allpass.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
@@ -75,8 +76,16 @@ TMyPEQAllpass::TMyPEQAllpass(QWidget* parent) : QGroupBox(parent) {
         titles_[i]->setAlignment(Qt::AlignCenter);
         titles_[i]->hide();
     }
-    for (int r = 0; r < kRowCount; ++r) buildRow(r);
-    normalColor_ = rows_[0].edits[0]->palette().color(QPalette::Text);
+    std::array<QString, 3> startText;
+    for (Row& row : rows_) {
+        row.pos = {0, peq::kQPosStart, 0};
+        for (int f = 0; f < 3; ++f) {
+            if (startText[f].isNull())
+                startText[f] = QString::fromStdString(fieldText(f, row.pos[f]));
+            row.text[f] = startText[f];
+        }
+    }
+    normalColor_ = QApplication::palette("QLineEdit").color(QPalette::Text);
     SetLabelColor(labelColor_);
     SetEditBackColor(editBackColor_);
     SetBypassBackColor(bypassBackColor_);
@@ -88,7 +97,15 @@ TMyPEQAllpass::~TMyPEQAllpass() {
     // Children are deleted after this object has stopped being a table; a focused field losing
     // its focus then must not run an entry rule against it.
     for (Row& row : rows_)
-        for (QLineEdit* e : row.edits) e->removeEventFilter(this);
+        if (row.built())
+            for (QLineEdit* e : row.edits) e->removeEventFilter(this);
+}
+
+TMyPEQAllpass::Row& TMyPEQAllpass::builtRow(int r) const {
+    // The widgets are a cache of the row's values: making them changes nothing a reader sees.
+    auto* self = const_cast<TMyPEQAllpass*>(this);
+    if (!rows_[r].built()) self->buildRow(r);
+    return self->rows_[r];
 }
 
 void TMyPEQAllpass::buildRow(int r) {
@@ -100,7 +117,7 @@ void TMyPEQAllpass::buildRow(int r) {
     row.number->setAlignment(Qt::AlignCenter);
     row.number->setAutoFillBackground(true);
     setColorRole(row.number, QPalette::WindowText, bandColor(r));
-    row.pos = {0, peq::kQPosStart, 0};
+    setColorRole(row.number, QPalette::Window, labelColor_);
     for (int f = 0; f < 3; ++f) {
         auto* e = new QLineEdit(this);
         e->setAlignment(Qt::AlignCenter);
@@ -112,7 +129,9 @@ void TMyPEQAllpass::buildRow(int r) {
         e->installEventFilter(this);
         row.edits[f] = e;
         row.spins[f] = buildSpin(r, f);
-        showPosition(r, f);
+        e->setText(row.text[f]);
+        setColorRole(e, QPalette::Base, editBackColor_);
+        if (row.textColor.isValid()) setColorRole(e, QPalette::Text, row.textColor);
     }
     row.type = new QComboBox(this);
     row.type->installEventFilter(this);
@@ -124,7 +143,16 @@ void TMyPEQAllpass::buildRow(int r) {
     });
     row.bypass = new QPushButton(bypassText_, this);
     row.bypass->setCheckable(true);
+    row.bypass->setChecked(row.bypassed);
     connect(row.bypass, &QPushButton::clicked, this, [this, r] { bypassClicked(r); });
+    paintBypass(r);
+    // Shown only by the layout, which places it first.
+    setRowVisible(r, false);
+}
+
+void TMyPEQAllpass::setFieldText(int r, int field, const QString& text) {
+    rows_[r].text[field] = text;
+    if (rows_[r].built()) rows_[r].edits[field]->setText(text);
 }
 
 QWidget* TMyPEQAllpass::buildSpin(int r, int field) {
@@ -183,7 +211,7 @@ void TMyPEQAllpass::setPosition(int r, int field, int pos) {
 }
 
 void TMyPEQAllpass::showPosition(int r, int field) {
-    rows_[r].edits[field]->setText(QString::fromStdString(fieldText(field, rows_[r].pos[field])));
+    setFieldText(r, field, QString::fromStdString(fieldText(field, rows_[r].pos[field])));
 }
 
 // A gain given to a setter is shown as given when the table holds it; a value beyond ±12 dB
@@ -211,7 +239,7 @@ void TMyPEQAllpass::SetQValue(int row, double qPosition) {
 void TMyPEQAllpass::SetGainValue(int row, double db) {
     if (!validRow(row)) return;
     setPosition(row, 2, peq::gainPosFromDb(db));
-    rows_[row].edits[2]->setText(gainSetterText(db, rows_[row].pos[2]));
+    setFieldText(row, 2, gainSetterText(db, rows_[row].pos[2]));
     Change();
 }
 
@@ -224,7 +252,7 @@ void TMyPEQAllpass::SetTypeValue(int row, int type) {
 void TMyPEQAllpass::SetBypassValue(int row, bool bypass) {
     if (!validRow(row)) return;
     rows_[row].bypassed = bypass;
-    rows_[row].bypass->setChecked(bypass);
+    if (rows_[row].built()) rows_[row].bypass->setChecked(bypass);
     Change();
 }
 
@@ -234,10 +262,10 @@ void TMyPEQAllpass::SetEqParamValue(int row, double hz, double qPosition, double
     setPosition(row, 0, peq::freqPosFromHz(hz));
     showPosition(row, 0);
     setPosition(row, 2, peq::gainPosRoundedFromDb(db));
-    rows_[row].edits[2]->setText(gainSetterText(db, rows_[row].pos[2]));
+    setFieldText(row, 2, gainSetterText(db, rows_[row].pos[2]));
     setType(row, type);
     rows_[row].bypassed = bypass;
-    rows_[row].bypass->setChecked(bypass);
+    if (rows_[row].built()) rows_[row].bypass->setChecked(bypass);
     setPosition(row, 1, truncToInt(qPosition));
     showPosition(row, 1);
     Change();
@@ -255,6 +283,7 @@ void TMyPEQAllpass::SetChannelNumber(int count) {
 // Types from the model or a file may be anything; the list only holds 0..6.
 void TMyPEQAllpass::setType(int r, int type) {
     rows_[r].typeIndex = std::clamp(type, 0, kTypeCount - 1);
+    if (!rows_[r].built()) return;
     const QSignalBlocker block(rows_[r].type);
     rows_[r].type->setCurrentIndex(rows_[r].typeIndex);
 }
@@ -263,6 +292,8 @@ void TMyPEQAllpass::setType(int r, int type) {
 
 void TMyPEQAllpass::paintRowText(int r, const QColor& color) {
     if (!validRow(r)) return;
+    rows_[r].textColor = color;
+    if (!rows_[r].built()) return;
     for (QLineEdit* e : rows_[r].edits) setColorRole(e, QPalette::Text, color);
 }
 
@@ -297,6 +328,7 @@ void TMyPEQAllpass::makeCurrent(int r) {
 // ---- change reporting and user edits ----
 
 void TMyPEQAllpass::paintBypass(int r) {
+    if (!rows_[r].built()) return;
     setColorRole(rows_[r].bypass, QPalette::Button,
                  rows_[r].bypassed ? bypassedColor() : bypassBackColor_);
 }
@@ -402,6 +434,7 @@ void TMyPEQAllpass::fillTypeList(int r) {
 
 void TMyPEQAllpass::ChangeLanguage() {
     for (int r = 0; r < kRowCount; ++r) {
+        if (!rows_[r].built()) continue;  // made with the current names
         fillTypeList(r);
         rows_[r].bypass->setText(bypassText_);
     }
@@ -420,24 +453,25 @@ void TMyPEQAllpass::ChangeLanguage(const std::function<QString(const char* key)>
 // ---- widget access ----
 
 QLabel* TMyPEQAllpass::bandLabel(int row) const {
-    return validRow(row) ? rows_[row].number : nullptr;
+    return validRow(row) ? builtRow(row).number : nullptr;
 }
 
 QLineEdit* TMyPEQAllpass::edit(int row, Field field) const {
-    return validRow(row) ? rows_[row].edits[int(field)] : nullptr;
+    return validRow(row) ? builtRow(row).edits[int(field)] : nullptr;
 }
 
 QToolButton* TMyPEQAllpass::spinButton(int row, Field field, bool up) const {
     if (!validRow(row)) return nullptr;
-    return (up ? rows_[row].ups : rows_[row].downs)[int(field)];
+    const Row& r = builtRow(row);
+    return (up ? r.ups : r.downs)[int(field)];
 }
 
 QComboBox* TMyPEQAllpass::typeList(int row) const {
-    return validRow(row) ? rows_[row].type : nullptr;
+    return validRow(row) ? builtRow(row).type : nullptr;
 }
 
 QPushButton* TMyPEQAllpass::bypassButton(int row) const {
-    return validRow(row) ? rows_[row].bypass : nullptr;
+    return validRow(row) ? builtRow(row).bypass : nullptr;
 }
 
 }  // namespace orv

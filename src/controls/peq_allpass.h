@@ -104,8 +104,10 @@ class TMyPEQAllpass : public QGroupBox {
     void showEvent(QShowEvent* event) override;
 
   private:
+    // A row's widgets are made when the row is first laid out on screen or asked for: most
+    // tables show seven of their fifty rows, and many tables are never shown at all.
     struct Row {
-        QLabel* number = nullptr;
+        QLabel* number = nullptr;  // nullptr: the widgets are not made yet
         std::array<QLineEdit*, 3> edits{};
         std::array<QWidget*, 3> spins{};
         std::array<QToolButton*, 3> ups{};
@@ -115,9 +117,15 @@ class TMyPEQAllpass : public QGroupBox {
         std::array<int, 3> pos{};
         int typeIndex = 0;
         bool bypassed = false;
+        std::array<QString, 3> text;  // what the fields show
+        QColor textColor;             // of the fields; invalid: the normal colour
+        bool built() const { return number != nullptr; }
     };
 
+    // The row with its widgets, made on first use (r must be valid).
+    Row& builtRow(int r) const;
     void buildRow(int r);
+    void setFieldText(int r, int field, const QString& text);
     QWidget* buildSpin(int r, int field);
     static bool validRow(int row) { return row >= 0 && row < kRowCount; }
     void setPosition(int r, int field, int pos);

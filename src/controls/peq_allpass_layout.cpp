@@ -34,6 +34,11 @@ void TMyPEQAllpass::showEvent(QShowEvent* event) {
 }
 
 void TMyPEQAllpass::RePaint(bool force) {
+    // A hidden table is laid out (and its shown rows made) when it is shown.
+    if (!isVisible()) {
+        laidOutSize_ = QSize();
+        return;
+    }
     if (!force && size() == laidOutSize_) return;
     laidOutSize_ = size();
     const int cw = std::max(0, (width() - 68) / 5);
@@ -44,7 +49,11 @@ void TMyPEQAllpass::RePaint(bool force) {
     placeTitles(cw, th);
     for (int r = 0; r < kRowCount; ++r) {
         const bool shown = r < channelNumber_;
-        if (shown) placeRow(r, cw, th, rh);
+        if (!shown && !rows_[r].built()) continue;
+        if (shown) {
+            builtRow(r);
+            placeRow(r, cw, th, rh);
+        }
         rows_[r].bypass->setText(bypassText_);
         setRowVisible(r, shown);
     }
@@ -104,7 +113,8 @@ void TMyPEQAllpass::SetTopBottomSpace(int pixels) {
 
 void TMyPEQAllpass::SetLabelColor(const QColor& color) {
     labelColor_ = color;
-    for (Row& row : rows_) setColorRole(row.number, QPalette::Window, color);
+    for (Row& row : rows_)
+        if (row.built()) setColorRole(row.number, QPalette::Window, color);
     for (QLabel* title : titles_) setColorRole(title, QPalette::Window, color);
     RePaint(true);
 }
@@ -112,7 +122,8 @@ void TMyPEQAllpass::SetLabelColor(const QColor& color) {
 void TMyPEQAllpass::SetEditBackColor(const QColor& color) {
     editBackColor_ = color;
     for (Row& row : rows_)
-        for (QLineEdit* e : row.edits) setColorRole(e, QPalette::Base, color);
+        if (row.built())
+            for (QLineEdit* e : row.edits) setColorRole(e, QPalette::Base, color);
     RePaint(true);
 }
 

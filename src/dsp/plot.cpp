@@ -33,17 +33,33 @@ double WrapPhaseSum(double s) {
     return s;
 }
 
-Plot::Plot(PlotCanvas& drawer) : drawer_(drawer) {
-    sections_.reserve(kCount);
-    for (int i = 0; i < kCount; ++i) {
-        sections_.push_back(std::make_unique<FilterSection>());
-        designAndEvaluate(*sections_.back());
-    }
+namespace {
+
+// The start section of every slot: a 0 dB high shelf at 1 kHz, flat in either mode.
+const FilterSection& flatSection(bool phase) {
+    static const FilterSection magnitude;
+    static const FilterSection phaseMode = [] {
+        FilterSection s;
+        s.PhaseMode = true;
+        return s;
+    }();
+    return phase ? phaseMode : magnitude;
+}
+
+}  // namespace
+
+Plot::Plot(PlotCanvas& drawer) : drawer_(drawer) {}
+
+FilterSection& Plot::writable(int slot) {
+    auto& s = sections_[std::size_t(slot)];
+    if (!s) s = std::make_unique<FilterSection>(flatSection(phaseMode_));
+    return *s;
 }
 
 void Plot::SetPhaseMode(bool phase) {
     phaseMode_ = phase;
-    for (auto& s : sections_) s->PhaseMode = phase;
+    for (auto& s : sections_)
+        if (s) s->PhaseMode = phase;
 }
 
 void Plot::designAndEvaluate(FilterSection& s) {
@@ -59,7 +75,7 @@ void Plot::designAndEvaluate(FilterSection& s) {
 
 void Plot::SetSection(int slot, double gainDb, double freqHz, double q, int code) {
     if (!validSlot(slot)) return;
-    FilterSection& s = *sections_[std::size_t(slot)];
+    FilterSection& s = writable(slot);
     s.Gain = gainDb;
     s.Freq = freqHz;
     s.Q = q;
@@ -70,7 +86,7 @@ void Plot::SetSection(int slot, double gainDb, double freqHz, double q, int code
 void Plot::SetPrototypeSection(int slot, double gainDb, double freqHz, double q, int code,
                                float protoA, float protoB) {
     if (!validSlot(slot)) return;
-    FilterSection& s = *sections_[std::size_t(slot)];
+    FilterSection& s = writable(slot);
     s.ProtoA = protoA;
     s.ProtoB = protoB;
     SetSection(slot, gainDb, freqHz, q, code);
@@ -88,7 +104,7 @@ void Plot::buildWorkSections(bool highPass, int row, double fcHz) {
     }
     // The main slot carries the parameters of the last real section (so its Freq is fc) and,
     // as its response, the whole cascade. Its own design would be thrown away, so it is skipped.
-    FilterSection& main = *sections_[std::size_t(highPass ? kHighPassSlot : kLowPassSlot)];
+    FilterSection& main = writable(highPass ? kHighPassSlot : kLowPassSlot);
     const ProtoSection lastPart = last ? *last : ProtoSection{};
     main.ProtoA = lastPart.a;
     main.ProtoB = lastPart.b;
@@ -96,9 +112,9 @@ void Plot::buildWorkSections(bool highPass, int row, double fcHz) {
     main.Freq = fcHz;
     main.Gain = 0.0;
     main.Q = kCrossoverQ;
-    main.Response = sections_[std::size_t(kFirstWorkSlot)]->Response;
+    main.Response = Section(kFirstWorkSlot).Response;
     for (int k = 1; k < kCrossoverWorkSections; ++k) {
-        const auto& r = sections_[std::size_t(kFirstWorkSlot + k)]->Response;
+        const auto& r = Section(kFirstWorkSlot + k).Response;
         for (std::size_t i = 0; i < r.size(); ++i) main.Response[i] += r[i];
     }
 }
@@ -118,9 +134,10 @@ void Plot::BuildCrossover(bool highPass, int slopeEntry, double fcHz) {
 }
 
 void Plot::SumChannel(int channel) {
-    FilterSection& sum = *sections_[std::size_t(kSumSlot)];
-    sum.Response = sections_[0]->Response;
+    FilterSection& sum = writable(kSumSlot);
+    sum.Response = Section(0).Response;
     for (int k = 1; k < kSumSlot; ++k) {
+        if (!sections_[std::size_t(k)]) continue;  // flat
         const auto& r = sections_[std::size_t(k)]->Response;
         for (std::size_t i = 0; i < r.size(); ++i) sum.Response[i] += r[i];
     }
@@ -132,7 +149,7 @@ void Plot::SumChannel(int channel) {
 
 void Plot::ShowBlock(int slot, double y, int kind) {
     if (!validSlot(slot)) return;
-    const FilterSection& s = *sections_[std::size_t(slot)];
+    const FilterSection& s = Section(slot);
     drawer_.DrawBlock(y, ResponseGrid::indexOfHz(s.Freq), markerColour(slot), slot, false, kind);
     drawer_.SetBlockParameter(slot, s.Freq, s.Gain, s.Q, s.Code);
 }
@@ -151,7 +168,7 @@ void Plot::ShowBlockParameters(int typeIndex, int slot, double gainDb, double q,
 
 void Plot::ShowOverlay(int slot, Rgb colour) {
     if (!validSlot(slot)) return;
-    drawer_.FFTDraw(sections_[std::size_t(slot)]->Response.data(), ResponseGrid::kPoints, slot,
+    drawer_.FFTDraw(Section(slot).Response.data(), ResponseGrid::kPoints, slot,
                     colour, 0);
 }
 
@@ -159,11 +176,12 @@ void Plot::HideOverlay(int slot) { drawer_.RemovePlot(slot); }
 
 void Plot::CopyResponse(int slot, const Plot& source, int sourceSlot) {
     if (!validSlot(slot)) return;
-    sections_[std::size_t(slot)]->Response = source.Section(sourceSlot).Response;
+    writable(slot).Response = source.Section(sourceSlot).Response;
 }
 
 const FilterSection& Plot::Section(int slot) const {
-    return *sections_[std::size_t(validSlot(slot) ? slot : 0)];
+    const auto& s = sections_[std::size_t(validSlot(slot) ? slot : 0)];
+    return s ? *s : flatSection(phaseMode_);
 }
 
 }  // namespace orv

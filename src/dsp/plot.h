@@ -7,8 +7,8 @@
 // crossover design; 18..23 copies of the sums of Out1..Out6 for overlays; 24..26 unused.
 // The gain overview plot keeps copies of the six output sums in slots 2..7.
 
+#include <array>
 #include <memory>
-#include <vector>
 
 #include "dsp/filter_section.h"
 #include "dsp/plot_canvas.h"
@@ -63,12 +63,16 @@ public:
 
 private:
     static bool validSlot(int slot) { return slot >= 0 && slot < kCount; }
+    // The slot's own section, made (flat, in the plot's mode) when first written.
+    FilterSection& writable(int slot);
     void designAndEvaluate(FilterSection& s);
     void buildWorkSections(bool highPass, int row, double fcHz);
 
     PlotCanvas& drawer_;
     bool phaseMode_ = false;
-    std::vector<std::unique_ptr<FilterSection>> sections_;
+    // A slot nobody has written holds no section of its own and reads as the flat start
+    // section: most slots of most plots stay flat, and each section carries a whole response.
+    std::array<std::unique_ptr<FilterSection>, kCount> sections_;
     // The last successful design: a section with an unknown code is evaluated with it.
     Biquad scratch_;
 };

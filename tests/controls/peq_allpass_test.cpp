@@ -291,3 +291,41 @@ TEST_F(PeqAllpassTest, Layout) {
     EXPECT_EQ(table->GetChannelNumber(), 50);
     EXPECT_TRUE(table->edit(49, Field::Q)->isVisible());
 }
+
+// A table that has never been shown holds its rows as values only; what was set, coloured and
+// named while it was hidden is all there once its rows are made, by showing or by asking.
+TEST(PeqAllpassHidden, RowsMadeLaterShowEverythingSetBefore) {
+    QWidget page;  // the table's page is hidden
+    auto* table = new TMyPEQAllpass(&page);
+    table->SetChannelNumber(7);
+    table->SetEditBackColor(Qt::white);
+    table->SetBypassBackColor(QColor(192, 192, 192));
+    table->resize(536, 270);
+    table->SetEqParamValue(3, 99.2, 60, -6.0, 2, true);
+    table->SetNowIndex(3);
+    table->ChangeLanguage([](const char* key) { return QString("zh:") + key; });
+    table->SetGainValue(20, 1.25);  // a row beyond the shown ones
+    EXPECT_TRUE(table->findChildren<QLineEdit*>().isEmpty());
+
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    EXPECT_EQ(table->findChildren<QLineEdit*>().size(), 7 * 3);
+    QLineEdit* gain = table->edit(3, Field::Gain);
+    EXPECT_EQ(gain->text(), "-6dB");
+    EXPECT_EQ(table->edit(3, Field::Freq)->text(), "99.2Hz");
+    EXPECT_EQ(gain->palette().color(QPalette::Text), TMyPEQAllpass::highlightColor());
+    EXPECT_EQ(gain->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(gain->geometry().top(), 15 + 3 * 34 + 8 - 1);
+    EXPECT_EQ(table->typeList(3)->currentText(), "zh:SID_EQ_TYPE2");
+    EXPECT_TRUE(table->bypassButton(3)->isChecked());
+    EXPECT_EQ(table->bypassButton(3)->text(), "zh:SID_EQ_BYPASS");
+    EXPECT_EQ(table->bypassButton(3)->palette().color(QPalette::Button),
+              TMyPEQAllpass::bypassedColor());
+    EXPECT_EQ(table->bypassButton(0)->palette().color(QPalette::Button), QColor(192, 192, 192));
+    EXPECT_EQ(table->edit(0, Field::Gain)->palette().color(QPalette::Text),
+              table->normalTextColor());
+
+    QLineEdit* hiddenRow = table->edit(20, Field::Gain);  // made on request, not shown
+    EXPECT_EQ(hiddenRow->text(), "1.25dB");
+    EXPECT_FALSE(hiddenRow->isVisible());
+}

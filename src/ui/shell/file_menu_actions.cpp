@@ -11,26 +11,22 @@
 namespace orv {
 
 FileMenuActions::FileMenuActions(TfmMain& main)
-    : QObject(&main),
-      main_(main),
-      odOpenPreset_(makeDialog("odOpenPreset", "*.prs", false, &openPresetAnswer_)),
-      sdSavePreset_(makeDialog("sdSavePreset", "*.prs", true, &savePresetAnswer_)),
-      odOpenUnit_(makeDialog("odOpenUnit", "*.unt", false, &openUnitAnswer_)),
-      sdSaveUnit_(makeDialog("sdSaveUnit", "*.unt", true, &saveUnitAnswer_)) {
+    : QObject(&main), main_(main) {
     lastFolder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (lastFolder_.isEmpty() || !QDir(lastFolder_).exists()) lastFolder_ = QDir::homePath();
 }
 
-// One dialog, one pending answer: accepted gives the chosen path, rejected gives nothing.
-QFileDialog* FileMenuActions::makeDialog(const char* name, const char* filter, bool save,
-                                         Answer* answer) {
+// Accepted gives the pending answer the chosen path, rejected gives it nothing.
+QFileDialog* FileMenuActions::dialog(FileDialog& d) {
+    if (d.made) return d.made;
     auto* dialog = new QFileDialog(&main_);
-    dialog->setObjectName(QString::fromLatin1(name));
-    dialog->setNameFilter(QString::fromLatin1(filter));
+    dialog->setObjectName(QString::fromLatin1(d.name));
+    dialog->setNameFilter(QString::fromLatin1(d.filter));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setAcceptMode(d.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(d.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setModal(true);
+    Answer* answer = &d.answer;
     connect(dialog, &QDialog::finished, this, [dialog, answer](int result) {
         Answer pending = std::move(*answer);
         *answer = nullptr;
@@ -41,6 +37,7 @@ QFileDialog* FileMenuActions::makeDialog(const char* name, const char* filter, b
         else
             pending(std::nullopt);
     });
+    d.made = dialog;
     return dialog;
 }
 
@@ -50,25 +47,27 @@ void FileMenuActions::remember(const QString& path) {
 
 void FileMenuActions::Save() {
     const Bytes file = buildPresetFile(main_.model().live);
-    sdSavePreset_->setDirectory(lastFolder_);
-    sdSavePreset_->selectFile(QString());
-    savePresetAnswer_ = [this, file](std::optional<QString> chosen) {
+    QFileDialog* d = savePresetDialog();
+    d->setDirectory(lastFolder_);
+    d->selectFile(QString());
+    sdSavePreset_.answer = [this, file](std::optional<QString> chosen) {
         if (!chosen) return;
         remember(*chosen);
         const std::string path = formFileName(chosen->toStdString(), "prs");
         if (!writeFileAtomic(path, file)) main_.ShowInformation("SID_INFO_ERROR_SAVE", nullptr);
     };
-    sdSavePreset_->open();
+    d->open();
 }
 
 void FileMenuActions::Open() {
     main_.SuppressSend = true;
-    odOpenPreset_->setDirectory(lastFolder_);
-    openPresetAnswer_ = [this](std::optional<QString> chosen) {
+    QFileDialog* d = openPresetDialog();
+    d->setDirectory(lastFolder_);
+    odOpenPreset_.answer = [this](std::optional<QString> chosen) {
         if (chosen) openPresetChosen(*chosen);
         main_.SuppressSend = false;
     };
-    odOpenPreset_->open();
+    d->open();
 }
 
 void FileMenuActions::openPresetChosen(const QString& path) {
@@ -95,11 +94,12 @@ void FileMenuActions::Download() {
         main_.ShowInformation("SID_INFO_CON_FIRST", nullptr);
         return;
     }
-    odOpenUnit_->setDirectory(lastFolder_);
-    openUnitAnswer_ = [this](std::optional<QString> chosen) {
+    QFileDialog* d = openUnitDialog();
+    d->setDirectory(lastFolder_);
+    odOpenUnit_.answer = [this](std::optional<QString> chosen) {
         if (chosen) openUnitChosen(*chosen);
     };
-    odOpenUnit_->open();
+    d->open();
 }
 
 void FileMenuActions::openUnitChosen(const QString& path) {
@@ -119,13 +119,14 @@ void FileMenuActions::openUnitChosen(const QString& path) {
 }
 
 void FileMenuActions::AskUnitFileName(std::function<void(std::optional<std::string>)> done) {
-    sdSaveUnit_->setDirectory(lastFolder_);
-    sdSaveUnit_->selectFile(QString());
-    saveUnitAnswer_ = [this, done = std::move(done)](std::optional<QString> chosen) {
+    QFileDialog* d = saveUnitDialog();
+    d->setDirectory(lastFolder_);
+    d->selectFile(QString());
+    sdSaveUnit_.answer = [this, done = std::move(done)](std::optional<QString> chosen) {
         if (chosen) remember(*chosen);
         done(chosen ? std::optional<std::string>(chosen->toStdString()) : std::nullopt);
     };
-    sdSaveUnit_->open();
+    d->open();
 }
 
 }  // namespace orv

@@ -1,7 +1,8 @@
 #pragma once
 // The File menu's preset and unit files: Open and Save of preset files, the whole-unit Upload
-// (ending in a unit file) and Download (starting from one). The four file dialogs are created
-// once and opened with open(); what happens after a dialog runs when it reports its answer.
+// (ending in a unit file) and Download (starting from one). Each of the four file dialogs is
+// created when first needed (a file dialog is costly to build and many sessions never open one)
+// and opened with open(); what happens after a dialog runs when it reports its answer.
 
 #include <QObject>
 #include <functional>
@@ -26,24 +27,31 @@ class FileMenuActions : public QObject {
     // The unit file's name after a whole-unit upload (nothing: cancelled).
     void AskUnitFileName(std::function<void(std::optional<std::string>)> done);
 
-    QFileDialog* openPresetDialog() const { return odOpenPreset_; }
-    QFileDialog* savePresetDialog() const { return sdSavePreset_; }
-    QFileDialog* openUnitDialog() const { return odOpenUnit_; }
-    QFileDialog* saveUnitDialog() const { return sdSaveUnit_; }
+    QFileDialog* openPresetDialog() { return dialog(odOpenPreset_); }
+    QFileDialog* savePresetDialog() { return dialog(sdSavePreset_); }
+    QFileDialog* openUnitDialog() { return dialog(odOpenUnit_); }
+    QFileDialog* saveUnitDialog() { return dialog(sdSaveUnit_); }
 
   private:
     using Answer = std::function<void(std::optional<QString>)>;
-    QFileDialog* makeDialog(const char* name, const char* filter, bool save, Answer* answer);
+    // One dialog and its pending answer.
+    struct FileDialog {
+        const char* name;
+        const char* filter;
+        bool save;
+        QFileDialog* made = nullptr;
+        Answer answer;
+    };
+    QFileDialog* dialog(FileDialog& d);
     void openPresetChosen(const QString& path);
     void openUnitChosen(const QString& path);
     void remember(const QString& path);
 
     TfmMain& main_;
-    QFileDialog* odOpenPreset_;
-    QFileDialog* sdSavePreset_;
-    QFileDialog* odOpenUnit_;
-    QFileDialog* sdSaveUnit_;
-    Answer openPresetAnswer_, savePresetAnswer_, openUnitAnswer_, saveUnitAnswer_;
+    FileDialog odOpenPreset_{"odOpenPreset", "*.prs", false, nullptr, {}};
+    FileDialog sdSavePreset_{"sdSavePreset", "*.prs", true, nullptr, {}};
+    FileDialog odOpenUnit_{"odOpenUnit", "*.unt", false, nullptr, {}};
+    FileDialog sdSaveUnit_{"sdSaveUnit", "*.unt", true, nullptr, {}};
     QString lastFolder_;
 };
 

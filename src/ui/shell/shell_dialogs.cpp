@@ -20,8 +20,6 @@ namespace orv {
 ShellDialogs::ShellDialogs(LDeviceSession& session, TrafficLog& log, QWidget* w)
     : hidData(new TfmHidData(log, w)),
       about(new TfmAbout(w)),
-      rs232Code(new TfmRs232Code(w)),
-      rs232CodeEnglish(new TfmRs232CodeEnglish(w)),
       lockPassword(new TfmLockPassWord(session, w)),
       lockSetup(new TfmLockSetup(session, w)),
       network(new TfmNetwork(session, w)),
@@ -30,8 +28,20 @@ ShellDialogs::ShellDialogs(LDeviceSession& session, TrafficLog& log, QWidget* w)
       exit(new TfmExit(w)),
       memo(new TfmMemo(w)),
       factory(new TfmFactory(session, w)),
-      networkSetup(new TfmNetworkSetup(session, *information, w)) {
+      networkSetup(new TfmNetworkSetup(session, *information, w)),
+      mainWindow_(w) {
     network->setProcessWindow(process);
+}
+
+LRs232CodeWindow* ShellDialogs::rs232Code(bool chinese) {
+    LRs232CodeWindow*& window = chinese ? rs232Chinese_ : rs232English_;
+    if (!window) {
+        if (chinese)
+            window = new TfmRs232Code(mainWindow_);
+        else
+            window = new TfmRs232CodeEnglish(mainWindow_);
+    }
+    return window;
 }
 
 // The dialogs hold references to the session and the traffic log, which the main window destroys
@@ -46,8 +56,8 @@ ShellDialogs::~ShellDialogs() {
     delete network;
     delete lockSetup;
     delete lockPassword;
-    delete rs232CodeEnglish;
-    delete rs232Code;
+    delete rs232English_;
+    delete rs232Chinese_;
     delete about;
     delete hidData;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// Every dialog of the main window, created once at start-up in the program's window order and
-// only shown and hidden afterwards. Dialogs are modal but shown with open(), so no program logic
+// Every dialog of the main window, created once in the program's window order and only shown and
+// hidden afterwards. The two RS-232 code documents are the exception: laying out a long document
+// with its figures is the slowest part of starting, and most sessions never open one, so each is
+// made when it is first asked for. Dialogs are modal but shown with open(), so no program logic
 // waits inside a dialog's own event loop.
 
 #include <memory>
@@ -22,17 +24,19 @@ class TfmInformation;
 class TfmNetwork;
 class TfmNetworkSetup;
 class TfmProcess;
-class TfmRs232Code;
-class TfmRs232CodeEnglish;
+class LRs232CodeWindow;
 
 struct ShellDialogs {
     ShellDialogs(LDeviceSession& session, TrafficLog& log, QWidget* mainWindow);
     ~ShellDialogs();
+    ShellDialogs(const ShellDialogs&) = delete;
+    ShellDialogs& operator=(const ShellDialogs&) = delete;
+
+    // The Chinese (TfmRs232Code) or the English (TfmRs232CodeEnglish) code document.
+    LRs232CodeWindow* rs232Code(bool chinese);
 
     TfmHidData* hidData;
     TfmAbout* about;
-    TfmRs232Code* rs232Code;
-    TfmRs232CodeEnglish* rs232CodeEnglish;
     TfmLockPassWord* lockPassword;
     TfmLockSetup* lockSetup;
     TfmNetwork* network;
@@ -42,6 +46,11 @@ struct ShellDialogs {
     TfmMemo* memo;
     TfmFactory* factory;
     TfmNetworkSetup* networkSetup;
+
+  private:
+    QWidget* mainWindow_;
+    LRs232CodeWindow* rs232Chinese_ = nullptr;
+    LRs232CodeWindow* rs232English_ = nullptr;
 };
 
 }  // namespace orv

@@ -172,10 +172,7 @@ void TfmMain::wireMenu() {
     connect(m.hidData, &QAction::triggered, this, [this] { dialogs_->hidData->show(); });
     connect(m.connected, &QAction::triggered, this, &TfmMain::rzbMenuLinkClick);
     connect(m.rs232Code, &QAction::triggered, this, [this] {
-        if (CurrentLanguage() == Language::English)
-            dialogs_->rs232CodeEnglish->open();
-        else
-            dialogs_->rs232Code->open();
+        dialogs_->rs232Code(CurrentLanguage() != Language::English)->open();
     });
     connect(m.about, &QAction::triggered, this, [this] { dialogs_->about->open(); });
     connect(m.language, &LanguageMenu::languageChanged, this, [this] { ApplyLanguage(); });
