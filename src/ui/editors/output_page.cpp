@@ -8,6 +8,7 @@
 
 #include "controls/fft_draw_phase.h"
 #include "controls/peq_allpass.h"
+#include "model/preset_record.h"
 #include "ui/editors/page_widgets.h"
 
 namespace orv {
@@ -65,6 +66,10 @@ OutputPage::OutputPage(int out, QWidget* workArea)
     table_ = new TMyPEQAllpass(param);
     table_->setObjectName(QStringLiteral("peqPeq") + sfx);
     table_->setGeometry(4, 22, 560, 200);
+    // Seven bands per output, in white fields with silver bypass buttons.
+    table_->SetChannelNumber(kBandCount);
+    table_->SetEditBackColor(Qt::white);
+    table_->SetBypassBackColor(QColor(192, 192, 192));
     setTag(table_, ch);
     auto* band = makePanel(param, QStringLiteral("rzgEqParam") + sfx, 4, 226, 560, 64);
     makeLabel(band, QStringLiteral("lbEqParam") + sfx, QString(), 6, 2, 200);
