@@ -3,6 +3,7 @@
 #include <array>
 
 #include "dsp/filter_section.h"
+#include "dsp/plot.h"
 #include "model/scales.h"
 
 namespace orv {
@@ -28,6 +29,21 @@ SectionValues BandSectionValues(const PeqBand& band, bool bypassed) {
     const int code = bypassed ? int(SectionCode::PASS) : PeqSectionCode(band.type);
     const double gain = code == SectionCode::PASS ? 0.0 : BandMarkerGainDb(band);
     return {code, gain, FreqStepHz(band.freq), scales::qFromStep(band.q)};
+}
+
+void LoadOutputCurve(Plot& plot, const PresetRecord& rec, int output) {
+    if (output < 0 || output >= kOutputCount) return;
+    const ConstOutputRecord out = rec.output(output);
+    for (int b = 0; b < kBandCount; ++b) {
+        const PeqBand band = out.band(b);
+        const SectionValues v = BandSectionValues(band, (rec.bandBypassMask(output) >> b) & 1);
+        plot.SetSection(b, v.gainDb, v.freqHz, v.q, v.code);
+        plot.ShowBlock(b, BandMarkerGainDb(band), Plot::kBandMarker);
+    }
+    const CrossoverSettings x = out.crossover();
+    plot.BuildCrossover(true, x.lowCutSlope, FreqStepHz(x.lowCutFreq));
+    plot.BuildCrossover(false, x.highCutSlope, FreqStepHz(x.highCutFreq));
+    plot.SumChannel(kInputCount + output);
 }
 
 }  // namespace orv

@@ -29,4 +29,12 @@ double BandMarkerGainDb(const PeqBand& band);
 // Frequency of a frequency step, the step clamped to 0..300 first.
 double FreqStepHz(int step);
 
+class Plot;
+
+// Puts output `output` (0..5) of `rec` into `plot`: the seven bands as slots 0..6 with their
+// markers (a bypassed band flat, its marker at its gain), both crossover filters with their
+// markers, and the channel sum in the output's colour. An output outside 0..5 leaves the plot
+// as it is.
+void LoadOutputCurve(Plot& plot, const PresetRecord& rec, int output);
+
 }  // namespace orv

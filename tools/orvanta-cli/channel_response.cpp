@@ -11,17 +11,7 @@ Curve outputResponse(const PresetRecord& rec, int output, bool phase) {
     NullPlotCanvas canvas;
     Plot plot(canvas);
     plot.SetPhaseMode(phase);
-    if (output < 0 || output >= kOutputCount) return plot.Section(Plot::kSumSlot).Response;
-    const ConstOutputRecord out = rec.output(output);
-    for (int b = 0; b < kBandCount; ++b) {
-        const bool bypassed = (rec.bandBypassMask(output) >> b) & 1;
-        const SectionValues v = BandSectionValues(out.band(b), bypassed);
-        plot.SetSection(b, v.gainDb, v.freqHz, v.q, v.code);
-    }
-    const CrossoverSettings x = out.crossover();
-    plot.BuildCrossover(true, x.lowCutSlope, FreqStepHz(x.lowCutFreq));
-    plot.BuildCrossover(false, x.highCutSlope, FreqStepHz(x.highCutFreq));
-    plot.SumChannel(kInputCount + output);
+    LoadOutputCurve(plot, rec, output);
     return plot.Section(Plot::kSumSlot).Response;
 }
 

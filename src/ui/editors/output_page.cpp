@@ -8,7 +8,7 @@
 
 #include "controls/fft_draw_phase.h"
 #include "controls/peq_allpass.h"
-#include "model/preset_record.h"
+#include "dsp/band_section.h"
 #include "ui/editors/page_widgets.h"
 
 namespace orv {
@@ -88,6 +88,15 @@ OutputPage::OutputPage(int out, QWidget* workArea)
 void OutputPage::setShownName(const QString& name) {
     channel_->setText(name);
     gainTitle_->setText(name);
+}
+
+void OutputPage::showBands(const PresetRecord& rec) {
+    const ConstOutputRecord out = rec.output(out_);
+    for (int b = 0; b < kBandCount; ++b) {
+        const PeqBand band = out.band(b);
+        table_->SetEqParamValue(b, FreqStepHz(band.freq), band.q, BandMarkerGainDb(band), band.type,
+                                (rec.bandBypassMask(out_) >> b) & 1);
+    }
 }
 
 void OutputPage::layoutContent(const PageGeometry& g) {

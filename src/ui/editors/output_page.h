@@ -2,6 +2,7 @@
 // The page of one output (used six times): its response plot with the EQ buttons and the
 // magnitude/phase choice, the PEQ band table, the crossover controls and the output's gain strip.
 
+#include "model/preset_record.h"
 #include "ui/editors/page.h"
 
 class QAbstractButton;
@@ -22,6 +23,9 @@ class OutputPage : public Page {
     // The channel label and the gain strip title show the output being edited, which differs from
     // this page's own output while it stands in for an output that follows it.
     void setShownName(const QString& name);
+    // The band table shows this output's seven bands of `rec` (values only: the current row and
+    // its highlight stay as they are).
+    void showBands(const PresetRecord& rec);
     QLabel* channelLabel() const { return channel_; }
     QLabel* gainTitle() const { return gainTitle_; }
 

@@ -10,6 +10,7 @@
 
 #include "controls/fft_draw_phase.h"
 #include "controls/progress_bar.h"
+#include "dsp/band_section.h"
 #include "dsp/colours.h"
 #include "dsp/plot.h"
 #include "ui/dialogs/information_dialog.h"
@@ -47,11 +48,12 @@ void TfmMain::RefreshFromModel() {
         showGainStep(this, ch, QStringLiteral("Backup"), model_.gain(ch));
         if (isOutput(ch)) showGainStep(this, ch, QString(), model_.gain(ch));
     }
-    // The six output curves and their copies on the Gain page's overview.
+    // The six output pages' bands and curves, and the curves' copies on the Gain page's overview.
     Plot& overview = *plots_[6];
     for (int out = 0; out < 6; ++out) {
+        outputs_[std::size_t(out)]->showBands(model_.live);
         Plot& p = *plots_[std::size_t(out)];
-        p.SumChannel(out + 2);
+        LoadOutputCurve(p, model_.live, out);
         outputs_[std::size_t(out)]->plot()->UpdateCurvePage();
         overview.CopyResponse(Plot::kOverlayBase + out + 2, p, Plot::kSumSlot);
         if (gain_->showButton(out)->isChecked())

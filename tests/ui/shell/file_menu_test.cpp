@@ -3,11 +3,17 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
+#include "controls/peq_allpass.h"
+#include "dsp/plot.h"
 #include "model/file_codec.h"
+#include "model/unit_control.h"
 #include "shell_fixture.h"
 #include "ui/dialogs/information_dialog.h"
+#include "ui/editors/output_page.h"
 #include "ui/shell/file_menu_actions.h"
 #include "ui/shell/main_menu.h"
 #include "ui/shell/shell_dialogs.h"
@@ -59,6 +65,32 @@ TEST_F(FileMenu, ASavedPresetOpensAgainAndRestoresTheModel) {
     open(path("show.prs"));
     EXPECT_EQ(w.model().gain(0), saved.input(0).gain());
     EXPECT_EQ(w.model().delay(4), saved.output(2).delay());
+}
+
+// The opened file's bands reach Out2's band table, its curve and the Gain page's copy of it.
+TEST_F(FileMenu, AnOpenedPresetShowsItsBandsAndCurves) {
+    PresetRecord rec = FactoryDefaults();
+    rec.output(1).setBand(0, {180, 170, 20, 0});  // +6 dB peak at 1 kHz
+    rec.output(1).setBand(1, {240, 170, 20, 0});  // +12 dB at 1 kHz, but bypassed
+    rec.setBandBypassMask(1, 0b10);
+    Bytes file = buildPresetFile(rec);
+    QFile out(path("bands.prs"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(reinterpret_cast<const char*>(file.data()), qint64(file.size()));
+    out.close();
+    open(path("bands.prs"));
+
+    const int at1kHz = ResponseGrid::indexOfHz(1000.0);
+    const auto& sum = w.plot(1).Section(Plot::kSumSlot).Response;
+    EXPECT_NEAR(sum[std::size_t(at1kHz)], 6.0, 0.05);
+    EXPECT_EQ(w.plot(6).Section(Plot::kOverlayBase + 3).Response, sum);
+    EXPECT_NEAR(w.plot(0).Section(Plot::kSumSlot).Response[std::size_t(at1kHz)], 0.0, 1e-9);
+    TMyPEQAllpass* table = w.outputPage(1)->bandTable();
+    EXPECT_EQ(table->edit(0, TMyPEQAllpass::Field::Gain)->text(), "6dB");
+    EXPECT_EQ(table->edit(0, TMyPEQAllpass::Field::Freq)->text(), "1.00KHz");
+    EXPECT_TRUE(table->GetBypassValue(1));
+    EXPECT_TRUE(table->bypassButton(1)->isChecked());
+    EXPECT_FALSE(table->GetBypassValue(0));
 }
 
 TEST_F(FileMenu, AFileThatCannotBeReadOrIsNoPresetChangesNothing) {
