@@ -31,13 +31,6 @@ constexpr int kPosMax[3] = {peq::kFreqPosMax, peq::kQPosMax, peq::kGainPosMax};
 constexpr int kEditMaxChars = 7;
 const char* const kTitles[6] = {"EQ", "Frequency", "Q", "Gain", "Type", "Bypass"};
 
-void setColorRole(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
-    if (widget->palette().color(role) == color) return;
-    QPalette palette = widget->palette();
-    palette.setColor(role, color);
-    widget->setPalette(palette);
-}
-
 // Non-integral setter arguments come from other code and may be anything; truncate safely.
 int truncToInt(double v) {
     if (std::isnan(v)) return 0;
@@ -56,6 +49,14 @@ std::string fieldText(int field, int pos) {
 }
 
 }  // namespace
+
+// Palettes are copied only when the colour really changes: most refreshes change nothing.
+void TMyPEQAllpass::setColorRole(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
+    if (widget->palette().color(role) == color) return;
+    QPalette palette = widget->palette();
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+}
 
 QColor TMyPEQAllpass::bandColor(int band) {
     static const QColor kCycle[14] = {

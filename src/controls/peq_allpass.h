@@ -6,6 +6,7 @@
 // through OnChange.
 
 #include <QColor>
+#include <QPalette>
 #include <QGroupBox>
 #include <QString>
 #include <array>
@@ -122,6 +123,7 @@ class TMyPEQAllpass : public QGroupBox {
         bool built() const { return number != nullptr; }
     };
 
+    static void setColorRole(QWidget* widget, QPalette::ColorRole role, const QColor& color);
     // The row with its widgets, made on first use (r must be valid).
     Row& builtRow(int r) const;
     void buildRow(int r);

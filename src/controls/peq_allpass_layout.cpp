@@ -12,13 +12,6 @@ namespace orv {
 
 namespace {
 
-void setColorRole(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
-    if (widget->palette().color(role) == color) return;
-    QPalette palette = widget->palette();
-    palette.setColor(role, color);
-    widget->setPalette(palette);
-}
-
 constexpr int kFieldLeft = 40;  // band number left 12, width 20, gap 8
 
 }  // namespace
