@@ -48,6 +48,7 @@ public:
     // The free text line, transparent over the curves ("BYPASS" on a bypassed EQ).
     void DrawTextA(int x, int y, int fontSize, QColor colour, const QString& fontName,
                    const QString& text);
+    const QString& TextA() const { return text_.text; }
 
     void UpdateCurvePage();
     void DrawPlotsAndLabels();

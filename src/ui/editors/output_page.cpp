@@ -99,6 +99,12 @@ void OutputPage::showBands(const PresetRecord& rec) {
     }
 }
 
+void OutputPage::showEqBypass(bool bypassed) {
+    plot_->DrawTextA(plot_->width() / 3, plot_->height() / 4, 60,
+                     plot_->palette().color(QPalette::Button), QStringLiteral("Times New Roman"),
+                     bypassed ? QStringLiteral("BYPASS") : QString());
+}
+
 void OutputPage::layoutContent(const PageGeometry& g) {
     const int plotWidth = g.curvePanelWidth() - 6 - 120;
     plot_->setGeometry(8, 24, plotWidth, g.responsePlotHeight());

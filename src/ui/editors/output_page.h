@@ -26,6 +26,8 @@ class OutputPage : public Page {
     // The band table shows this output's seven bands of `rec` (values only: the current row and
     // its highlight stay as they are).
     void showBands(const PresetRecord& rec);
+    // "BYPASS" written over the curves while the output's whole EQ is bypassed.
+    void showEqBypass(bool bypassed);
     QLabel* channelLabel() const { return channel_; }
     QLabel* gainTitle() const { return gainTitle_; }
 

@@ -52,6 +52,7 @@ void TfmMain::RefreshFromModel() {
     Plot& overview = *plots_[6];
     for (int out = 0; out < 6; ++out) {
         outputs_[std::size_t(out)]->showBands(model_.live);
+        outputs_[std::size_t(out)]->showEqBypass((model_.live.eqBypassMask() >> out) & 1);
         Plot& p = *plots_[std::size_t(out)];
         LoadOutputCurve(p, model_.live, out);
         outputs_[std::size_t(out)]->plot()->UpdateCurvePage();

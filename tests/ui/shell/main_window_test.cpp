@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "controls/fft_draw_phase.h"
 #include "controls/progress_bar.h"
 #include "shell_fixture.h"
 #include "ui/dialogs/about_dialog.h"
@@ -16,6 +17,7 @@
 #include "ui/dialogs/information_dialog.h"
 #include "ui/dialogs/lock_setup_dialog.h"
 #include "ui/dialogs/memo_window.h"
+#include "ui/editors/output_page.h"
 #include "ui/editors/page_widgets.h"
 #include "ui/language/language_menu.h"
 #include "ui/shell/function_bar.h"
@@ -97,6 +99,20 @@ TEST(MainWindow, AnOutputThatFollowsAnotherShowsItsLeadersPanelsUnderItsOwnName)
     QTest::mouseClick(w.functionBar()->pageButton(2), Qt::LeftButton);
     EXPECT_TRUE(curveShown(w, "rzgFftOut1"));
     EXPECT_EQ(child<QLabel>(&w, "lbFftChannelOut1")->text(), "Out1");
+}
+
+TEST(MainWindow, ABypassedEqIsWrittenOverItsCurve) {
+    ShellWindow s;
+    TfmMain& w = *s.w;
+    w.model().live.setEqBypassMask(0x0021);
+    w.RefreshFromModel();
+    for (int out = 0; out < 6; ++out)
+        EXPECT_EQ(w.outputPage(out)->plot()->TextA(),
+                  out == 0 || out == 5 ? QStringLiteral("BYPASS") : QString())
+            << out;
+    w.model().live.setEqBypassMask(0);
+    w.RefreshFromModel();
+    EXPECT_TRUE(w.outputPage(0)->plot()->TextA().isEmpty());
 }
 
 TEST(MainWindow, AnOutputNoOneLeadsLeavesThePageAsItWas) {
