@@ -202,7 +202,8 @@ TEST(SimProcessTest, UnitMemorySurvivesADumpAndARestart) {
         TcpPeer peer(sim);
         ASSERT_TRUE(peer.ask(CM_MCS_PRESETNAME(1, "Stored Live")));
         ASSERT_TRUE(peer.ask(CM_MCS_CMD(1, code::kStore, 30)));
-        EXPECT_TRUE(sim.stop());
+        // SIGTERM, as an installer's Ctrl-C: the unit memory is still written.
+        EXPECT_TRUE(sim.stop(15000, SimProcess::StopBy::Signal));
     }
     {
         SimProcess sim;

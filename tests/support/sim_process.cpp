@@ -64,12 +64,19 @@ void SimProcess::takeLine(const QString& line) {
     }
 }
 
-bool SimProcess::stop(int timeoutMs) {
+bool SimProcess::stop(int timeoutMs, StopBy how) {
     if (!running()) return process_.exitStatus() == QProcess::NormalExit;
-    process_.terminate();
+    // The simulator always runs with --exit-on-stdin-eof (see start()).
+    if (how == StopBy::InputEnd)
+        process_.closeWriteChannel();
+    else
+        process_.terminate();
     if (!process_.waitForFinished(timeoutMs)) {
-        process_.kill();
-        process_.waitForFinished(timeoutMs);
+        if (how == StopBy::InputEnd) process_.terminate();
+        if (how == StopBy::Signal || !process_.waitForFinished(timeoutMs)) {
+            process_.kill();
+            process_.waitForFinished(timeoutMs);
+        }
         return false;
     }
     return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;

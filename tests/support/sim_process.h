@@ -25,8 +25,14 @@ class SimProcess {
     // Starts the simulator with `args` and waits until it reports READY. False on failure, with
     // the reason in errorText().
     bool start(const QStringList& args = {}, int timeoutMs = 10000);
-    // Ends the simulator with SIGTERM and waits for it; true when it exited normally.
-    bool stop(int timeoutMs = 15000);
+    // How stop() asks the simulator to end. Closing its standard input is what tests use: under
+    // ThreadSanitizer a SIGTERM that arrives just after the start is sometimes never handed to
+    // the simulator's handler, while the end of input always is. The signal stays available
+    // for tests of the signal itself.
+    enum class StopBy { InputEnd, Signal };
+    // Ends the simulator and waits for it (then SIGTERM, then SIGKILL, each after `timeoutMs`);
+    // true when it exited normally on the first request.
+    bool stop(int timeoutMs = 15000, StopBy how = StopBy::InputEnd);
     bool running() const { return process_.state() != QProcess::NotRunning; }
 
     quint16 tcpPort() const { return tcpPort_; }
