@@ -77,14 +77,12 @@ TMyPEQAllpass::TMyPEQAllpass(QWidget* parent) : QGroupBox(parent) {
         titles_[i]->setAlignment(Qt::AlignCenter);
         titles_[i]->hide();
     }
+    const std::array<int, 3> startPos = {0, peq::kQPosStart, 0};
     std::array<QString, 3> startText;
+    for (int f = 0; f < 3; ++f) startText[f] = QString::fromStdString(fieldText(f, startPos[f]));
     for (Row& row : rows_) {
-        row.pos = {0, peq::kQPosStart, 0};
-        for (int f = 0; f < 3; ++f) {
-            if (startText[f].isNull())
-                startText[f] = QString::fromStdString(fieldText(f, row.pos[f]));
-            row.text[f] = startText[f];
-        }
+        row.pos = startPos;
+        row.text = startText;
     }
     normalColor_ = QApplication::palette("QLineEdit").color(QPalette::Text);
     SetLabelColor(labelColor_);

@@ -36,7 +36,7 @@ void LoadOutputCurve(Plot& plot, const PresetRecord& rec, int output) {
     const ConstOutputRecord out = rec.output(output);
     for (int b = 0; b < kBandCount; ++b) {
         const PeqBand band = out.band(b);
-        const SectionValues v = BandSectionValues(band, (rec.bandBypassMask(output) >> b) & 1);
+        const SectionValues v = BandSectionValues(band, rec.bandBypassed(output, b));
         plot.SetSection(b, v.gainDb, v.freqHz, v.q, v.code);
         plot.ShowBlock(b, BandMarkerGainDb(band), Plot::kBandMarker);
     }

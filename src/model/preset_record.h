@@ -206,6 +206,8 @@ public:
     std::uint16_t outputMuteMask() const { return word(kOutputMuteMask); }
     void setOutputMuteMask(std::uint16_t v) { setWord(kOutputMuteMask, v); }
     std::uint16_t bandBypassMask(int k) const { return word(kBandBypassMask + 2 * std::size_t(k)); }
+    // Band b (0..6) of output k (0..5) is bypassed.
+    bool bandBypassed(int k, int b) const { return (bandBypassMask(k) >> b) & 1; }
     void setBandBypassMask(int k, std::uint16_t v) { setWord(kBandBypassMask + 2 * std::size_t(k), v); }
     std::uint16_t testToneMode() const { return word(kTestToneMode); }
     void setTestToneMode(std::uint16_t v) { setWord(kTestToneMode, v); }

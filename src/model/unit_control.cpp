@@ -68,7 +68,7 @@ PeqBand LUnitControl::band(int ch, int b) const {
 }
 
 bool LUnitControl::bandBypassed(int ch, int b) const {
-    return isOutput(ch) && validBand(b) && ((live.bandBypassMask(ch - 2) >> b) & 1);
+    return isOutput(ch) && validBand(b) && live.bandBypassed(ch - 2, b);
 }
 
 bool LUnitControl::eqBypassed(int ch) const {

@@ -105,7 +105,7 @@ void addBand(FieldList& f, const PresetRecord& rec, int k, int b) {
     f.value(n + "gain", band.gain, db, "dB", eqPageGainText(db));
     const double q = qFromStep(band.q);
     f.value(n + "Q", band.q, q, "", format("%3.2f", q));
-    f.onOff(n + "bypass", (rec.bandBypassMask(k) >> b) & 1, "on", "off");
+    f.onOff(n + "bypass", rec.bandBypassed(k, b), "on", "off");
 }
 
 void addOutput(FieldList& f, const PresetRecord& rec, int k) {

@@ -95,7 +95,7 @@ void OutputPage::showBands(const PresetRecord& rec) {
     for (int b = 0; b < kBandCount; ++b) {
         const PeqBand band = out.band(b);
         table_->SetEqParamValue(b, FreqStepHz(band.freq), band.q, BandMarkerGainDb(band), band.type,
-                                (rec.bandBypassMask(out_) >> b) & 1);
+                                rec.bandBypassed(out_, b));
     }
 }
 

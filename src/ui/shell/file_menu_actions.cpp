@@ -41,33 +41,34 @@ QFileDialog* FileMenuActions::dialog(FileDialog& d) {
     return dialog;
 }
 
+void FileMenuActions::ask(FileDialog& d, Answer answer) {
+    QFileDialog* shown = dialog(d);
+    shown->setDirectory(lastFolder_);
+    if (d.save) shown->selectFile(QString());
+    d.answer = std::move(answer);
+    shown->open();
+}
+
 void FileMenuActions::remember(const QString& path) {
     lastFolder_ = QFileInfo(path).absolutePath();
 }
 
 void FileMenuActions::Save() {
     const Bytes file = buildPresetFile(main_.model().live);
-    QFileDialog* d = savePresetDialog();
-    d->setDirectory(lastFolder_);
-    d->selectFile(QString());
-    sdSavePreset_.answer = [this, file](std::optional<QString> chosen) {
+    ask(sdSavePreset_, [this, file](std::optional<QString> chosen) {
         if (!chosen) return;
         remember(*chosen);
         const std::string path = formFileName(chosen->toStdString(), "prs");
         if (!writeFileAtomic(path, file)) main_.ShowInformation("SID_INFO_ERROR_SAVE", nullptr);
-    };
-    d->open();
+    });
 }
 
 void FileMenuActions::Open() {
     main_.SuppressSend = true;
-    QFileDialog* d = openPresetDialog();
-    d->setDirectory(lastFolder_);
-    odOpenPreset_.answer = [this](std::optional<QString> chosen) {
+    ask(odOpenPreset_, [this](std::optional<QString> chosen) {
         if (chosen) openPresetChosen(*chosen);
         main_.SuppressSend = false;
-    };
-    d->open();
+    });
 }
 
 void FileMenuActions::openPresetChosen(const QString& path) {
@@ -94,12 +95,9 @@ void FileMenuActions::Download() {
         main_.ShowInformation("SID_INFO_CON_FIRST", nullptr);
         return;
     }
-    QFileDialog* d = openUnitDialog();
-    d->setDirectory(lastFolder_);
-    odOpenUnit_.answer = [this](std::optional<QString> chosen) {
+    ask(odOpenUnit_, [this](std::optional<QString> chosen) {
         if (chosen) openUnitChosen(*chosen);
-    };
-    d->open();
+    });
 }
 
 void FileMenuActions::openUnitChosen(const QString& path) {
@@ -119,14 +117,10 @@ void FileMenuActions::openUnitChosen(const QString& path) {
 }
 
 void FileMenuActions::AskUnitFileName(std::function<void(std::optional<std::string>)> done) {
-    QFileDialog* d = saveUnitDialog();
-    d->setDirectory(lastFolder_);
-    d->selectFile(QString());
-    sdSaveUnit_.answer = [this, done = std::move(done)](std::optional<QString> chosen) {
+    ask(sdSaveUnit_, [this, done = std::move(done)](std::optional<QString> chosen) {
         if (chosen) remember(*chosen);
         done(chosen ? std::optional<std::string>(chosen->toStdString()) : std::nullopt);
-    };
-    d->open();
+    });
 }
 
 }  // namespace orv

@@ -43,6 +43,9 @@ class FileMenuActions : public QObject {
         Answer answer;
     };
     QFileDialog* dialog(FileDialog& d);
+    // Opens the dialog in the last folder used (a save dialog with no name chosen yet); `answer`
+    // runs when it closes.
+    void ask(FileDialog& d, Answer answer);
     void openPresetChosen(const QString& path);
     void openUnitChosen(const QString& path);
     void remember(const QString& path);
