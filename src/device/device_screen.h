@@ -7,7 +7,10 @@
 #include <optional>
 #include <string>
 
+#include <vector>
+
 #include "device/level_decoder.h"
+#include "model/param_edit.h"
 
 namespace orv {
 
@@ -30,6 +33,11 @@ public:
 
     // The live model was replaced as a whole (upload, file, off-line copy): refresh every control.
     virtual void ModelReplaced() {}
+    // One edit has been applied to the model: every view of that value on `channels` (the edited
+    // channel and those linked with it; empty for unit-wide values) shows the model again.
+    virtual void ParamEdited(const ParamEdit& e, const std::vector<int>& channels) {
+        (void)e, (void)channels;
+    }
     // The running preset or the preset name lists changed.
     virtual void PresetChanged() {}
     virtual void PresetNamesChanged() {}

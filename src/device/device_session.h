@@ -18,6 +18,7 @@
 #include "link/link.h"
 #include "link/link_owner.h"
 #include "model/file_codec.h"
+#include "model/param_edit.h"
 #include "model/unit_control.h"
 
 namespace orv {
@@ -71,6 +72,13 @@ public:
 
     // Sets UnitId (1..254; other values are ignored) and the open link's poll addressee.
     void SetUnitId(int id);
+
+    // While set (the screen is being set from the model), edits change the model but send nothing.
+    bool SuppressSend = false;
+    // The one edit path: applies `e` to the model (its link group included), sends its command
+    // unless SuppressSend, and tells the screen once which channels it touched. Every user edit
+    // from every page comes through here, and nothing else sends parameter commands.
+    void Edit(const ParamEdit& e);
 
     // Serialises the record and enqueues it on the open link; false (nothing sent) without one.
     bool SendCommand(const LCmd& record, bool forceAppend);

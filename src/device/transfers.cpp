@@ -182,8 +182,7 @@ void LDeviceSession::CopyChannel(int src, int dst, bool lastOfBatch) {
 }
 
 void LDeviceSession::SetLinkMask(int ch, std::uint16_t mask) {
-    model_.setLinkMask(ch, mask);
-    SendCommand(CM_MCS_CMD(u8(UnitId), code::kLinkMask, u8(ch), u8(mask & 0xFF)), true);
+    Edit(ParamEdit::linkMask(ch, mask));
 }
 
 // ---------------------------------------------------------------- preset file

@@ -225,4 +225,99 @@ void LUnitControl::parseImage(const Byte* image) {
     std::copy(image + 2, image + PresetRecord::kSize, live.bytes.begin() + 2);
 }
 
+void LUnitControl::apply(const ParamEdit& e) {
+    const int ch = e.channel;
+    switch (e.kind) {
+        case ParamKind::Gain: setGain(ch, e.value); break;
+        case ParamKind::Mute: setMute(ch, e.value != 0); break;
+        case ParamKind::Polarity: setPolarity(ch, e.value != 0); break;
+        case ParamKind::Gate: setGate(ch, e.gate); break;
+        case ParamKind::Comp: setComp(ch, e.comp); break;
+        case ParamKind::Delay: setDelay(ch, e.value); break;
+        case ParamKind::DelayUnit: setDelayUnit(e.value); break;
+        case ParamKind::Matrix: setMatrix(ch, e.value); break;
+        case ParamKind::HighPass: setHighPass(ch, e.value, e.extra); break;
+        case ParamKind::LowPass: setLowPass(ch, e.value, e.extra); break;
+        case ParamKind::Band:
+            setBand(ch, e.band, e.peq);
+            setBandBypass(ch, e.band, e.extra != 0);
+            break;
+        case ParamKind::EqBypass: setEqBypass(ch, e.value != 0); break;
+        case ParamKind::ChannelName: setChannelName(ch, e.text); break;
+        case ParamKind::LinkMask: setLinkMask(ch, e.value); break;
+        case ParamKind::PresetName: live.setPresetName(e.text); break;
+        case ParamKind::TestTone: break;
+    }
+}
+
+ParamEdit LUnitControl::current(const ParamEdit& e) const {
+    const int ch = e.channel;
+    switch (e.kind) {
+        case ParamKind::Gain: return ParamEdit::gain(ch, gain(ch));
+        case ParamKind::Mute: return ParamEdit::mute(ch, muted(ch));
+        case ParamKind::Polarity: return ParamEdit::polarity(ch, polarity(ch));
+        case ParamKind::Gate: return ParamEdit::gateOf(ch, gate(ch));
+        case ParamKind::Comp: return ParamEdit::compOf(ch, comp(ch));
+        case ParamKind::Delay: return ParamEdit::delay(ch, delay(ch));
+        case ParamKind::DelayUnit: return ParamEdit::delayUnit(live.delayUnit());
+        case ParamKind::Matrix: return ParamEdit::matrix(ch, matrix(ch));
+        case ParamKind::HighPass: {
+            const CrossoverSettings x = crossover(ch);
+            return ParamEdit::highPass(ch, x.lowCutFreq, x.lowCutSlope);
+        }
+        case ParamKind::LowPass: {
+            const CrossoverSettings x = crossover(ch);
+            return ParamEdit::lowPass(ch, x.highCutFreq, x.highCutSlope);
+        }
+        case ParamKind::Band:
+            return ParamEdit::bandOf(ch, e.band, band(ch, e.band), bandBypassed(ch, e.band));
+        case ParamKind::EqBypass: return ParamEdit::eqBypass(ch, eqBypassed(ch));
+        case ParamKind::ChannelName: {
+            std::string raw(kChannelNameSize, '\0');
+            const Byte* p = isInput(ch)    ? live.input(ch).data()
+                            : isOutput(ch) ? live.output(ch - 2).data()
+                                           : nullptr;
+            if (p) raw.assign(reinterpret_cast<const char*>(p), kChannelNameSize);
+            return ParamEdit::channelName(ch, raw);
+        }
+        case ParamKind::LinkMask: return ParamEdit::linkMask(ch, linkMask(ch));
+        case ParamKind::PresetName:
+            return ParamEdit::presetName(std::string(
+                reinterpret_cast<const char*>(live.bytes.data() + PresetRecord::kPresetName),
+                kPresetNameSize));
+        case ParamKind::TestTone:
+            return ParamEdit::testTone(live.testToneMode(), live.testToneFreq());
+    }
+    return e;
+}
+
+std::vector<int> LUnitControl::touched(const ParamEdit& e) const {
+    const int ch = e.channel;
+    const bool known = isInput(ch) || isOutput(ch);
+    switch (e.kind) {
+        case ParamKind::DelayUnit:
+        case ParamKind::PresetName:
+        case ParamKind::TestTone:
+            return {};
+        case ParamKind::Gate:
+            return isInput(ch) ? group(ch) : std::vector<int>{};
+        case ParamKind::Comp:
+        case ParamKind::Delay:
+        case ParamKind::HighPass:
+        case ParamKind::LowPass:
+        case ParamKind::EqBypass:
+            return isOutput(ch) ? group(ch) : std::vector<int>{};
+        case ParamKind::Band:
+            return isOutput(ch) && e.band >= 0 && e.band < kBandCount ? group(ch)
+                                                                      : std::vector<int>{};
+        case ParamKind::Matrix:
+            return isOutput(ch) ? std::vector<int>{ch} : std::vector<int>{};
+        case ParamKind::ChannelName:
+        case ParamKind::LinkMask:
+            return known ? std::vector<int>{ch} : std::vector<int>{};
+        default:
+            return known ? group(ch) : std::vector<int>{};
+    }
+}
+
 }  // namespace orv

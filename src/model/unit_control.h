@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/param_edit.h"
 #include "model/preset_record.h"
 
 namespace orv {
@@ -75,6 +76,15 @@ public:
     void setChannelName(int ch, std::string_view name);
     void setLinkMask(int ch, std::uint16_t mask);
     void setDelayUnit(std::uint16_t unit);
+
+    // One edit through the setters above (link group included where the kind follows links).
+    // Edits for channels, bands or kinds the unit has not are ignored. The test tone is the unit's
+    // generator, not part of the stored parameters, so applying it changes nothing here.
+    void apply(const ParamEdit& e);
+    // The edit that would restore what `e` replaces: same kind, channel and band, today's value.
+    ParamEdit current(const ParamEdit& e) const;
+    // The channels `e` writes, lowest first; empty for the unit-wide kinds.
+    std::vector<int> touched(const ParamEdit& e) const;
 
     // Copies the processing settings of `src` onto every channel of the group of `dst` (same kind
     // only; names, routing and link masks stay). Returns false when nothing was copied.

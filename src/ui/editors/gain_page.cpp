@@ -5,6 +5,8 @@
 #include <QLabel>
 
 #include "controls/fft_draw_phase.h"
+#include "model/unit_control.h"
+#include "ui/editors/gain_strip.h"
 #include "ui/editors/page_widgets.h"
 
 namespace orv {
@@ -29,11 +31,19 @@ GainPage::GainPage(QWidget* workArea)
     auto* inputs = makePanel(param, QStringLiteral("rzgGainInput"), 4, 4, 240, 286);
     makeLabel(inputs, QStringLiteral("lbGainInput"), QStringLiteral("IN"), 6, 2, 100);
     for (int ch = 0; ch < 2; ++ch)
-        makeGainStrip(inputs, ch, QStringLiteral("Backup"), 6 + 116 * ch, 22, 260);
+        strips_[std::size_t(ch)] = std::make_unique<GainStrip>(
+            inputs, *this, ch, QStringLiteral("Backup"), 6 + 116 * ch, 22, 260);
     auto* outputs = makePanel(param, QStringLiteral("rzgGainOutput"), 250, 4, 710, 286);
     makeLabel(outputs, QStringLiteral("lbGainOutput"), QStringLiteral("OUT"), 6, 2, 100);
     for (int ch = 2; ch < 8; ++ch)
-        makeGainStrip(outputs, ch, QStringLiteral("Backup"), 6 + 116 * (ch - 2), 22, 260);
+        strips_[std::size_t(ch)] = std::make_unique<GainStrip>(
+            outputs, *this, ch, QStringLiteral("Backup"), 6 + 116 * (ch - 2), 22, 260);
+}
+
+GainPage::~GainPage() = default;
+
+void GainPage::show(ParamKind kind, int ch) {
+    if (bound() && ch >= 0 && ch < kChannelCount) strips_[std::size_t(ch)]->show(kind, unit());
 }
 
 void GainPage::layoutContent(const PageGeometry& g) {

@@ -3,6 +3,7 @@
 // strips of the eight channels (gain, mute, polarity, level meter).
 
 #include <array>
+#include <memory>
 
 #include "ui/editors/page.h"
 
@@ -10,11 +11,15 @@ class QAbstractButton;
 
 namespace orv {
 
+class GainStrip;
 class LMyFFTDrawPhase;
 
 class GainPage : public Page {
   public:
     explicit GainPage(QWidget* workArea);
+    ~GainPage() override;
+    GainStrip& strip(int ch) const { return *strips_[std::size_t(ch)]; }
+    void show(ParamKind kind, int ch) override;
     LMyFFTDrawPhase* plot() const { return plot_; }
     QAbstractButton* showButton(int out) const { return show_[std::size_t(out)]; }  // 0..5
 
@@ -25,6 +30,7 @@ class GainPage : public Page {
     LMyFFTDrawPhase* plot_;
     QFrame* showPanel_;
     std::array<QAbstractButton*, 6> show_{};
+    std::array<std::unique_ptr<GainStrip>, 8> strips_;
 };
 
 }  // namespace orv

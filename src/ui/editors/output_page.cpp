@@ -9,6 +9,8 @@
 #include "controls/fft_draw_phase.h"
 #include "controls/peq_allpass.h"
 #include "dsp/band_section.h"
+#include "model/unit_control.h"
+#include "ui/editors/gain_strip.h"
 #include "ui/editors/page_widgets.h"
 
 namespace orv {
@@ -80,9 +82,16 @@ OutputPage::OutputPage(int out, QWidget* workArea)
     makeCrossover(param, sfx, true, 570, ch);
     makeCrossover(param, sfx, false, 570, ch);
     param->findChild<QFrame*>(QStringLiteral("rzgHighCut") + sfx)->move(570, 148);
-    auto* strip = makeGainStrip(param, ch, QString(), 760, 4, 286);
+    strip_ = std::make_unique<GainStrip>(param, *this, ch, QString(), 760, 4, 286);
+    QFrame* strip = strip_->frame();
     makeLabel(strip, QStringLiteral("lbGain") + sfx, QString(), 84, 24, 24);
     gainTitle_ = strip->findChild<QLabel*>(QStringLiteral("lbGainName") + sfx);
+}
+
+OutputPage::~OutputPage() = default;
+
+void OutputPage::show(ParamKind kind, int ch) {
+    if (bound() && ch == out_ + 2) strip_->show(kind, unit());
 }
 
 void OutputPage::setShownName(const QString& name) {

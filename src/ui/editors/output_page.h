@@ -2,6 +2,8 @@
 // The page of one output (used six times): its response plot with the EQ buttons and the
 // magnitude/phase choice, the PEQ band table, the crossover controls and the output's gain strip.
 
+#include <memory>
+
 #include "model/preset_record.h"
 #include "ui/editors/page.h"
 
@@ -10,6 +12,7 @@ class QLabel;
 
 namespace orv {
 
+class GainStrip;
 class LMyFFTDrawPhase;
 class TMyPEQAllpass;
 
@@ -17,6 +20,9 @@ class OutputPage : public Page {
   public:
     // `out` is 0..5 for Out1..Out6.
     OutputPage(int out, QWidget* workArea);
+    ~OutputPage() override;
+    GainStrip& strip() const { return *strip_; }
+    void show(ParamKind kind, int ch) override;
     int output() const { return out_; }
     LMyFFTDrawPhase* plot() const { return plot_; }
     TMyPEQAllpass* bandTable() const { return table_; }
@@ -41,6 +47,7 @@ class OutputPage : public Page {
     QLabel* channel_;
     QLabel* gainTitle_;
     QFrame* buttons_;
+    std::unique_ptr<GainStrip> strip_;
 };
 
 }  // namespace orv

@@ -22,6 +22,15 @@ void Page::setShown(bool shown) {
     }
 }
 
+void Page::bind(const LUnitControl& model, EditSink sink) {
+    model_ = &model;
+    sink_ = std::move(sink);
+}
+
+void Page::emitEdit(const ParamEdit& e) const {
+    if (sink_) sink_(e);
+}
+
 void Page::applyGeometry(const PageGeometry& g) {
     curve_->setGeometry(3, 4, g.curvePanelWidth() - 6, g.curvePanelHeight());
     const int top = g.paramPanelTop();

@@ -6,10 +6,19 @@
 
 #include <QString>
 
+#include <functional>
+
+#include "model/param_edit.h"
+
 class QFrame;
 class QWidget;
 
 namespace orv {
+
+class LUnitControl;
+
+// Where a page's controls hand their edits: the main window passes them to the one edit path.
+using EditSink = std::function<void(const ParamEdit&)>;
 
 // Page numbers: the Tags of the page buttons.
 namespace page {
@@ -53,10 +62,19 @@ class Page {
     QFrame* paramPanel() const { return param_; }
 
     void setShown(bool shown);
+    // The model the page reads and the sink its controls' edits go to.
+    void bind(const LUnitControl& model, EditSink sink);
+    // Shows the model's `kind` of channel `ch` (-1 for values of the whole unit) on this page's
+    // controls, without raising edits. Pages without such a control do nothing.
+    virtual void show(ParamKind kind, int ch) { (void)kind, (void)ch; }
+    // Hands an edit of one of this page's controls on (nothing before the page is bound).
+    void emitEdit(const ParamEdit& e) const;
+    bool bound() const { return model_ != nullptr; }
     // Places both panels and their contents for the window size.
     void applyGeometry(const PageGeometry& g);
 
   protected:
+    const LUnitControl& unit() const { return *model_; }
     virtual void layoutContent(const PageGeometry& g) = 0;
     static constexpr int kParamWidth = 1100;
 
@@ -64,6 +82,8 @@ class Page {
     int tag_;
     QFrame* curve_;
     QFrame* param_;
+    const LUnitControl* model_ = nullptr;
+    EditSink sink_;
 };
 
 }  // namespace orv

@@ -35,11 +35,4 @@ LProgressBar* makeMeter(QWidget* parent, const QString& name, int segments, int 
 void setTag(QWidget* w, int tag);
 int tagOf(const QObject* o);  // -1 without a Tag
 
-// The gain strip of one channel: title, slider, value box, mute and polarity buttons, level meter
-// and (outputs) limiter lamp. `infix` is "Backup" for the strips of the Gain page and empty for
-// the strip on an output page; the title label is lbGainBackupInA / lbGainNameOut1.
-QFrame* makeGainStrip(QWidget* parent, int ch, const QString& infix, int x, int y, int h);
-// Shows a gain step on the strip's slider and value box (without emitting changes).
-void showGainStep(QWidget* root, int ch, const QString& infix, int step);
-
 }  // namespace orv

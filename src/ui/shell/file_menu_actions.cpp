@@ -64,10 +64,10 @@ void FileMenuActions::Save() {
 }
 
 void FileMenuActions::Open() {
-    main_.SuppressSend = true;
+    main_.session().SuppressSend = true;
     ask(odOpenPreset_, [this](std::optional<QString> chosen) {
         if (chosen) openPresetChosen(*chosen);
-        main_.SuppressSend = false;
+        main_.session().SuppressSend = false;
     });
 }
 

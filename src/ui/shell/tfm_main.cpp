@@ -114,6 +114,11 @@ void TfmMain::buildPages() {
     matrix_ = add(new MatrixPage(workArea_));
     for (int out = 0; out < 6; ++out)
         outputs_[std::size_t(out)] = add(new OutputPage(out, workArea_));
+    for (const auto& p : pages_)
+        p->bind(model_, [this](const ParamEdit& e) { session_.Edit(e); });
+    tmEqCurve_.setSingleShot(true);
+    tmEqCurve_.setInterval(1);
+    connect(&tmEqCurve_, &QTimer::timeout, this, &TfmMain::redrawDirtyCurves);
     for (LProgressBar* meter : workArea_->findChildren<LProgressBar*>())
         if (isInput(tagOf(meter)) || isOutput(tagOf(meter))) meters_.push_back(meter);
     for (QFrame* lamp : workArea_->findChildren<QFrame*>())

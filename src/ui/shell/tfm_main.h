@@ -48,7 +48,6 @@ class TfmMain : public QMainWindow, public LDeviceScreen {
 
     // --- window state
     bool QuitConfirmed = false;
-    bool SuppressSend = false;
     bool StartingUp = false;  // raised only around the first refresh
     int CompDisplayChannel = 4;
     int GateDisplayChannel = 0;
@@ -103,6 +102,7 @@ class TfmMain : public QMainWindow, public LDeviceScreen {
     void LockPrompt() override;
     void UnlockResult(Unlock result) override;
     void AskUnitFileName(std::function<void(std::optional<std::string>)> done) override;
+    void ParamEdited(const ParamEdit& e, const std::vector<int>& channels) override;
     void UnitFileWritten(const std::string& path, bool ok) override;
 
   protected:
@@ -122,6 +122,11 @@ class TfmMain : public QMainWindow, public LDeviceScreen {
     void onQuitAnswered(bool quit);
     void showPage(int tag, int shownOutput);
     void refreshOutputCurve(int out, int clickedOut);
+    // Every view of `kind` for the channels (-1: the whole unit's value) shows the model.
+    void showEverywhere(ParamKind kind, const std::vector<int>& channels);
+    // Recomputes an output's curve from the model, and its copy on the Gain page's overview.
+    void loadCurve(int out);
+    void redrawDirtyCurves();
     LanguageScreenState languageState() const;
 
     LUnitControl model_;
@@ -150,6 +155,10 @@ class TfmMain : public QMainWindow, public LDeviceScreen {
     int currentPage_ = page::kGain;
     Page* shownPage_ = nullptr;
     QTimer tmStartConnect_;
+    // Output curves waiting to be recomputed (bit per output): a burst of edits costs one
+    // computation, made by the short single-shot timer after the burst's events.
+    unsigned dirtyCurves_ = 0;
+    QTimer tmEqCurve_;
 };
 
 }  // namespace orv

@@ -42,24 +42,55 @@ QString fromUnitText(const std::string& bytes) {
 }  // namespace
 
 void TfmMain::RefreshFromModel() {
+    // Setting controls raises no edits (they are set under signal blockers); the flag keeps
+    // anything that still slips through from reaching the unit.
+    const bool wasSuppressed = session_.SuppressSend;
+    session_.SuppressSend = true;
     const int preset = session_.CurrentPreset;
     presetBar_->showPreset(preset, fromUnitText(model_.live.presetName()).left(14));
-    for (int ch = 0; ch < kChannelCount; ++ch) {
-        showGainStep(this, ch, QStringLiteral("Backup"), model_.gain(ch));
-        if (isOutput(ch)) showGainStep(this, ch, QString(), model_.gain(ch));
-    }
-    // The six output pages' bands and curves, and the curves' copies on the Gain page's overview.
-    Plot& overview = *plots_[6];
+    std::vector<int> all;
+    for (int ch = 0; ch < kChannelCount; ++ch) all.push_back(ch);
+    for (int k = 0; k <= int(ParamKind::TestTone); ++k) showEverywhere(ParamKind(k), all);
     for (int out = 0; out < 6; ++out) {
         outputs_[std::size_t(out)]->showBands(model_.live);
         outputs_[std::size_t(out)]->showEqBypass((model_.live.eqBypassMask() >> out) & 1);
-        Plot& p = *plots_[std::size_t(out)];
-        LoadOutputCurve(p, model_.live, out);
-        outputs_[std::size_t(out)]->plot()->UpdateCurvePage();
-        overview.CopyResponse(Plot::kOverlayBase + out + 2, p, Plot::kSumSlot);
-        if (gain_->showButton(out)->isChecked())
-            overview.ShowOverlay(Plot::kOverlayBase + out + 2, channelColour(out + 2));
+        loadCurve(out);
     }
+    dirtyCurves_ = 0;
+    gain_->plot()->UpdateCurvePage();
+    session_.SuppressSend = wasSuppressed;
+}
+
+void TfmMain::showEverywhere(ParamKind kind, const std::vector<int>& channels) {
+    for (const auto& p : pages_) {
+        if (channels.empty()) p->show(kind, -1);
+        for (int ch : channels) p->show(kind, ch);
+    }
+}
+
+void TfmMain::loadCurve(int out) {
+    Plot& p = *plots_[std::size_t(out)];
+    LoadOutputCurve(p, model_.live, out);
+    outputs_[std::size_t(out)]->plot()->UpdateCurvePage();
+    Plot& overview = *plots_[6];
+    overview.CopyResponse(Plot::kOverlayBase + out + 2, p, Plot::kSumSlot);
+    if (gain_->showButton(out)->isChecked())
+        overview.ShowOverlay(Plot::kOverlayBase + out + 2, channelColour(out + 2));
+}
+
+void TfmMain::ParamEdited(const ParamEdit& e, const std::vector<int>& channels) {
+    showEverywhere(e.kind, channels);
+    if (!changesCurve(e.kind)) return;
+    for (int ch : channels)
+        if (isOutput(ch)) dirtyCurves_ |= 1u << (ch - 2);
+    if (dirtyCurves_ && !tmEqCurve_.isActive()) tmEqCurve_.start();
+}
+
+void TfmMain::redrawDirtyCurves() {
+    if (!dirtyCurves_) return;
+    for (int out = 0; out < 6; ++out)
+        if ((dirtyCurves_ >> out) & 1) loadCurve(out);
+    dirtyCurves_ = 0;
     gain_->plot()->UpdateCurvePage();
 }
 

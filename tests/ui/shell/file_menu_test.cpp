@@ -46,9 +46,9 @@ struct FileMenu : ::testing::Test {
     }
     void open(const QString& file) {
         w.menu().open->trigger();
-        EXPECT_TRUE(w.SuppressSend);
+        EXPECT_TRUE(w.session().SuppressSend);
         choose(files()->openPresetDialog(), file);
-        EXPECT_FALSE(w.SuppressSend);
+        EXPECT_FALSE(w.session().SuppressSend);
     }
 };
 
@@ -124,7 +124,7 @@ TEST_F(FileMenu, CancelledDialogsChangeNothing) {
     QFileDialog* d = files()->openPresetDialog();
     ASSERT_TRUE(QTest::qWaitFor([&] { return d->isVisible(); }));
     static_cast<QDialog*>(d)->reject();
-    EXPECT_FALSE(w.SuppressSend);
+    EXPECT_FALSE(w.session().SuppressSend);
     w.menu().save->trigger();
     static_cast<QDialog*>(files()->savePresetDialog())->reject();
     EXPECT_TRUE(QDir(dir.path()).isEmpty());

@@ -1,0 +1,155 @@
+// The one edit path against the simulator: each kind of edit puts the unit's command for it on the
+// wire, the unit ends holding the value (read back by a fresh connection), linked channels follow,
+// and nothing goes out while sending is suppressed.
+#include <gtest/gtest.h>
+
+#include "e2e/session_harness.h"
+#include "protocol/commands.h"
+#include "protocol/edit_command.h"
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+struct EditScreen : RecordingScreen {
+    std::vector<std::pair<ParamEdit, std::vector<int>>> notices;
+    void ParamEdited(const ParamEdit& e, const std::vector<int>& channels) override {
+        notices.emplace_back(e, channels);
+    }
+};
+
+// Every kind once, with Out1+Out2 linked so that group kinds write two outputs.
+std::vector<ParamEdit> everyKind() {
+    return {
+        ParamEdit::linkMask(2, 0b11),
+        ParamEdit::linkMask(3, 0b11),
+        ParamEdit::gain(0, 17),
+        ParamEdit::mute(2, true),
+        ParamEdit::polarity(1, true),
+        ParamEdit::gateOf(0, {5, 600, 40, 109}),
+        ParamEdit::compOf(2, {7, 3, 20, 300, 150}),
+        ParamEdit::delay(3, 4800),
+        ParamEdit::delayUnit(2),
+        ParamEdit::matrix(4, 3),
+        ParamEdit::highPass(2, 44, 5),
+        ParamEdit::lowPass(7, 250, 12),
+        ParamEdit::bandOf(5, 6, {150, 170, 33, 2}, true),
+        ParamEdit::eqBypass(6, true),
+        ParamEdit::channelName(1, std::string("Bass\0\0\0\0", 8)),
+        ParamEdit::testTone(3, 17),
+    };
+}
+
+}  // namespace
+
+class EditPath : public ::testing::TestWithParam<bool> {};  // true: over a pseudo-terminal
+
+TEST_P(EditPath, EveryKindReachesTheUnitAsItsCommand) {
+    const bool serial = GetParam();
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(serial ? QStringList{"--pty"} : QStringList{})) << qPrintable(sim.errorText());
+    Harness a;
+    ASSERT_TRUE(a.connectAndLoad(sim, serial));
+    ASSERT_TRUE(a.levelsFlowing());
+
+    const std::size_t from = a.sent.size();
+    const std::vector<ParamEdit> edits = everyKind();
+    for (const ParamEdit& e : edits) a.session.Edit(e);
+    ASSERT_TRUE(a.levelsFlowing());
+    ASSERT_TRUE(a.levelsFlowing());
+
+    // The packets of the edits, in order, are exactly their commands (levels and polls aside).
+    std::vector<std::vector<std::uint8_t>> wire;
+    for (std::size_t i = from; i < a.sent.size(); ++i) {
+        const int c = a.sent[i].size() > 5 ? a.sent[i][5] : -1;
+        if (c != code::kLevel && c != code::kPoll) wire.push_back(a.sent[i]);
+    }
+    ASSERT_EQ(wire.size(), edits.size());
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        const auto cmd = commandFor(1, edits[i]);
+        ASSERT_TRUE(cmd);
+        EXPECT_EQ(wire[i], cmd->record.ToBytes(1)) << "edit " << i;
+    }
+    // Out2 follows Out1's mute and high pass in the model.
+    EXPECT_TRUE(a.model.muted(3));
+    EXPECT_EQ(a.model.crossover(3).lowCutFreq, 44);
+    const PresetRecord expected = a.model.live;
+    a.session.Disconnect();
+    ASSERT_TRUE(waitFor([&] { return !a.session.Identified && !a.session.link(); }));
+
+    // A fresh connection reads back what the unit holds.
+    Harness b;
+    ASSERT_TRUE(b.connectAndLoad(sim, serial));
+    PresetRecord held = b.model.live;
+    EXPECT_EQ(held.testToneMode(), 3);
+    EXPECT_EQ(held.testToneFreq(), 17);
+    held.setTestToneMode(expected.testToneMode());
+    held.setTestToneFreq(expected.testToneFreq());
+    // The unit applies a command to the channel it names; the editor's own link group rule gives
+    // the followers, which it sends only through copies and whole records. Compare the edited
+    // channels and the unit-wide values.
+    EXPECT_EQ(b.model.gain(0), 17);
+    EXPECT_TRUE(b.model.muted(2));
+    EXPECT_TRUE(b.model.polarity(1));
+    EXPECT_EQ(b.model.gate(0), (GateSettings{5, 600, 40, 109}));
+    EXPECT_EQ(b.model.comp(2), (CompSettings{7, 3, 20, 300, 150}));
+    EXPECT_EQ(b.model.delay(3), 4800);
+    EXPECT_EQ(b.model.live.delayUnit(), 2);
+    EXPECT_EQ(b.model.matrix(4), 3);
+    EXPECT_EQ(b.model.crossover(2).lowCutFreq, 44);
+    EXPECT_EQ(b.model.crossover(2).lowCutSlope, 5);
+    EXPECT_EQ(b.model.crossover(7).highCutFreq, 250);
+    EXPECT_EQ(b.model.band(5, 6), (PeqBand{150, 170, 33, 2}));
+    EXPECT_TRUE(b.model.bandBypassed(5, 6));
+    EXPECT_TRUE(b.model.eqBypassed(6));
+    EXPECT_EQ(b.model.channelName(1), "Bass");
+    EXPECT_EQ(b.model.linkMask(2), 0b11);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, EditPath, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Pty" : "Tcp"; });
+
+TEST(EditPathOnline, SuppressedEditsAreStoredButNotSent) {
+    OnlineHarness h;
+    ASSERT_TRUE(h.up);
+    h.model.setLinkMask(0, 0b11);
+    h.model.setLinkMask(1, 0b11);
+    const std::size_t from = h.sent.size();
+    h.session.SuppressSend = true;
+    h.session.Edit(ParamEdit::gateOf(1, {1, 2, 3, 100}));
+    h.session.Edit(ParamEdit::gain(4, 300));
+    h.session.SuppressSend = false;
+    ASSERT_TRUE(h.levelsFlowing());
+    EXPECT_TRUE(h.packets(code::kGate, from).empty());
+    EXPECT_TRUE(h.packets(code::kGain, from).empty());
+    EXPECT_EQ(h.model.gate(0).threshold, 100);  // InA follows InB
+    EXPECT_EQ(h.model.gain(4), 300);
+
+    // Linked inputs follow a gate change with one command, for the edited input.
+    h.session.Edit(ParamEdit::gateOf(0, {1, 2, 3, 110}));
+    ASSERT_TRUE(h.levelsFlowing());
+    const auto gates = h.packets(code::kGate, from);
+    ASSERT_EQ(gates.size(), 1u);
+    EXPECT_EQ(gates[0][6], 0);
+    EXPECT_EQ(h.model.gate(1).threshold, 110);
+}
+
+TEST(EditPathOffline, WithoutALinkEditsAreStoredAndEveryNoticeNamesItsChannels) {
+    LUnitControl model;
+    EditScreen screen;
+    LDeviceSession s{model, screen};
+    model.setLinkMask(2, 0b111);
+    model.setLinkMask(3, 0b111);
+    model.setLinkMask(4, 0b111);
+    s.Edit(ParamEdit::eqBypass(3, true));
+    s.Edit(ParamEdit::matrix(3, 2));
+    s.Edit(ParamEdit::delayUnit(1));
+    ASSERT_EQ(screen.notices.size(), 3u);
+    EXPECT_EQ(screen.notices[0].second, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(screen.notices[1].second, (std::vector<int>{3}));
+    EXPECT_TRUE(screen.notices[2].second.empty());
+    EXPECT_EQ(model.live.eqBypassMask(), 0b111);
+    EXPECT_EQ(model.matrix(3), 2);
+    EXPECT_EQ(model.live.delayUnit(), 1);
+}
