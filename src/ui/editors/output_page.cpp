@@ -46,18 +46,19 @@ OutputPage::OutputPage(int out, QWidget* workArea)
     plot_->setObjectName(QStringLiteral("fftDraw") + sfx);
     plot_->SetUpAsResponsePlot();
     setTag(plot_, ch);
-    buttons_ = makePanel(curve, QStringLiteral("rzgEqButtons") + sfx, 0, 0, 90, 200);
+    buttons_ = makePanel(curve, QStringLiteral("rzgEqButtons") + sfx, 0, 0, kButtonPanelWidth, 200);
     const char* roles[] = {"vrbEqShowAll", "vrbEqReset", "vrbEqBypass"};
     for (int k = 0; k < 3; ++k)
         setTag(makeToggle(buttons_, QString::fromLatin1(roles[k]) + sfx, QString(), 4, 6 + 30 * k,
-                          82, 24),
+                          kButtonPanelWidth - 8, 24),
                ch);
     auto* modes = new QButtonGroup(buttons_);
     const char* modeNames[] = {"rzbMagnitude", "rzbPhaseMode"};
     const char* modeTexts[] = {"dB", "Phase"};
     for (int k = 0; k < 2; ++k) {
         auto* b = makeToggle(buttons_, QString::fromLatin1(modeNames[k]) + sfx,
-                             QString::fromLatin1(modeTexts[k]), 4, 110 + 30 * k, 82, 24);
+                             QString::fromLatin1(modeTexts[k]), 4, 110 + 30 * k,
+                             kButtonPanelWidth - 8, 24);
         setTag(b, ch);
         modes->addButton(b, k);
     }
@@ -84,7 +85,8 @@ OutputPage::OutputPage(int out, QWidget* workArea)
     param->findChild<QFrame*>(QStringLiteral("rzgHighCut") + sfx)->move(570, 148);
     strip_ = std::make_unique<GainStrip>(param, *this, ch, QString(), 760, 4, 286);
     QFrame* strip = strip_->frame();
-    makeLabel(strip, QStringLiteral("lbGain") + sfx, QString(), 84, 24, 24);
+    // The heading sits right of the meter, below the limiter lamp.
+    makeLabel(strip, QStringLiteral("lbGain") + sfx, QString(), 66, 42, 42);
     gainTitle_ = strip->findChild<QLabel*>(QStringLiteral("lbGainName") + sfx);
 }
 
@@ -115,9 +117,10 @@ void OutputPage::showEqBypass(bool bypassed) {
 }
 
 void OutputPage::layoutContent(const PageGeometry& g) {
-    const int plotWidth = g.curvePanelWidth() - 6 - 120;
+    const int plotWidth = g.curvePanelWidth() - 6 - 24 - kButtonPanelWidth;
     plot_->setGeometry(8, 24, plotWidth, g.responsePlotHeight());
-    buttons_->setGeometry(16 + plotWidth, 24, 90, std::min(200, g.responsePlotHeight()));
+    buttons_->setGeometry(16 + plotWidth, 24, kButtonPanelWidth,
+                          std::min(200, g.responsePlotHeight()));
 }
 
 }  // namespace orv

@@ -41,6 +41,8 @@ class OutputPage : public Page {
     void layoutContent(const PageGeometry& g) override;
 
   private:
+    // Wide enough for the longest caption of either language ("显示所有EQ参数").
+    static constexpr int kButtonPanelWidth = 124;
     int out_;
     LMyFFTDrawPhase* plot_;
     TMyPEQAllpass* table_;
