@@ -14,7 +14,6 @@
 #include "controls/progress_bar.h"
 #include "dsp/plot.h"
 #include "link/hid_watcher.h"
-#include "link/hidapi_transport.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/exit_dialog.h"
 #include "ui/dialogs/factory_dialog.h"
@@ -140,13 +139,9 @@ void TfmMain::startUsbWatch(const StartOptions& options) {
     if (!usbWatch_) return;
     // The session reaches the unit's device through the one held here; a USB link that is open
     // notices a removal by itself.
-    connect(usbWatch_.get(), &HidWatcher::arrived, this, [this](const QString& path) {
-        if (session_.linkKind() == LDeviceSession::LinkKindTag::Usb) return;
-        session_.HidDevice = HidApiTransport::open(path.toStdString());
-    });
-    connect(usbWatch_.get(), &HidWatcher::removed, this, [this] {
-        if (session_.linkKind() != LDeviceSession::LinkKindTag::Usb) session_.HidDevice.reset();
-    });
+    connect(usbWatch_.get(), &HidWatcher::arrived, this,
+            [this](const QString& path) { session_.UsbDeviceArrived(path.toStdString()); });
+    connect(usbWatch_.get(), &HidWatcher::removed, this, [this] { session_.UsbDeviceRemoved(); });
     usbWatch_->start();
 }
 
