@@ -3,6 +3,7 @@
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/exit_dialog.h"
 #include "ui/dialogs/factory_dialog.h"
+#include "ui/dialogs/peq_reset_dialog.h"
 #include "ui/dialogs/hid_data_window.h"
 #include "ui/dialogs/information_dialog.h"
 #include "ui/dialogs/lock_password_dialog.h"
@@ -28,6 +29,7 @@ ShellDialogs::ShellDialogs(LDeviceSession& session, TrafficLog& log, QWidget* w)
       exit(new TfmExit(w)),
       memo(new TfmMemo(w)),
       factory(new TfmFactory(session, w)),
+      peqReset(new TfmPeqRst(w)),
       networkSetup(new TfmNetworkSetup(session, *information, w)),
       mainWindow_(w) {
     network->setProcessWindow(process);
@@ -48,6 +50,7 @@ LRs232CodeWindow* ShellDialogs::rs232Code(bool chinese) {
 // before its child widgets: the dialogs go first, newest first.
 ShellDialogs::~ShellDialogs() {
     delete networkSetup;
+    delete peqReset;
     delete factory;
     delete memo;
     delete exit;

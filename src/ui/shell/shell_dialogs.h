@@ -15,6 +15,7 @@ class LDeviceSession;
 class TfmAbout;
 class TfmExit;
 class TfmFactory;
+class TfmPeqRst;
 class TfmHidData;
 class TfmLockPassWord;
 class TfmLockSetup;
@@ -45,6 +46,7 @@ struct ShellDialogs {
     TfmExit* exit;
     TfmMemo* memo;
     TfmFactory* factory;
+    TfmPeqRst* peqReset;
     TfmNetworkSetup* networkSetup;
 
   private:

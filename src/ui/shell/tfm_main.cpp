@@ -17,6 +17,7 @@
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/exit_dialog.h"
 #include "ui/dialogs/factory_dialog.h"
+#include "ui/dialogs/peq_reset_dialog.h"
 #include "ui/dialogs/hid_data_window.h"
 #include "ui/dialogs/lock_setup_dialog.h"
 #include "ui/dialogs/memo_window.h"
@@ -131,6 +132,17 @@ void TfmMain::createPlots() {
         plots_[std::size_t(out)] = std::make_unique<Plot>(*outputs_[std::size_t(out)]->plot());
     plots_[6] = std::make_unique<Plot>(*gain_->plot());
     for (auto& p : plots_) p->SetPhaseMode(false);
+    for (int out = 0; out < 6; ++out) {
+        OutputPage* page = outputs_[std::size_t(out)];
+        page->setPlot(plots_[std::size_t(out)].get());
+        page->curveChanged = [this](int o) {
+            dirtyCurves_ |= 1u << o;
+            if (!tmEqCurve_.isActive()) tmEqCurve_.start();
+        };
+        page->askEqReset = [this](int ch) {
+            dialogs_->peqReset->ask(ch, [this](int c) { outputs_[std::size_t(c - 2)]->resetEq(); });
+        };
+    }
 }
 
 void TfmMain::startUsbWatch(const StartOptions& options) {

@@ -52,7 +52,6 @@ void TfmMain::RefreshFromModel() {
     for (int ch = 0; ch < kChannelCount; ++ch) all.push_back(ch);
     for (int k = 0; k <= int(ParamKind::TestTone); ++k) showEverywhere(ParamKind(k), all);
     for (int out = 0; out < 6; ++out) {
-        outputs_[std::size_t(out)]->showBands(model_.live);
         outputs_[std::size_t(out)]->showEqBypass((model_.live.eqBypassMask() >> out) & 1);
         loadCurve(out);
     }
@@ -70,8 +69,7 @@ void TfmMain::showEverywhere(ParamKind kind, const std::vector<int>& channels) {
 
 void TfmMain::loadCurve(int out) {
     Plot& p = *plots_[std::size_t(out)];
-    LoadOutputCurve(p, model_.live, out);
-    outputs_[std::size_t(out)]->plot()->UpdateCurvePage();
+    outputs_[std::size_t(out)]->loadCurve();
     Plot& overview = *plots_[6];
     overview.CopyResponse(Plot::kOverlayBase + out + 2, p, Plot::kSumSlot);
     if (gain_->showButton(out)->isChecked())
