@@ -12,6 +12,7 @@
 #include "ui/dialogs/network_setup_dialog.h"
 #include "ui/dialogs/process_window.h"
 #include "ui/dialogs/rs232_code_window.h"
+#include "ui/dialogs/test_tone_dialog.h"
 
 namespace orv {
 
@@ -28,6 +29,7 @@ ShellDialogs::ShellDialogs(LDeviceSession& session, TrafficLog& log, QWidget* w)
       exit(new TfmExit(w)),
       memo(new TfmMemo(w)),
       factory(new TfmFactory(session, w)),
+      testTone(new TfmTest(w)),
       networkSetup(new TfmNetworkSetup(session, *information, w)),
       mainWindow_(w) {
     network->setProcessWindow(process);
@@ -48,6 +50,7 @@ LRs232CodeWindow* ShellDialogs::rs232Code(bool chinese) {
 // before its child widgets: the dialogs go first, newest first.
 ShellDialogs::~ShellDialogs() {
     delete networkSetup;
+    delete testTone;
     delete factory;
     delete memo;
     delete exit;

@@ -24,6 +24,7 @@ class TfmInformation;
 class TfmNetwork;
 class TfmNetworkSetup;
 class TfmProcess;
+class TfmTest;
 class LRs232CodeWindow;
 
 struct ShellDialogs {
@@ -45,6 +46,7 @@ struct ShellDialogs {
     TfmExit* exit;
     TfmMemo* memo;
     TfmFactory* factory;
+    TfmTest* testTone;
     TfmNetworkSetup* networkSetup;
 
   private:

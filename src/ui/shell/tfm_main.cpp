@@ -24,6 +24,7 @@
 #include "ui/dialogs/network_dialog.h"
 #include "ui/dialogs/network_setup_dialog.h"
 #include "ui/dialogs/rs232_code_window.h"
+#include "ui/dialogs/test_tone_dialog.h"
 #include "ui/editors/comp_page.h"
 #include "ui/editors/delay_page.h"
 #include "ui/editors/gain_page.h"
@@ -180,6 +181,7 @@ void TfmMain::wireMenu() {
         dialogs_->rs232Code(CurrentLanguage() != Language::English)->open();
     });
     connect(m.about, &QAction::triggered, this, [this] { dialogs_->about->open(); });
+    connect(m.testTone, &QAction::triggered, this, [this] { dialogs_->testTone->open(); });
     connect(m.language, &LanguageMenu::languageChanged, this, [this] { ApplyLanguage(); });
 }
 
@@ -196,6 +198,11 @@ void TfmMain::wireDialogs() {
             &PresetBar::showUnitId);
     connect(dialogs_->networkSetup, &TfmNetworkSetup::AddressChanged, this,
             [this](const QString& status) { presetBar_->linkLabel()->setText(status); });
+    dialogs_->testTone->setSink([this](const ParamEdit& e) { session_.Edit(e); });
+    // A block of the routing diagram shows its page as that page's button would.
+    matrix_->setPageSwitch([this](int tag) {
+        if (QAbstractButton* b = functionBar_->pageButton(tag)) b->click();
+    });
 }
 
 LanguageScreenState TfmMain::languageState() const {
