@@ -31,6 +31,7 @@ TfmTest::TfmTest(QWidget* parent) : QDialog(parent) {
     setObjectName("fmTest");
     setModal(true);
     auto* box = new QGroupBox(this);
+    box->setMinimumWidth(180);
     auto* boxLayout = new QVBoxLayout(box);
     auto* group = new QButtonGroup(this);
     for (int k = 0; k < 4; ++k) {
@@ -86,6 +87,8 @@ void TfmTest::showEvent(QShowEvent* event) {
     for (int k = 0; k < 4; ++k)
         radios_[std::size_t(k)]->setText(LookupText(QString::fromLatin1(kRadios[k].key)));
     exit_->setText(LookupText("SID_EXIT"));
+    // The size follows the texts now, not when the layout's own turn comes.
+    layout()->activate();
     QDialog::showEvent(event);
 }
 

@@ -91,7 +91,7 @@ void DelayPage::buildLines() {
     lines_ = makePanel(curve, QStringLiteral("plFftDelayOut"), 8, 26, 1000, 200);
     QFont dashFont = lines_->font();
     dashFont.setLetterSpacing(QFont::AbsoluteSpacing,
-                              kDashWidth - QFontMetrics(dashFont).horizontalAdvance(u'-'));
+                              kDashWidth - QFontMetricsF(dashFont).horizontalAdvance(u'-'));
     for (int out = 0; out < 6; ++out) {
         Output& o = out_[std::size_t(out)];
         const QString sfx = channelSuffix(out + 2);

@@ -66,6 +66,9 @@ TEST(TestToneDialog, TakesItsTextsFromTheLanguageWhenShown) {
         EXPECT_EQ(t.dialog.radio(TfmTest::kPinkNoise)->text(), LookupText("SID_PINK_IN"));
         EXPECT_EQ(t.dialog.radio(TfmTest::kSineWave)->text(), LookupText("SID_SINE_IN"));
         EXPECT_EQ(t.dialog.exitButton()->text(), LookupText("SID_EXIT"));
+        // Every text has room as soon as the dialog shows.
+        for (int k = 0; k < 4; ++k)
+            EXPECT_GE(t.dialog.radio(k)->width(), t.dialog.radio(k)->sizeHint().width()) << k;
         t.dialog.close();
     }
     SetCurrentLanguage(Language::English);
