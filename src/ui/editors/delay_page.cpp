@@ -75,6 +75,7 @@ int DelayPage::markerLeftFor(int lineWidth, int samples) {
 }
 
 int DelayPage::dragSamples(int lineWidth, int x) {
+    if (lineWidth <= kLineMargin) return 0;
     x = std::min(x, lineWidth - 75) - kGrabRange;
     return x * scales::kDelayMaxSamples / (lineWidth - kLineMargin);
 }

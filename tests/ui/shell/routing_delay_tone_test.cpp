@@ -1,15 +1,20 @@
-// The main window's wiring of the routing diagram's block shortcuts and of the test tone dialog.
+// The Delay and Matrix pages and the test tone dialog inside the main window, off line: their edits
+// take the window's edit path, every view follows, and the block shortcuts switch pages.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 
 #include "shell_fixture.h"
 #include "ui/dialogs/test_tone_dialog.h"
+#include "ui/editors/delay_page.h"
+#include "ui/editors/matrix_page.h"
 #include "ui/shell/function_bar.h"
 #include "ui/shell/main_menu.h"
 #include "ui/shell/shell_dialogs.h"
@@ -24,6 +29,41 @@ QLabel* block(TfmMain& w, const char* chain, const char* text) {
     for (QLabel* l : child<QWidget>(&w, chain)->findChildren<QLabel*>())
         if (l->text() == QLatin1String(text)) return l;
     return nullptr;
+}
+
+TEST(DelayInWindow, AUnitSwitchAndALinkedDelayReachEveryView) {
+    ShellWindow s;
+    TfmMain& w = *s.w;
+    w.model().setLinkMask(2, 0b11);  // Out1 leads Out1 and Out2
+    w.model().setLinkMask(3, 0);
+    w.RefreshFromModel();
+    QTest::mouseClick(w.functionBar()->pageButton(page::kDelay), Qt::LeftButton);
+    auto* delay = static_cast<DelayPage*>(w.page(page::kDelay));
+    QTest::mouseClick(child<QAbstractButton>(&w, "rzbUnit1"), Qt::LeftButton);
+    EXPECT_EQ(w.model().live.delayUnit(), 1);
+    for (int out = 0; out < 6; ++out) EXPECT_EQ(delay->textBox(out)->text(), "0.000 m") << out;
+
+    delay->slider(0)->setValue(4800);
+    EXPECT_EQ(w.model().delay(2), 4800);
+    EXPECT_EQ(w.model().delay(3), 4800);
+    EXPECT_EQ(delay->slider(1)->value(), 4800);
+    EXPECT_EQ(delay->timeLabel(1)->text(), "34.350 m");
+    EXPECT_EQ(w.model().delay(4), 0);
+}
+
+TEST(MatrixInWindow, ARouteButtonStoresItsOutputsRoutingAndDrawsIt) {
+    ShellWindow s;
+    TfmMain& w = *s.w;
+    QTest::mouseClick(w.functionBar()->pageButton(page::kMatrix), Qt::LeftButton);
+    auto* matrix = static_cast<MatrixPage*>(w.page(page::kMatrix));
+    const auto before = matrix->lines().size();
+    QTest::mouseClick(child<QAbstractButton>(&w, "rzbBMatrixOut3"), Qt::LeftButton);
+    EXPECT_EQ(w.model().matrix(4), 0x0004 | 2);  // the defaults' other bit stays
+    EXPECT_EQ(matrix->lines().size(), before + 1);
+    // A refresh shows the model again and changes nothing.
+    w.RefreshFromModel();
+    EXPECT_TRUE(child<QAbstractButton>(&w, "rzbBMatrixOut3")->isChecked());
+    EXPECT_EQ(w.model().matrix(4), 6);
 }
 
 TEST(PageShortcuts, ABlockShowsItsPageWithItsButtonDownAndMatrixUp) {
