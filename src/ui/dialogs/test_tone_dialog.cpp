@@ -16,11 +16,11 @@ namespace orv {
 
 namespace {
 
-struct RadioSpec {
+struct RadioText {
     const char* name;
     const char* key;
 };
-constexpr RadioSpec kRadios[] = {{"rbAnalogIn", "SID_ANALOG_IN"},
+constexpr RadioText kRadios[] = {{"rbAnalogIn", "SID_ANALOG_IN"},
                                  {"rbPinkNoise", "SID_PINK_IN"},
                                  {"rbWhiteNoise", "SID_WHITE_IN"},
                                  {"rbSineWave", "SID_SINE_IN"}};

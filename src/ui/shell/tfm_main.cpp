@@ -117,6 +117,10 @@ void TfmMain::buildPages() {
         outputs_[std::size_t(out)] = add(new OutputPage(out, workArea_));
     for (const auto& p : pages_)
         p->bind(model_, [this](const ParamEdit& e) { session_.Edit(e); });
+    // A block of the routing diagram shows its page as that page's button would.
+    matrix_->setPageSwitch([this](int tag) {
+        if (QAbstractButton* b = functionBar_->pageButton(tag)) b->click();
+    });
     tmEqCurve_.setSingleShot(true);
     tmEqCurve_.setInterval(1);
     connect(&tmEqCurve_, &QTimer::timeout, this, &TfmMain::redrawDirtyCurves);
@@ -199,10 +203,6 @@ void TfmMain::wireDialogs() {
     connect(dialogs_->networkSetup, &TfmNetworkSetup::AddressChanged, this,
             [this](const QString& status) { presetBar_->linkLabel()->setText(status); });
     dialogs_->testTone->setSink([this](const ParamEdit& e) { session_.Edit(e); });
-    // A block of the routing diagram shows its page as that page's button would.
-    matrix_->setPageSwitch([this](int tag) {
-        if (QAbstractButton* b = functionBar_->pageButton(tag)) b->click();
-    });
 }
 
 LanguageScreenState TfmMain::languageState() const {
