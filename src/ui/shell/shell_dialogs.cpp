@@ -13,6 +13,7 @@
 #include "ui/dialogs/network_setup_dialog.h"
 #include "ui/dialogs/process_window.h"
 #include "ui/dialogs/rs232_code_window.h"
+#include "ui/dialogs/test_tone_dialog.h"
 
 namespace orv {
 
@@ -30,6 +31,7 @@ ShellDialogs::ShellDialogs(LDeviceSession& session, TrafficLog& log, QWidget* w)
       memo(new TfmMemo(w)),
       factory(new TfmFactory(session, w)),
       peqReset(new TfmPeqRst(w)),
+      testTone(new TfmTest(w)),
       networkSetup(new TfmNetworkSetup(session, *information, w)),
       mainWindow_(w) {
     network->setProcessWindow(process);
@@ -50,6 +52,7 @@ LRs232CodeWindow* ShellDialogs::rs232Code(bool chinese) {
 // before its child widgets: the dialogs go first, newest first.
 ShellDialogs::~ShellDialogs() {
     delete networkSetup;
+    delete testTone;
     delete peqReset;
     delete factory;
     delete memo;

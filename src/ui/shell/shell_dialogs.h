@@ -25,6 +25,7 @@ class TfmInformation;
 class TfmNetwork;
 class TfmNetworkSetup;
 class TfmProcess;
+class TfmTest;
 class LRs232CodeWindow;
 
 struct ShellDialogs {
@@ -47,6 +48,7 @@ struct ShellDialogs {
     TfmMemo* memo;
     TfmFactory* factory;
     TfmPeqRst* peqReset;
+    TfmTest* testTone;
     TfmNetworkSetup* networkSetup;
 
   private:

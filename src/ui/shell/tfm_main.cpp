@@ -24,6 +24,7 @@
 #include "ui/dialogs/network_dialog.h"
 #include "ui/dialogs/network_setup_dialog.h"
 #include "ui/dialogs/rs232_code_window.h"
+#include "ui/dialogs/test_tone_dialog.h"
 #include "ui/editors/comp_page.h"
 #include "ui/editors/delay_page.h"
 #include "ui/editors/gain_page.h"
@@ -116,6 +117,10 @@ void TfmMain::buildPages() {
         outputs_[std::size_t(out)] = add(new OutputPage(out, workArea_));
     for (const auto& p : pages_)
         p->bind(model_, [this](const ParamEdit& e) { session_.Edit(e); });
+    // A block of the routing diagram shows its page as that page's button would.
+    matrix_->setPageSwitch([this](int tag) {
+        if (QAbstractButton* b = functionBar_->pageButton(tag)) b->click();
+    });
     tmEqCurve_.setSingleShot(true);
     tmEqCurve_.setInterval(1);
     connect(&tmEqCurve_, &QTimer::timeout, this, &TfmMain::redrawDirtyCurves);
@@ -187,6 +192,7 @@ void TfmMain::wireMenu() {
         dialogs_->rs232Code(CurrentLanguage() != Language::English)->open();
     });
     connect(m.about, &QAction::triggered, this, [this] { dialogs_->about->open(); });
+    connect(m.testTone, &QAction::triggered, this, [this] { dialogs_->testTone->open(); });
     connect(m.language, &LanguageMenu::languageChanged, this, [this] { ApplyLanguage(); });
 }
 
@@ -203,6 +209,7 @@ void TfmMain::wireDialogs() {
             &PresetBar::showUnitId);
     connect(dialogs_->networkSetup, &TfmNetworkSetup::AddressChanged, this,
             [this](const QString& status) { presetBar_->linkLabel()->setText(status); });
+    dialogs_->testTone->setSink([this](const ParamEdit& e) { session_.Edit(e); });
 }
 
 LanguageScreenState TfmMain::languageState() const {
