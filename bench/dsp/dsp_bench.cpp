@@ -6,7 +6,9 @@
 #include <QApplication>
 
 #include "controls/fft_draw_phase.h"
+#include "dsp/band_section.h"
 #include "dsp/plot.h"
+#include "model/file_codec.h"
 
 namespace orv {
 namespace {
@@ -28,7 +30,9 @@ void BM_EvaluateSection(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluateSection)->ArgName("phase")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// Every section computed again: a switch of mode makes the plot forget what it had computed.
 void rebuildChannel(Plot& plot) {
+    plot.SetPhaseMode(false);
     for (int b = 0; b < 7; ++b) {
         plot.SetSection(b, 3.0 - b, 60.0 * (b + 1) * (b + 1), 1.4, SectionCode::PEAK);
         plot.ShowBlock(b, 3.0 - b, Plot::kBandMarker);
@@ -81,6 +85,27 @@ void BM_BandDragUpdate(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BandDragUpdate)->Unit(benchmark::kMillisecond);
+
+// The editor's own path for one dragged band: the model changes, the whole channel is reloaded
+// from it (unchanged sections cost nothing), the selected band's box is shown and the page drawn.
+void BM_BandDragThroughModel(benchmark::State& state) {
+    LMyFFTDrawPhase& w = shownPlot();
+    Plot plot(w);
+    PresetRecord rec = FactoryDefaults();
+    rec.output(0).setCrossover({40, 250, 10, 10});
+    LoadOutputCurve(plot, rec, 0);
+    int gain = 120;
+    for (auto _ : state) {
+        gain = gain >= 230 ? 10 : gain + 1;
+        PeqBand b = rec.output(0).band(3);
+        b.gain = std::uint16_t(gain);
+        rec.output(0).setBand(3, b);
+        LoadOutputCurve(plot, rec, 0);
+        plot.ShowBlockParameters(0, 3, BandMarkerGainDb(b), 1.4, true);
+        w.UpdateCurvePage();
+    }
+}
+BENCHMARK(BM_BandDragThroughModel)->Unit(benchmark::kMillisecond);
 
 // The two halves of the drag update: redrawing the curve page after a new sum, and laying the
 // markers, texts and fill over it and copying it to the screen.

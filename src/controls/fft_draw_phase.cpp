@@ -316,7 +316,7 @@ void LMyFFTDrawPhase::paintSelectedBox(QPainter& p, const PlotAxes& a) {
     PaintTextLines(p, ParamTextLines(box_.kind, at.x(), at.y(), box_.y, box_.freqHz, box_.q),
                    paramFont, box_.colour);
     if (box_.fill.empty()) return;
-    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::Antialiasing, false);
     QPen outline(kFillColour, 1);
     outline.setCosmetic(true);  // one pixel wide, and drawn without the general stroker
     p.setPen(outline);

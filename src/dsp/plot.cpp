@@ -60,33 +60,42 @@ void Plot::SetPhaseMode(bool phase) {
     phaseMode_ = phase;
     for (auto& s : sections_)
         if (s) s->PhaseMode = phase;
+    fresh_.fill(false);
+    for (CrossoverKey& k : crossovers_) k.valid = false;
 }
 
-void Plot::designAndEvaluate(FilterSection& s) {
+bool Plot::designAndEvaluate(FilterSection& s) {
     // Pass-through is flat in both modes; skip the trigonometry on the crossover's idle slots.
     if (s.Code == SectionCode::PASS) {
         scratch_ = Biquad{};
         s.Response.fill(0.0);
-        return;
+        return true;
     }
-    DesignSection(s, scratch_);
+    const bool known = DesignSection(s, scratch_);
     EvaluateSection(s, scratch_);
+    return known;
 }
 
 void Plot::SetSection(int slot, double gainDb, double freqHz, double q, int code) {
     if (!validSlot(slot)) return;
     FilterSection& s = writable(slot);
+    // A whole channel is reloaded after every edit; only the sections that changed cost work.
+    if (fresh_[std::size_t(slot)] && s.Gain == gainDb && s.Freq == freqHz && s.Q == q &&
+        s.Code == code)
+        return;
     s.Gain = gainDb;
     s.Freq = freqHz;
     s.Q = q;
     s.Code = code;
-    designAndEvaluate(s);
+    // An unknown code is evaluated with the last design, which a later call may change.
+    fresh_[std::size_t(slot)] = designAndEvaluate(s);
 }
 
 void Plot::SetPrototypeSection(int slot, double gainDb, double freqHz, double q, int code,
                                float protoA, float protoB) {
     if (!validSlot(slot)) return;
     FilterSection& s = writable(slot);
+    if (s.ProtoA != protoA || s.ProtoB != protoB) fresh_[std::size_t(slot)] = false;
     s.ProtoA = protoA;
     s.ProtoB = protoB;
     SetSection(slot, gainDb, freqHz, q, code);
@@ -105,6 +114,7 @@ void Plot::buildWorkSections(bool highPass, int row, double fcHz) {
     // The main slot carries the parameters of the last real section (so its Freq is fc) and,
     // as its response, the whole cascade. Its own design would be thrown away, so it is skipped.
     FilterSection& main = writable(highPass ? kHighPassSlot : kLowPassSlot);
+    fresh_[std::size_t(highPass ? kHighPassSlot : kLowPassSlot)] = false;
     const ProtoSection lastPart = last ? *last : ProtoSection{};
     main.ProtoA = lastPart.a;
     main.ProtoB = lastPart.b;
@@ -122,6 +132,12 @@ void Plot::buildWorkSections(bool highPass, int row, double fcHz) {
 void Plot::BuildCrossover(bool highPass, int slopeEntry, double fcHz) {
     const int main = highPass ? kHighPassSlot : kLowPassSlot;
     const int row = SlopeRow(slopeEntry);
+    CrossoverKey& key = crossovers_[highPass ? 0 : 1];
+    if (key.valid && key.row == row && key.fcHz == fcHz) {
+        ShowBlock(main, 0.0, highPass ? kHighPassMarker : kLowPassMarker);
+        return;
+    }
+    key = {true, row, fcHz};
     if (row == 0) {
         SetPrototypeSection(main, 0.0, fcHz, kCrossoverQ, SectionCode::PASS, 0.0f, 0.0f);
     } else if (row == 1) {
@@ -177,6 +193,8 @@ void Plot::HideOverlay(int slot) { drawer_.RemovePlot(slot); }
 void Plot::CopyResponse(int slot, const Plot& source, int sourceSlot) {
     if (!validSlot(slot)) return;
     writable(slot).Response = source.Section(sourceSlot).Response;
+    fresh_[std::size_t(slot)] = false;
+    if (slot == kHighPassSlot || slot == kLowPassSlot) crossovers_[slot - kHighPassSlot].valid = false;
 }
 
 const FilterSection& Plot::Section(int slot) const {

@@ -65,11 +65,21 @@ private:
     static bool validSlot(int slot) { return slot >= 0 && slot < kCount; }
     // The slot's own section, made (flat, in the plot's mode) when first written.
     FilterSection& writable(int slot);
-    void designAndEvaluate(FilterSection& s);
+    // False when the code has no design of its own.
+    bool designAndEvaluate(FilterSection& s);
     void buildWorkSections(bool highPass, int row, double fcHz);
 
     PlotCanvas& drawer_;
     bool phaseMode_ = false;
+    // Slots whose response already belongs to their stored parameters in the current mode.
+    std::array<bool, kCount> fresh_{};
+    // What each crossover (0 high-pass, 1 low-pass) was last built from.
+    struct CrossoverKey {
+        bool valid = false;
+        int row = 0;
+        double fcHz = 0.0;
+    };
+    std::array<CrossoverKey, 2> crossovers_{};
     // A slot nobody has written holds no section of its own and reads as the flat start
     // section: most slots of most plots stay flat, and each section carries a whole response.
     std::array<std::unique_ptr<FilterSection>, kCount> sections_;

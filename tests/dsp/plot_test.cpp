@@ -129,6 +129,36 @@ TEST(Plot, OverlaysCopyAndDrawAnotherChannelsSum) {
     EXPECT_EQ(canvasA.curves.count(slot), 0u);
 }
 
+// Reloading a channel recomputes only what changed; what it keeps must still be right after a
+// mode switch, a crossover built on the shared work slots, and a copy into a crossover slot.
+TEST(Plot, KeptSectionsStayRight) {
+    test::RecordingCanvas canvas;
+    Plot plot(canvas);
+    Plot fresh(canvas);
+    auto peakAt = [](Plot& p) { p.SetSection(0, 6.0, 1000.0, 1.0, SectionCode::PEAK); };
+    peakAt(plot);
+    const auto magnitude = plot.Section(0).Response;
+    plot.SetPhaseMode(true);
+    peakAt(plot);
+    fresh.SetPhaseMode(true);
+    peakAt(fresh);
+    EXPECT_EQ(plot.Section(0).Response, fresh.Section(0).Response);
+    EXPECT_NE(plot.Section(0).Response, magnitude);
+
+    Plot a(canvas), b(canvas);
+    a.BuildCrossover(true, 10, 100.0);
+    const auto highPass = a.Section(Plot::kHighPassSlot).Response;
+    a.BuildCrossover(false, 18, 8000.0);  // the same work slots, other values
+    a.BuildCrossover(true, 10, 100.0);
+    EXPECT_EQ(a.Section(Plot::kHighPassSlot).Response, highPass);
+    a.BuildCrossover(true, 10, 200.0);
+    b.BuildCrossover(true, 10, 200.0);
+    EXPECT_EQ(a.Section(Plot::kHighPassSlot).Response, b.Section(Plot::kHighPassSlot).Response);
+    a.CopyResponse(Plot::kHighPassSlot, fresh, 0);
+    a.BuildCrossover(true, 10, 200.0);
+    EXPECT_EQ(a.Section(Plot::kHighPassSlot).Response, b.Section(Plot::kHighPassSlot).Response);
+}
+
 TEST(Plot, SlotsOutsideTheTableAreIgnored) {
     test::RecordingCanvas canvas;
     Plot plot(canvas);
