@@ -10,6 +10,7 @@
 #include "controls/fft_draw_phase.h"
 #include "controls/peq_allpass.h"
 #include "dsp/band_section.h"
+#include "dsp/colours.h"
 #include "dsp/plot.h"
 #include "model/file_codec.h"
 #include "model/scales.h"
@@ -19,6 +20,7 @@
 #include "ui/editors/curve_mouse.h"
 #include "ui/editors/gain_strip.h"
 #include "ui/editors/page_widgets.h"
+#include "ui/language/language.h"
 
 namespace orv {
 
@@ -31,7 +33,18 @@ OutputPage::OutputPage(int out, QWidget* workArea)
     const QString sfx = channelSuffix(ch);
     QFrame* curve = curvePanel();
     channel_ = makeLabel(curve, QStringLiteral("lbFftChannel") + sfx, sfx, 8, 4, 80);
-    makeLabel(curve, QStringLiteral("lbFftParam") + sfx, QString(), 100, 4, 400);
+    hint_ = makeLabel(curve, QStringLiteral("lbFftParam") + sfx, QString(), 100, 4, 400);
+    // The other outputs' curves can be laid over this one, each in its output's colour.
+    for (int k = 0; k < 6; ++k) {
+        if (k == out) continue;
+        auto* b = makeToggle(curve, QStringLiteral("vrbShow%1%2").arg(k + 1).arg(sfx),
+                             QStringLiteral("Out%1").arg(k + 1), 520 + 56 * (k > out ? k - 1 : k), 2,
+                             52, 18);
+        const Rgb c = channelColour(k + 2);
+        b->setStyleSheet(QStringLiteral("color: rgb(%1,%2,%3);").arg(c.r).arg(c.g).arg(c.b));
+        setTag(b, k + 2);
+        overlays_[std::size_t(k)] = b;
+    }
     plot_ = new LMyFFTDrawPhase(curve);
     plot_->setObjectName(QStringLiteral("fftDraw") + sfx);
     plot_->SetUpAsResponsePlot();
@@ -136,6 +149,7 @@ void OutputPage::showBandBox(int b) {
 
 void OutputPage::markBand(int b) {
     if (!curve_ || !bound()) return;
+    hint_->setText(LookupText(QStringLiteral("SID_PARAM_KEY")));
     showBandBox(b);
     curve_->SumChannel(out_ + 2);
     plot_->UpdateCurvePage();

@@ -33,6 +33,9 @@ class OutputPage : public Page {
     CrossoverEditor& highCut() const { return *highCut_; }
     CurveMouse& mouse() const { return *mouse_; }
     void show(ParamKind kind, int ch) override;
+    // The button that lays output k's (0..5) curve over this one; nullptr for the page's own.
+    QAbstractButton* overlayButton(int k) const { return overlays_[std::size_t(k)]; }
+    QLabel* hintLabel() const { return hint_; }
     // The curve holder of this page's plot (owned by the main window).
     void setPlot(Plot* plot);
     // Recomputes the curve from the model and draws it with the selected band's box.
@@ -72,6 +75,8 @@ class OutputPage : public Page {
     QFrame* buttons_;
     std::unique_ptr<GainStrip> strip_;
     std::array<QAbstractButton*, 3> eqButtons_{};
+    std::array<QAbstractButton*, 6> overlays_{};
+    QLabel* hint_ = nullptr;
     BandEditor* bands_ = nullptr;
     std::unique_ptr<CrossoverEditor> lowCut_, highCut_;
     CurveMouse* mouse_ = nullptr;

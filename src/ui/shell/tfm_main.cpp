@@ -137,6 +137,7 @@ void TfmMain::createPlots() {
         plots_[std::size_t(out)] = std::make_unique<Plot>(*outputs_[std::size_t(out)]->plot());
     plots_[6] = std::make_unique<Plot>(*gain_->plot());
     for (auto& p : plots_) p->SetPhaseMode(false);
+    wireOverlays();
     for (int out = 0; out < 6; ++out) {
         OutputPage* page = outputs_[std::size_t(out)];
         page->setPlot(plots_[std::size_t(out)].get());

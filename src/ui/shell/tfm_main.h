@@ -127,6 +127,13 @@ class TfmMain : public QMainWindow, public LDeviceScreen {
     // Recomputes an output's curve from the model, and its copy on the Gain page's overview.
     void loadCurve(int out);
     void redrawDirtyCurves();
+    // Curve copies (curve_overlays.cpp).
+    void markCurveChanged(int ch);
+    void wireOverlays();
+    void showCopy(int plot, int k, bool on);
+    void refreshOverlays(int out);
+    void refreshGainOverview();
+    void refreshShownCopies();
     LanguageScreenState languageState() const;
 
     LUnitControl model_;
@@ -158,6 +165,9 @@ class TfmMain : public QMainWindow, public LDeviceScreen {
     // Output curves waiting to be recomputed (bit per output): a burst of edits costs one
     // computation, made by the short single-shot timer after the burst's events.
     unsigned dirtyCurves_ = 0;
+    // Per output plot and the overview (index 6): bit c set while the copy of channel c's curve
+    // there is older than the curve itself.
+    std::array<unsigned, 7> staleCopies_{};
     QTimer tmEqCurve_;
 };
 

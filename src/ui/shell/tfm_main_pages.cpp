@@ -56,6 +56,7 @@ void TfmMain::showPage(int tag, int shownOut) {
     next->setShown(true);
     shownPage_ = next;
     currentPage_ = tag;
+    if (plots_[0]) refreshShownCopies();
 }
 
 // The shown output's sum curve in the colour of the output that was clicked.

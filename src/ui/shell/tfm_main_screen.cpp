@@ -59,7 +59,7 @@ void TfmMain::RefreshFromModel() {
         loadCurve(out);
     }
     dirtyCurves_ = 0;
-    gain_->plot()->UpdateCurvePage();
+    refreshShownCopies();
     session_.SuppressSend = wasSuppressed;
 }
 
@@ -71,12 +71,8 @@ void TfmMain::showEverywhere(ParamKind kind, const std::vector<int>& channels) {
 }
 
 void TfmMain::loadCurve(int out) {
-    Plot& p = *plots_[std::size_t(out)];
     outputs_[std::size_t(out)]->loadCurve();
-    Plot& overview = *plots_[6];
-    overview.CopyResponse(Plot::kOverlayBase + out + 2, p, Plot::kSumSlot);
-    if (gain_->showButton(out)->isChecked())
-        overview.ShowOverlay(Plot::kOverlayBase + out + 2, channelColour(out + 2));
+    markCurveChanged(out + 2);
 }
 
 void TfmMain::ParamEdited(const ParamEdit& e, const std::vector<int>& channels) {
@@ -92,7 +88,7 @@ void TfmMain::redrawDirtyCurves() {
     for (int out = 0; out < 6; ++out)
         if ((dirtyCurves_ >> out) & 1) loadCurve(out);
     dirtyCurves_ = 0;
-    gain_->plot()->UpdateCurvePage();
+    refreshShownCopies();
 }
 
 void TfmMain::rzbMenuLinkClick() {

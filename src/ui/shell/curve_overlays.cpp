@@ -1,0 +1,83 @@
+// The main window's curve copies: each output's plot can show the other outputs' curves, and the
+// Gain page shows all six. A copy is refreshed only when its source changed since it was taken
+// and only when it is about to be seen.
+#include <QAbstractButton>
+
+#include "controls/fft_draw_phase.h"
+#include "dsp/colours.h"
+#include "dsp/plot.h"
+#include "ui/editors/gain_page.h"
+#include "ui/editors/output_page.h"
+#include "ui/shell/tfm_main.h"
+
+namespace orv {
+
+namespace {
+constexpr int kOverview = 6;
+int copySlot(int ch) { return Plot::kOverlayBase + ch; }
+}  // namespace
+
+void TfmMain::markCurveChanged(int ch) {
+    for (unsigned& mask : staleCopies_) mask |= 1u << ch;
+}
+
+void TfmMain::wireOverlays() {
+    for (int out = 0; out < 6; ++out)
+        for (int k = 0; k < 6; ++k)
+            if (QAbstractButton* b = outputs_[std::size_t(out)]->overlayButton(k))
+                connect(b, &QAbstractButton::clicked, this,
+                        [this, out, k](bool on) { showCopy(out, k, on); });
+    for (int k = 0; k < 6; ++k)
+        connect(gain_->showButton(k), &QAbstractButton::clicked, this,
+                [this, k](bool on) { showCopy(kOverview, k, on); });
+}
+
+// Copies output k's curve into `plot` (0..5 an output page, 6 the overview) and shows or hides it.
+void TfmMain::showCopy(int plot, int k, bool on) {
+    Plot& p = *plots_[std::size_t(plot)];
+    const int ch = k + 2;
+    staleCopies_[std::size_t(plot)] &= ~(1u << ch);
+    if (on) {
+        p.CopyResponse(copySlot(ch), *plots_[std::size_t(k)], Plot::kSumSlot);
+        p.ShowOverlay(copySlot(ch), channelColour(ch));
+    } else {
+        p.HideOverlay(copySlot(ch));
+    }
+    (plot == kOverview ? gain_->plot() : outputs_[std::size_t(plot)]->plot())->UpdateCurvePage();
+}
+
+void TfmMain::refreshOverlays(int out) {
+    Plot& p = *plots_[std::size_t(out)];
+    OutputPage* page = outputs_[std::size_t(out)];
+    unsigned& stale = staleCopies_[std::size_t(out)];
+    for (int k = 0; k < 6; ++k) {
+        const int ch = k + 2;
+        if (k == out || !((stale >> ch) & 1)) continue;
+        stale &= ~(1u << ch);
+        p.CopyResponse(copySlot(ch), *plots_[std::size_t(k)], Plot::kSumSlot);
+        if (page->overlayButton(k)->isChecked()) p.ShowOverlay(copySlot(ch), channelColour(ch));
+    }
+    page->plot()->UpdateCurvePage();
+}
+
+void TfmMain::refreshGainOverview() {
+    Plot& p = *plots_[kOverview];
+    unsigned& stale = staleCopies_[kOverview];
+    for (int k = 0; k < 6; ++k) {
+        const int ch = k + 2;
+        if (!((stale >> ch) & 1)) continue;
+        stale &= ~(1u << ch);
+        p.CopyResponse(copySlot(ch), *plots_[std::size_t(k)], Plot::kSumSlot);
+        if (gain_->showButton(k)->isChecked()) p.ShowOverlay(copySlot(ch), channelColour(ch));
+    }
+    gain_->plot()->UpdateCurvePage();
+}
+
+// The copies the user sees now: the shown output page's overlays or the Gain page's overview.
+void TfmMain::refreshShownCopies() {
+    if (currentPage_ == page::kGain) refreshGainOverview();
+    for (int out = 0; out < 6; ++out)
+        if (shownPage_ == outputs_[std::size_t(out)]) refreshOverlays(out);
+}
+
+}  // namespace orv
