@@ -17,6 +17,7 @@
 #include "ui/dialogs/lock_password_dialog.h"
 #include "ui/dialogs/network_dialog.h"
 #include "ui/dialogs/process_window.h"
+#include "ui/editors/comp_page.h"
 #include "ui/editors/gain_page.h"
 #include "ui/editors/output_page.h"
 #include "ui/editors/page_widgets.h"
@@ -58,6 +59,8 @@ void TfmMain::RefreshFromModel() {
     }
     dirtyCurves_ = 0;
     gain_->plot()->UpdateCurvePage();
+    // After start-up a refresh shows Out1's compressor curve.
+    if (!StartingUp) comp_->drawDisplay(2);
     session_.SuppressSend = wasSuppressed;
 }
 
