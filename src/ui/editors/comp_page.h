@@ -27,11 +27,6 @@ class CompPage : public Page {
 
     explicit CompPage(QWidget* workArea);
     LMyXYPlot* transferPlot() const { return plot_; }
-    // Threshold, attack and release have sliders, ratio and knee up-downs (nullptr otherwise).
-    QSlider* slider(int ch, Field k) const;
-    LUpDown* upDown(int ch, Field k) const;
-    QLineEdit* textBox(int ch, Field k) const { return strip(ch).text[k]; }
-
     void show(ParamKind kind, int ch) override;
     // The output channel the display shows, 2..7.
     int displayChannel() const { return display_; }
@@ -58,6 +53,8 @@ class CompPage : public Page {
     void buildGroup(QWidget* param, int ch);
     void buildSliderRow(QWidget* group, int ch, Field k, int y);
     void buildUpDownRow(QWidget* group, int ch, Field k, int y);
+    QSlider* slider(int ch, Field k) const;  // threshold, attack, release; else nullptr
+    LUpDown* upDown(int ch, Field k) const;  // ratio, knee; else nullptr
     int position(int ch, Field k) const;
     void setControl(int ch, Field k, int p);
     void changed(Field k, int ch, int p);

@@ -24,8 +24,6 @@ class GatePage : public Page {
 
     explicit GatePage(QWidget* workArea);
     LMyXYPlot* transferPlot() const { return plot_; }
-    QSlider* slider(int ch, Field k) const { return sliders_[idx(ch)][k]; }
-    QLineEdit* textBox(int ch, Field k) const { return texts_[idx(ch)][k]; }
 
     void show(ParamKind kind, int ch) override;
     // The input the display shows: 0 InA, 1 InB.

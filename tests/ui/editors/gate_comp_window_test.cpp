@@ -7,12 +7,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QToolButton>
 
 #include "controls/progress_bar.h"
 #include "controls/xy_plot.h"
 #include "device/level_decoder.h"
 #include "ui/editors/comp_page.h"
 #include "ui/editors/gate_page.h"
+#include "ui/editors/up_down.h"
 #include "ui/shell/function_bar.h"
 #include "ui/shell/shell_fixture.h"
 
@@ -47,6 +49,24 @@ TEST(GateCompWindow, LargeMetersAndLampFollowTheShownChannel) {
     w.MetersReset();
     EXPECT_EQ(meter->Position(), 0);
     EXPECT_TRUE(lamp->styleSheet().isEmpty());
+}
+
+TEST(GateCompWindow, RaisingTheRatioFromItsFirstEntryLetsTheLimiterLampsLight) {
+    ShellWindow s;
+    TfmMain& w = *s.w;
+    openPage(w, page::kComp);
+    QTest::mouseClick(child<QLabel>(&w, "lbCompOut1"), Qt::LeftButton);
+    std::vector<std::uint8_t> payload(25, 0);
+    payload[24] = 0x01;  // Out1's limiter works
+    w.Levels(decodeLevels(payload, w.model()));
+    EXPECT_TRUE(child<QFrame>(&w, "pbLimitCompOut1")->styleSheet().isEmpty()) << "ratio 1:1.0";
+    EXPECT_TRUE(child<QFrame>(&w, "pbLimitCompOut")->styleSheet().isEmpty());
+    QTest::mouseClick(child<LUpDown>(&w, "udCompRatioOut1")->upButton(), Qt::LeftButton);
+    EXPECT_EQ(child<QLineEdit>(&w, "cvdCompRatioOut1")->text(), "1:1.1");
+    w.Levels(decodeLevels(payload, w.model()));
+    EXPECT_FALSE(child<QFrame>(&w, "pbLimitCompOut1")->styleSheet().isEmpty());
+    EXPECT_FALSE(child<QFrame>(&w, "pbLimitCompOut")->styleSheet().isEmpty());
+    EXPECT_TRUE(child<QFrame>(&w, "pbLimitCompOut2")->styleSheet().isEmpty());
 }
 
 TEST(GateCompWindow, TitlesKeepTheShownChannelAcrossALanguageSwitch) {
