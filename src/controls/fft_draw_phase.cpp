@@ -267,7 +267,8 @@ void LMyFFTDrawPhase::drawYAxisLabels() {
         if (i == 0) {
             baseline = fm.ascent();  // top label hangs from the top
         } else if (i + 1 == labels.size()) {
-            baseline = yLabelPage_.height() - 1;  // bottom label stands on the bottom edge
+            // The bottom label stands on the bottom edge with its descent inside the control.
+            baseline = yLabelPage_.height() - 1 - fm.descent();
         } else {
             baseline = int(std::lround(l.position)) - fm.height() / 2 + fm.ascent();
         }

@@ -67,6 +67,16 @@ QColor TMyPEQAllpass::bandColor(int band) {
     return kCycle[((band % 14) + 14) % 14];
 }
 
+// The band's colour, lifted toward white where it is too dark to read on the black number cell
+// (blue, navy, maroon); the hue stays so that the number still matches its marker on the curve.
+QColor TMyPEQAllpass::numberColor(int band) {
+    const QColor c = bandColor(band);
+    const double luminance = 0.2126 * c.red() + 0.7152 * c.green() + 0.0722 * c.blue();
+    if (luminance >= 30.0) return c;
+    auto lift = [](int v) { return int(v * 0.6 + 255 * 0.4); };
+    return QColor(lift(c.red()), lift(c.green()), lift(c.blue()));
+}
+
 TMyPEQAllpass::TMyPEQAllpass(QWidget* parent) : QGroupBox(parent) {
     for (int i = 0; i < kTypeCount; ++i)
         typeNames_[i] = QString::fromStdString(scales::peqTypeText(i, false));
@@ -115,7 +125,7 @@ void TMyPEQAllpass::buildRow(int r) {
     row.number->setFont(font);
     row.number->setAlignment(Qt::AlignCenter);
     row.number->setAutoFillBackground(true);
-    setColorRole(row.number, QPalette::WindowText, bandColor(r));
+    setColorRole(row.number, QPalette::WindowText, numberColor(r));
     setColorRole(row.number, QPalette::Window, labelColor_);
     for (int f = 0; f < 3; ++f) {
         auto* e = new QLineEdit(this);

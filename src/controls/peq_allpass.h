@@ -33,6 +33,8 @@ class TMyPEQAllpass : public QGroupBox {
 
     // The colour of band number r (14-colour cycle, shared with the band markers on the plot).
     static QColor bandColor(int band);
+    // The colour the band number is written in: readable on the number cell's background.
+    static QColor numberColor(int band);
 
     // Reading. A row outside 0..49 reads as a neutral band (1 kHz, Q position 20, 0 dB, Peak).
     double GetFreqValue(int row) const;  // Hz

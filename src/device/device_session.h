@@ -67,6 +67,13 @@ public:
     LinkTimings timings;
     // The unit's HID device while one is plugged in (set by the USB device watch).
     std::shared_ptr<HidTransport> HidDevice;
+    // The USB device watch found the unit's device at `path`, or saw it go. An open USB link
+    // keeps its device and notices a removal by itself.
+    void UsbDeviceArrived(const std::string& path);
+    void UsbDeviceRemoved();
+    // The user switched pages: on a slow serial link the unit may still be answering a command
+    // from the old page, so the link's next time-out re-sends once without counting.
+    void PageSwitched();
     // Traffic-log sink handed to every new link.
     void setTrafficLog(TrafficLog* log);
 

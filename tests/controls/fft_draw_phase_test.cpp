@@ -124,6 +124,20 @@ TEST_F(PlotControl, ValueLabelsInBothModes) {
     EXPECT_EQ(w.Properties().NumHorzGrid, 0);
 }
 
+// The bottom value label stands wholly inside the control: no text pixel on its last rows.
+TEST_F(PlotControl, BottomValueLabelIsNotCutAtTheEdge) {
+    w.DrawPlotsAndLabels();
+    const QImage img = shot();
+    const QRect strip(0, 0, w.CurveArea().left(), img.height());
+    const QFontMetrics fm(w.Properties().AxisLabelFont);
+    auto isText = [bg = w.Properties().Color](QColor c) { return c != bg; };
+    const QRect lastRows(strip.left(), img.height() - fm.descent(), strip.width(), fm.descent());
+    EXPECT_EQ(count(img, lastRows, isText), 0);
+    // The label is still there, just above.
+    const QRect above(strip.left(), img.height() - fm.height(), strip.width(), fm.ascent());
+    EXPECT_GT(count(img, above, isText), 10);
+}
+
 TEST_F(PlotControl, LayoutOfTheCurveArea) {
     const PlotLayout& l = w.Layout();
     ASSERT_TRUE(l.valid());

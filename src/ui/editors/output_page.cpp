@@ -5,33 +5,23 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 #include "controls/fft_draw_phase.h"
 #include "controls/peq_allpass.h"
 #include "dsp/band_section.h"
+#include "dsp/plot.h"
+#include "model/file_codec.h"
+#include "model/scales.h"
 #include "model/unit_control.h"
+#include "ui/editors/band_editor.h"
+#include "ui/editors/crossover_editor.h"
+#include "ui/editors/curve_mouse.h"
 #include "ui/editors/gain_strip.h"
 #include "ui/editors/page_widgets.h"
 
 namespace orv {
 
-namespace {
-
-// High-pass and low-pass: frequency box, slope list place and bypass button of one filter.
-void makeCrossover(QWidget* parent, const QString& sfx, bool low, int x, int ch) {
-    const QString role = low ? QStringLiteral("LowCut") : QStringLiteral("HighCut");
-    auto* group = makePanel(parent, QStringLiteral("rzg") + role + sfx, x, 4, 170, 140);
-    setTag(group, ch);
-    makeLabel(group, QStringLiteral("lb%1Freq%2").arg(role, sfx), role, 6, 4, 158);
-    setTag(makeValueBox(group, QStringLiteral("cvd%1Freq%2").arg(role, sfx), 6, 26, 100), ch);
-    makeLabel(group, QStringLiteral("lb%1Slop%2").arg(role, sfx), QString(), 6, 52, 158);
-    setTag(makeValueBox(group, QStringLiteral("cb%1Slop%2").arg(role, sfx), 6, 74, 150), ch);
-    setTag(
-        makeToggle(group, QStringLiteral("rzb%1Bypass%2").arg(role, sfx), QString(), 6, 104, 100),
-        ch);
-}
-
-}  // namespace
 
 OutputPage::OutputPage(int out, QWidget* workArea)
     : Page(page::kOut1 + out, workArea, QStringLiteral("rzgFftOut%1").arg(out + 1),
@@ -46,22 +36,26 @@ OutputPage::OutputPage(int out, QWidget* workArea)
     plot_->setObjectName(QStringLiteral("fftDraw") + sfx);
     plot_->SetUpAsResponsePlot();
     setTag(plot_, ch);
-    buttons_ = makePanel(curve, QStringLiteral("rzgEqButtons") + sfx, 0, 0, 90, 200);
+    buttons_ = makePanel(curve, QStringLiteral("rzgEqButtons") + sfx, 0, 0, kButtonPanelWidth, 200);
     const char* roles[] = {"vrbEqShowAll", "vrbEqReset", "vrbEqBypass"};
-    for (int k = 0; k < 3; ++k)
-        setTag(makeToggle(buttons_, QString::fromLatin1(roles[k]) + sfx, QString(), 4, 6 + 30 * k,
-                          82, 24),
-               ch);
+    for (int k = 0; k < 3; ++k) {
+        eqButtons_[std::size_t(k)] = makeToggle(buttons_, QString::fromLatin1(roles[k]) + sfx,
+                                                QString(), 4, 6 + 30 * k, kButtonPanelWidth - 8, 24);
+        setTag(eqButtons_[std::size_t(k)], ch);
+    }
+    eqButtons_[1]->setCheckable(false);
     auto* modes = new QButtonGroup(buttons_);
     const char* modeNames[] = {"rzbMagnitude", "rzbPhaseMode"};
     const char* modeTexts[] = {"dB", "Phase"};
     for (int k = 0; k < 2; ++k) {
         auto* b = makeToggle(buttons_, QString::fromLatin1(modeNames[k]) + sfx,
-                             QString::fromLatin1(modeTexts[k]), 4, 110 + 30 * k, 82, 24);
+                             QString::fromLatin1(modeTexts[k]), 4, 110 + 30 * k,
+                             kButtonPanelWidth - 8, 24);
         setTag(b, ch);
         modes->addButton(b, k);
     }
     modes->button(0)->setChecked(true);
+    QObject::connect(modes, &QButtonGroup::idClicked, plot_, [this](int id) { setPhaseMode(id == 1); });
 
     QFrame* param = paramPanel();
     makeLabel(param, QStringLiteral("lbEq") + sfx, QString(), 6, 2, 300);
@@ -78,20 +72,94 @@ OutputPage::OutputPage(int out, QWidget* workArea)
     const char* fields[] = {"Freq", "Bw", "Gain"};
     for (int k = 0; k < 3; ++k)
         makeLabel(band, QStringLiteral("lbEq%1%2").arg(QString::fromLatin1(fields[k]), sfx),
-                  QString(), 6 + 180 * k, 22, 170);
-    makeCrossover(param, sfx, true, 570, ch);
-    makeCrossover(param, sfx, false, 570, ch);
-    param->findChild<QFrame*>(QStringLiteral("rzgHighCut") + sfx)->move(570, 148);
+                  QString(), 6 + 184 * k, 22, 170);
+    bands_ = new BandEditor(band, table_, *this, ch);
+    bands_->onSelected = [this](int b) { markBand(b); };
+    lowCut_ = std::make_unique<CrossoverEditor>(param, *this, ch, true, 570, 4);
+    highCut_ = std::make_unique<CrossoverEditor>(param, *this, ch, false, 570, 148);
+    mouse_ = new CurveMouse(plot_, *this, ch, *bands_, *lowCut_, *highCut_);
+    QObject::connect(eqButtons_[kShowAll], &QAbstractButton::toggled, plot_, [this](bool on) {
+        plot_->SetParameterDisplay(on);
+        plot_->UpdateCurvePage();
+    });
+    QObject::connect(eqButtons_[kReset], &QAbstractButton::clicked, plot_, [this] {
+        if (askEqReset) askEqReset(out_ + 2);
+    });
+    QObject::connect(eqButtons_[kBypass], &QAbstractButton::clicked, plot_, [this] {
+        if (!bound()) return;
+        emitEdit(ParamEdit::eqBypass(out_ + 2, !unit().eqBypassed(out_ + 2)));
+        // "BYPASS" goes on the clicked page only; linked outputs' pages show it at the next
+        // whole refresh.
+        showEqBypass(unit().eqBypassed(out_ + 2));
+    });
     strip_ = std::make_unique<GainStrip>(param, *this, ch, QString(), 760, 4, 286);
     QFrame* strip = strip_->frame();
-    makeLabel(strip, QStringLiteral("lbGain") + sfx, QString(), 84, 24, 24);
+    // The heading sits right of the meter, below the limiter lamp.
+    makeLabel(strip, QStringLiteral("lbGain") + sfx, QString(), 66, 42, 42);
     gainTitle_ = strip->findChild<QLabel*>(QStringLiteral("lbGainName") + sfx);
 }
 
 OutputPage::~OutputPage() = default;
 
 void OutputPage::show(ParamKind kind, int ch) {
-    if (bound() && ch == out_ + 2) strip_->show(kind, unit());
+    if (!bound() || ch != out_ + 2) return;
+    switch (kind) {
+        case ParamKind::Band: bands_->show(unit()); break;
+        case ParamKind::HighPass: lowCut_->show(unit()); break;
+        case ParamKind::LowPass: highCut_->show(unit()); break;
+        case ParamKind::EqBypass: {
+            const QSignalBlocker quiet(eqButtons_[kBypass]);
+            eqButtons_[kBypass]->setChecked(unit().eqBypassed(ch));
+            break;
+        }
+        default: strip_->show(kind, unit()); break;
+    }
+}
+
+void OutputPage::setPlot(Plot* plot) {
+    curve_ = plot;
+}
+
+void OutputPage::loadCurve() {
+    if (!curve_ || !bound()) return;
+    LoadOutputCurve(*curve_, unit().live, out_);
+    const int b = bands_->currentBand();
+    if (b != BandEditor::kNoBand) showBandBox(b);
+    plot_->UpdateCurvePage();
+}
+
+void OutputPage::showBandBox(int b) {
+    const PeqBand band = unit().band(out_ + 2, b);
+    curve_->ShowBlockParameters(std::clamp(int(band.type), 0, 6), b, BandMarkerGainDb(band),
+                                scales::qFromStep(band.q), true);
+}
+
+void OutputPage::markBand(int b) {
+    if (!curve_ || !bound()) return;
+    showBandBox(b);
+    curve_->SumChannel(out_ + 2);
+    plot_->UpdateCurvePage();
+}
+
+void OutputPage::setPhaseMode(bool phase) {
+    if (!curve_ || curve_->PhaseMode() == phase) return;
+    curve_->SetPhaseMode(phase);
+    // Phase reads +-18 as +-180 degrees.
+    plot_->SetNumHorzGrid(phase ? 7 : 11);
+    plot_->SetYLabel(phase ? QString() : QStringLiteral("dB"));
+    plot_->SetYLabelScale(phase ? 10.0 : 1.0);
+    plot_->SetYMax(18);
+    plot_->SetYMin(-18);
+    plot_->DrawPlotsAndLabels();
+    if (curveChanged) curveChanged(out_);
+}
+
+void OutputPage::resetEq() {
+    if (!bound()) return;
+    const ConstOutputRecord factory = FactoryDefaults().output(out_);
+    for (int b = kBandCount - 1; b >= 0; --b)
+        emitEdit(ParamEdit::bandOf(out_ + 2, b, factory.band(b), false));
+    bands_->selectBand(0);
 }
 
 void OutputPage::setShownName(const QString& name) {
@@ -99,14 +167,6 @@ void OutputPage::setShownName(const QString& name) {
     gainTitle_->setText(name);
 }
 
-void OutputPage::showBands(const PresetRecord& rec) {
-    const ConstOutputRecord out = rec.output(out_);
-    for (int b = 0; b < kBandCount; ++b) {
-        const PeqBand band = out.band(b);
-        table_->SetEqParamValue(b, FreqStepHz(band.freq), band.q, BandMarkerGainDb(band), band.type,
-                                rec.bandBypassed(out_, b));
-    }
-}
 
 void OutputPage::showEqBypass(bool bypassed) {
     plot_->DrawTextA(plot_->width() / 3, plot_->height() / 4, 60,
@@ -115,9 +175,10 @@ void OutputPage::showEqBypass(bool bypassed) {
 }
 
 void OutputPage::layoutContent(const PageGeometry& g) {
-    const int plotWidth = g.curvePanelWidth() - 6 - 120;
+    const int plotWidth = g.curvePanelWidth() - 6 - 24 - kButtonPanelWidth;
     plot_->setGeometry(8, 24, plotWidth, g.responsePlotHeight());
-    buttons_->setGeometry(16 + plotWidth, 24, 90, std::min(200, g.responsePlotHeight()));
+    buttons_->setGeometry(16 + plotWidth, 24, kButtonPanelWidth,
+                          std::min(200, g.responsePlotHeight()));
 }
 
 }  // namespace orv

@@ -2,6 +2,8 @@
 // The page of one output (used six times): its response plot with the EQ buttons and the
 // magnitude/phase choice, the PEQ band table, the crossover controls and the output's gain strip.
 
+#include <array>
+#include <functional>
 #include <memory>
 
 #include "model/preset_record.h"
@@ -12,7 +14,11 @@ class QLabel;
 
 namespace orv {
 
+class BandEditor;
+class CrossoverEditor;
+class CurveMouse;
 class GainStrip;
+class Plot;
 class LMyFFTDrawPhase;
 class TMyPEQAllpass;
 
@@ -22,16 +28,28 @@ class OutputPage : public Page {
     OutputPage(int out, QWidget* workArea);
     ~OutputPage() override;
     GainStrip& strip() const { return *strip_; }
+    BandEditor& bands() const { return *bands_; }
+    CrossoverEditor& lowCut() const { return *lowCut_; }
+    CrossoverEditor& highCut() const { return *highCut_; }
+    CurveMouse& mouse() const { return *mouse_; }
     void show(ParamKind kind, int ch) override;
+    // The curve holder of this page's plot (owned by the main window).
+    void setPlot(Plot* plot);
+    // Recomputes the curve from the model and draws it with the selected band's box.
+    void loadCurve();
+    // Magnitude (false) or phase (true); nothing when the plot already shows it.
+    void setPhaseMode(bool phase);
+    // The seven bands back to their factory values, each sent, band 7 first.
+    void resetEq();
+    // Set by the main window: ask before an EQ reset; the curve must be drawn again.
+    std::function<void(int ch)> askEqReset;
+    std::function<void(int out)> curveChanged;
     int output() const { return out_; }
     LMyFFTDrawPhase* plot() const { return plot_; }
     TMyPEQAllpass* bandTable() const { return table_; }
     // The channel label and the gain strip title show the output being edited, which differs from
     // this page's own output while it stands in for an output that follows it.
     void setShownName(const QString& name);
-    // The band table shows this output's seven bands of `rec` (values only: the current row and
-    // its highlight stay as they are).
-    void showBands(const PresetRecord& rec);
     // "BYPASS" written over the curves while the output's whole EQ is bypassed.
     void showEqBypass(bool bypassed);
     QLabel* channelLabel() const { return channel_; }
@@ -41,6 +59,11 @@ class OutputPage : public Page {
     void layoutContent(const PageGeometry& g) override;
 
   private:
+    void markBand(int b);
+    void showBandBox(int b);
+    enum { kShowAll = 0, kReset = 1, kBypass = 2 };
+    // Wide enough for the longest caption of either language ("显示所有EQ参数").
+    static constexpr int kButtonPanelWidth = 124;
     int out_;
     LMyFFTDrawPhase* plot_;
     TMyPEQAllpass* table_;
@@ -48,6 +71,11 @@ class OutputPage : public Page {
     QLabel* gainTitle_;
     QFrame* buttons_;
     std::unique_ptr<GainStrip> strip_;
+    std::array<QAbstractButton*, 3> eqButtons_{};
+    BandEditor* bands_ = nullptr;
+    std::unique_ptr<CrossoverEditor> lowCut_, highCut_;
+    CurveMouse* mouse_ = nullptr;
+    Plot* curve_ = nullptr;
 };
 
 }  // namespace orv

@@ -70,11 +70,12 @@ class Page {
     // Hands an edit of one of this page's controls on (nothing before the page is bound).
     void emitEdit(const ParamEdit& e) const;
     bool bound() const { return model_ != nullptr; }
+    // The model the page reads (only while bound).
+    const LUnitControl& unit() const { return *model_; }
     // Places both panels and their contents for the window size.
     void applyGeometry(const PageGeometry& g);
 
   protected:
-    const LUnitControl& unit() const { return *model_; }
     virtual void layoutContent(const PageGeometry& g) = 0;
     static constexpr int kParamWidth = 1100;
 

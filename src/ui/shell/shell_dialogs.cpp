@@ -3,6 +3,7 @@
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/exit_dialog.h"
 #include "ui/dialogs/factory_dialog.h"
+#include "ui/dialogs/peq_reset_dialog.h"
 #include "ui/dialogs/hid_data_window.h"
 #include "ui/dialogs/information_dialog.h"
 #include "ui/dialogs/lock_password_dialog.h"
@@ -12,6 +13,7 @@
 #include "ui/dialogs/network_setup_dialog.h"
 #include "ui/dialogs/process_window.h"
 #include "ui/dialogs/rs232_code_window.h"
+#include "ui/dialogs/test_tone_dialog.h"
 
 namespace orv {
 
@@ -28,6 +30,8 @@ ShellDialogs::ShellDialogs(LDeviceSession& session, TrafficLog& log, QWidget* w)
       exit(new TfmExit(w)),
       memo(new TfmMemo(w)),
       factory(new TfmFactory(session, w)),
+      peqReset(new TfmPeqRst(w)),
+      testTone(new TfmTest(w)),
       networkSetup(new TfmNetworkSetup(session, *information, w)),
       mainWindow_(w) {
     network->setProcessWindow(process);
@@ -48,6 +52,8 @@ LRs232CodeWindow* ShellDialogs::rs232Code(bool chinese) {
 // before its child widgets: the dialogs go first, newest first.
 ShellDialogs::~ShellDialogs() {
     delete networkSetup;
+    delete testTone;
+    delete peqReset;
     delete factory;
     delete memo;
     delete exit;

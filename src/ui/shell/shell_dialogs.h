@@ -15,6 +15,7 @@ class LDeviceSession;
 class TfmAbout;
 class TfmExit;
 class TfmFactory;
+class TfmPeqRst;
 class TfmHidData;
 class TfmLockPassWord;
 class TfmLockSetup;
@@ -24,6 +25,7 @@ class TfmInformation;
 class TfmNetwork;
 class TfmNetworkSetup;
 class TfmProcess;
+class TfmTest;
 class LRs232CodeWindow;
 
 struct ShellDialogs {
@@ -45,6 +47,8 @@ struct ShellDialogs {
     TfmExit* exit;
     TfmMemo* memo;
     TfmFactory* factory;
+    TfmPeqRst* peqReset;
+    TfmTest* testTone;
     TfmNetworkSetup* networkSetup;
 
   private:

@@ -14,16 +14,17 @@
 #include "controls/progress_bar.h"
 #include "dsp/plot.h"
 #include "link/hid_watcher.h"
-#include "link/hidapi_transport.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/exit_dialog.h"
 #include "ui/dialogs/factory_dialog.h"
+#include "ui/dialogs/peq_reset_dialog.h"
 #include "ui/dialogs/hid_data_window.h"
 #include "ui/dialogs/lock_setup_dialog.h"
 #include "ui/dialogs/memo_window.h"
 #include "ui/dialogs/network_dialog.h"
 #include "ui/dialogs/network_setup_dialog.h"
 #include "ui/dialogs/rs232_code_window.h"
+#include "ui/dialogs/test_tone_dialog.h"
 #include "ui/editors/comp_page.h"
 #include "ui/editors/delay_page.h"
 #include "ui/editors/gain_page.h"
@@ -116,6 +117,10 @@ void TfmMain::buildPages() {
         outputs_[std::size_t(out)] = add(new OutputPage(out, workArea_));
     for (const auto& p : pages_)
         p->bind(model_, [this](const ParamEdit& e) { session_.Edit(e); });
+    // A block of the routing diagram shows its page as that page's button would.
+    matrix_->setPageSwitch([this](int tag) {
+        if (QAbstractButton* b = functionBar_->pageButton(tag)) b->click();
+    });
     tmEqCurve_.setSingleShot(true);
     tmEqCurve_.setInterval(1);
     connect(&tmEqCurve_, &QTimer::timeout, this, &TfmMain::redrawDirtyCurves);
@@ -132,6 +137,17 @@ void TfmMain::createPlots() {
         plots_[std::size_t(out)] = std::make_unique<Plot>(*outputs_[std::size_t(out)]->plot());
     plots_[6] = std::make_unique<Plot>(*gain_->plot());
     for (auto& p : plots_) p->SetPhaseMode(false);
+    for (int out = 0; out < 6; ++out) {
+        OutputPage* page = outputs_[std::size_t(out)];
+        page->setPlot(plots_[std::size_t(out)].get());
+        page->curveChanged = [this](int o) {
+            dirtyCurves_ |= 1u << o;
+            if (!tmEqCurve_.isActive()) tmEqCurve_.start();
+        };
+        page->askEqReset = [this](int ch) {
+            dialogs_->peqReset->ask(ch, [this](int c) { outputs_[std::size_t(c - 2)]->resetEq(); });
+        };
+    }
 }
 
 void TfmMain::startUsbWatch(const StartOptions& options) {
@@ -140,13 +156,9 @@ void TfmMain::startUsbWatch(const StartOptions& options) {
     if (!usbWatch_) return;
     // The session reaches the unit's device through the one held here; a USB link that is open
     // notices a removal by itself.
-    connect(usbWatch_.get(), &HidWatcher::arrived, this, [this](const QString& path) {
-        if (session_.linkKind() == LDeviceSession::LinkKindTag::Usb) return;
-        session_.HidDevice = HidApiTransport::open(path.toStdString());
-    });
-    connect(usbWatch_.get(), &HidWatcher::removed, this, [this] {
-        if (session_.linkKind() != LDeviceSession::LinkKindTag::Usb) session_.HidDevice.reset();
-    });
+    connect(usbWatch_.get(), &HidWatcher::arrived, this,
+            [this](const QString& path) { session_.UsbDeviceArrived(path.toStdString()); });
+    connect(usbWatch_.get(), &HidWatcher::removed, this, [this] { session_.UsbDeviceRemoved(); });
     usbWatch_->start();
 }
 
@@ -180,6 +192,7 @@ void TfmMain::wireMenu() {
         dialogs_->rs232Code(CurrentLanguage() != Language::English)->open();
     });
     connect(m.about, &QAction::triggered, this, [this] { dialogs_->about->open(); });
+    connect(m.testTone, &QAction::triggered, this, [this] { dialogs_->testTone->open(); });
     connect(m.language, &LanguageMenu::languageChanged, this, [this] { ApplyLanguage(); });
 }
 
@@ -196,6 +209,7 @@ void TfmMain::wireDialogs() {
             &PresetBar::showUnitId);
     connect(dialogs_->networkSetup, &TfmNetworkSetup::AddressChanged, this,
             [this](const QString& status) { presetBar_->linkLabel()->setText(status); });
+    dialogs_->testTone->setSink([this](const ParamEdit& e) { session_.Edit(e); });
 }
 
 LanguageScreenState TfmMain::languageState() const {

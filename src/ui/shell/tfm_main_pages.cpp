@@ -40,10 +40,7 @@ void TfmMain::rzbMenuOut1Click(QAbstractButton* button) {
         functionBar_->markCurrent(currentPage_);
         return;
     }
-    // The unit may still be answering a command sent from the old page; switching pages costs
-    // time on a slow serial link, so its next time-out re-sends once without counting.
-    if (session_.linkKind() == LDeviceSession::LinkKindTag::Serial && session_.link())
-        session_.link()->FreeResends.store(1);
+    session_.PageSwitched();
     showPage(tag, shownOut);
 }
 

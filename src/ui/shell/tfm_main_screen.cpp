@@ -17,6 +17,7 @@
 #include "ui/dialogs/lock_password_dialog.h"
 #include "ui/dialogs/network_dialog.h"
 #include "ui/dialogs/process_window.h"
+#include "ui/dialogs/test_tone_dialog.h"
 #include "ui/editors/comp_page.h"
 #include "ui/editors/gain_page.h"
 #include "ui/editors/output_page.h"
@@ -52,8 +53,9 @@ void TfmMain::RefreshFromModel() {
     std::vector<int> all;
     for (int ch = 0; ch < kChannelCount; ++ch) all.push_back(ch);
     for (int k = 0; k <= int(ParamKind::TestTone); ++k) showEverywhere(ParamKind(k), all);
+    if (dialogs_)
+        dialogs_->testTone->showFromModel(model_.live.testToneMode(), model_.live.testToneFreq());
     for (int out = 0; out < 6; ++out) {
-        outputs_[std::size_t(out)]->showBands(model_.live);
         outputs_[std::size_t(out)]->showEqBypass((model_.live.eqBypassMask() >> out) & 1);
         loadCurve(out);
     }
@@ -73,8 +75,7 @@ void TfmMain::showEverywhere(ParamKind kind, const std::vector<int>& channels) {
 
 void TfmMain::loadCurve(int out) {
     Plot& p = *plots_[std::size_t(out)];
-    LoadOutputCurve(p, model_.live, out);
-    outputs_[std::size_t(out)]->plot()->UpdateCurvePage();
+    outputs_[std::size_t(out)]->loadCurve();
     Plot& overview = *plots_[6];
     overview.CopyResponse(Plot::kOverlayBase + out + 2, p, Plot::kSumSlot);
     if (gain_->showButton(out)->isChecked())

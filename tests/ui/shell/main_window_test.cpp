@@ -151,6 +151,32 @@ TEST(MainWindow, TheLanguageSwitchRecaptionsAndTheMarkedLanguageAppliesNothing) 
     EXPECT_EQ(preset->text(), LookupText("SID_PRESET"));
 }
 
+// Captions that were cut or ran into a neighbour: each fits its control in both languages.
+TEST(MainWindow, OutputPageCaptionsFitInBothLanguages) {
+    ShellWindow s;
+    TfmMain& w = *s.w;
+    for (Language lang : {Language::English, Language::ChineseGB}) {
+        w.menu().language->entry(lang)->trigger();
+        for (int out = 1; out <= 6; ++out) {
+            const QString sfx = QStringLiteral("Out%1").arg(out);
+            for (const QString& name : {QStringLiteral("vrbEqShowAll"), QStringLiteral("vrbEqReset"),
+                                        QStringLiteral("vrbEqBypass")}) {
+                auto* b = w.findChild<QAbstractButton*>(name + sfx);
+                ASSERT_TRUE(b);
+                EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 6, b->width())
+                    << (name + sfx).toStdString();
+            }
+            auto* heading = w.findChild<QLabel*>(QStringLiteral("lbGain") + sfx);
+            auto* lamp = w.findChild<QWidget*>(QStringLiteral("pbLimit") + sfx);
+            ASSERT_TRUE(heading && lamp);
+            EXPECT_FALSE(heading->geometry().intersects(lamp->geometry()));
+            EXPECT_LE(heading->x() + heading->fontMetrics().horizontalAdvance(heading->text()),
+                      heading->parentWidget()->width());
+        }
+    }
+    w.menu().language->entry(Language::English)->trigger();
+}
+
 TEST(MainWindow, HiddenMenuEntriesExistButAreNotShown) {
     ShellWindow s;
     MainMenu& m = s.w->menu();

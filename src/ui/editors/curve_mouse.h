@@ -1,0 +1,50 @@
+#pragma once
+// Pressing, hovering and dragging on an output's response plot: the seven band markers move a
+// band's frequency and gain, the "HPF" and "LPF" markers move the crossover frequencies. The hit
+// test works in the plot's own curve area, so it stays right at any font size or window size.
+
+#include <QObject>
+#include <QPoint>
+
+namespace orv {
+
+class BandEditor;
+class CrossoverEditor;
+class LMyFFTDrawPhase;
+class Page;
+
+class CurveMouse : public QObject {
+  public:
+    static constexpr int kNone = -1;
+    static constexpr int kHighPassSlot = 10, kLowPassSlot = 11;
+
+    CurveMouse(LMyFFTDrawPhase* plot, const Page& page, int ch, BandEditor& bands,
+               CrossoverEditor& lowCut, CrossoverEditor& highCut);
+    int draggedBlock() const { return dragged_; }
+    // The marker under a point of the plot control (band 0..6, 10 high-pass, 11 low-pass), or
+    // kNone. Several bands under the point: the lowest band wins; a crossover marker wins over
+    // the bands.
+    int hitTest(QPoint at);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void press(QPoint at);
+    void move(QPoint at);
+    void release();
+    double gridIndexAt(int x);
+    double valueAt(int y);
+    static int freqStepOfGridIndex(double x);
+
+    LMyFFTDrawPhase* plot_;
+    const Page& page_;
+    int ch_;
+    BandEditor& bands_;
+    CrossoverEditor& lowCut_;
+    CrossoverEditor& highCut_;
+    int dragged_ = kNone;
+    QPoint last_{-1, -1};
+};
+
+}  // namespace orv

@@ -1,0 +1,217 @@
+// EQ and crossover editing on an output page of the main window, off line: the editor sliders
+// and the keyboard, the Q rules by band type, dragging bands and crossover markers on the curve,
+// EQ bypass with linked outputs, EQ reset, magnitude/phase, and a crossover slope on the curve.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSlider>
+
+#include "controls/fft_draw_phase.h"
+#include "controls/peq_allpass.h"
+#include "dsp/plot.h"
+#include "dsp/response_grid.h"
+#include "model/file_codec.h"
+#include "model/scales.h"
+#include "shell_fixture.h"
+#include "ui/dialogs/peq_reset_dialog.h"
+#include "ui/editors/band_editor.h"
+#include "ui/editors/crossover_editor.h"
+#include "ui/editors/curve_mouse.h"
+#include "ui/editors/output_page.h"
+#include "ui/shell/function_bar.h"
+#include "ui/shell/shell_dialogs.h"
+
+namespace orv::test {
+namespace {
+
+// The curve is recomputed by a 1 ms timer after the events that changed it.
+void letTimersRun() { QTest::qWait(30); }
+
+void mouse(QWidget* w, QEvent::Type type, QPoint at) {
+    QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+struct EqWindow : ShellWindow {
+    OutputPage& out1 = *w->outputPage(0);
+    EqWindow() {
+        w->rzbMenuOut1Click(w->functionBar()->pageButton(2));
+        letTimersRun();
+    }
+    QPoint marker(int slot) {
+        LMyFFTDrawPhase* p = out1.plot();
+        return p->CurveArea().topLeft() + p->GetBlockPos(slot);
+    }
+};
+
+TEST(EqEditing, TenUpPressesRaiseTheBandOneDecibel) {
+    EqWindow s;
+    QTest::mouseClick(child<QAbstractButton>(s.w.get(), "rzbEq1Out1"), Qt::LeftButton);
+    auto* freq = child<QLineEdit>(s.w.get(), "cvdEqFreqOut1");
+    ASSERT_EQ(s.w->model().band(2, 0).gain, 120);
+    for (int k = 0; k < 10; ++k) QTest::keyClick(freq, Qt::Key_Up);
+    letTimersRun();
+    EXPECT_EQ(s.w->model().band(2, 0).gain, 130);
+    EXPECT_EQ(child<QLineEdit>(s.w.get(), "cvdEqGainOut1")->text(), "+1.0dB");
+    // Right moves the frequency one step, Minus the Q one step down.
+    const PeqBand before = s.w->model().band(2, 0);
+    QTest::keyClick(freq, Qt::Key_Right);
+    letTimersRun();
+    QTest::keyClick(freq, Qt::Key_Minus);
+    letTimersRun();
+    EXPECT_EQ(s.w->model().band(2, 0).freq, before.freq + 1);
+    EXPECT_EQ(s.w->model().band(2, 0).q, before.q - 1);
+}
+
+TEST(EqEditing, QFollowsTheBandType) {
+    EqWindow s;
+    TMyPEQAllpass* table = s.out1.bandTable();
+    s.out1.bands().selectBand(2);
+    const int q5 = scales::qToStep(5.0);
+    table->SetQValue(2, q5);
+    ASSERT_EQ(s.w->model().band(2, 2).q, q5);
+    table->SetTypeValue(2, 1);  // Low Shelf
+    EXPECT_EQ(s.w->model().band(2, 2).type, 1);
+    EXPECT_EQ(s.w->model().band(2, 2).q, BandEditor::kShelfQStart);
+    EXPECT_EQ(table->GetQValue(2), scales::qFromStep(BandEditor::kShelfQStart));
+    // A shelf's Q slider stops at 3.0.
+    s.out1.bands().slider(BandEditor::kQ)->setValue(60);
+    letTimersRun();
+    EXPECT_EQ(s.out1.bands().slider(BandEditor::kQ)->value(), BandEditor::kShelfQMax);
+    EXPECT_EQ(s.w->model().band(2, 2).q, BandEditor::kShelfQMax);
+    // Back to Peak: the band's factory Q.
+    table->SetTypeValue(2, 0);
+    EXPECT_EQ(s.w->model().band(2, 2).q, FactoryDefaults().output(0).band(2).q);
+}
+
+TEST(EqEditing, DraggingABandStopsAtTheLimits) {
+    EqWindow s;
+    LMyFFTDrawPhase* plot = s.out1.plot();
+    mouse(plot, QEvent::MouseButtonPress, s.marker(0));
+    ASSERT_EQ(s.out1.mouse().draggedBlock(), 0);
+    EXPECT_EQ(s.out1.bands().currentBand(), 0);
+    const QRect area = plot->CurveArea();
+    mouse(plot, QEvent::MouseMove, QPoint(area.left() + 200, area.top() - 30));
+    mouse(plot, QEvent::MouseMove, QPoint(area.left() - 40, area.top() - 40));
+    mouse(plot, QEvent::MouseButtonRelease, QPoint(area.left() - 40, area.top() - 40));
+    letTimersRun();
+    EXPECT_EQ(s.out1.mouse().draggedBlock(), CurveMouse::kNone);
+    const PeqBand b = s.w->model().band(2, 0);
+    EXPECT_EQ(b.gain, 240);  // +12 dB
+    EXPECT_EQ(b.freq, 0);    // 19.7 Hz
+    EXPECT_EQ(child<QLineEdit>(s.w.get(), "cvdEqGainOut1")->text(), "+12.0dB");
+    EXPECT_EQ(s.out1.bandTable()->GetGainValue(0), 12.0);
+}
+
+TEST(EqEditing, APressOnTheHighPassMarkerDragsTheCrossoverOnly) {
+    EqWindow s;
+    s.w->model().setHighPass(2, 100, 10);
+    s.w->RefreshFromModel();
+    letTimersRun();
+    LMyFFTDrawPhase* plot = s.out1.plot();
+    mouse(plot, QEvent::MouseButtonPress, s.marker(CurveMouse::kHighPassSlot));
+    EXPECT_EQ(s.out1.mouse().draggedBlock(), CurveMouse::kHighPassSlot);
+    EXPECT_EQ(s.out1.bands().currentBand(), BandEditor::kNoBand);
+    mouse(plot, QEvent::MouseMove, QPoint(0, s.marker(CurveMouse::kHighPassSlot).y()));
+    mouse(plot, QEvent::MouseButtonRelease, QPoint(0, 0));
+    EXPECT_EQ(s.w->model().crossover(2).lowCutFreq, 0);
+    EXPECT_EQ(s.w->model().crossover(2).lowCutSlope, 10);
+    EXPECT_EQ(s.out1.lowCut().field()->text(), " 19.7Hz");
+    for (int b = 0; b < 7; ++b)
+        EXPECT_FALSE(child<QAbstractButton>(s.w.get(), qPrintable(QStringLiteral("rzbEq%1Out1").arg(b + 1)))
+                         ->isChecked());
+}
+
+TEST(EqEditing, EqBypassOnLinkedOutputsSetsEveryBitAndWritesOnTheClickedPlotOnly) {
+    EqWindow s;
+    for (int ch : {2, 3, 4}) s.w->session().SetLinkMask(ch, 0b111);
+    QTest::mouseClick(child<QAbstractButton>(s.w.get(), "vrbEqBypassOut1"), Qt::LeftButton);
+    EXPECT_EQ(s.w->model().live.eqBypassMask(), 0b111);
+    EXPECT_EQ(s.out1.plot()->TextA(), "BYPASS");
+    EXPECT_TRUE(s.w->outputPage(1)->plot()->TextA().isEmpty());
+    QTest::mouseClick(child<QAbstractButton>(s.w.get(), "vrbEqBypassOut1"), Qt::LeftButton);
+    EXPECT_EQ(s.w->model().live.eqBypassMask(), 0);
+    EXPECT_TRUE(s.out1.plot()->TextA().isEmpty());
+}
+
+TEST(EqEditing, ResetRestoresModelTableAndCurve) {
+    EqWindow s;
+    s.w->model().setBand(2, 3, PeqBand{180, 100, 40, 0});
+    s.w->model().setBandBypass(2, 5, true);
+    s.w->RefreshFromModel();
+    QTest::mouseClick(child<QAbstractButton>(s.w.get(), "vrbEqResetOut1"), Qt::LeftButton);
+    TfmPeqRst* ask = s.w->dialogs().peqReset;
+    ASSERT_TRUE(ask->isVisible());
+    EXPECT_EQ(ask->channel(), 2);
+    QTest::mouseClick(ask->okButton(), Qt::LeftButton);
+    letTimersRun();
+    const ConstOutputRecord factory = FactoryDefaults().output(0);
+    for (int b = 0; b < 7; ++b) {
+        EXPECT_EQ(s.w->model().band(2, b), factory.band(b)) << b;
+        EXPECT_FALSE(s.w->model().bandBypassed(2, b)) << b;
+    }
+    EXPECT_NEAR(s.out1.bandTable()->GetFreqValue(3), scales::stepToHz(factory.band(3).freq), 0.01);
+    // The curve is flat again where band 4 lifted it.
+    const Plot& p = s.w->plot(0);
+    EXPECT_NEAR(p.Section(Plot::kSumSlot).Response[std::size_t(ResponseGrid::indexOfHz(
+                    scales::stepToHz(100)))],
+                0.0, 0.05);
+}
+
+TEST(EqEditing, PhaseModeSwitchesOnceAndACrossoverSlopeShapesTheCurve) {
+    EqWindow s;
+    auto* phase = child<QAbstractButton>(s.w.get(), "rzbPhaseModeOut1");
+    QTest::mouseClick(phase, Qt::LeftButton);
+    EXPECT_TRUE(s.w->plot(0).PhaseMode());
+    EXPECT_EQ(s.out1.plot()->Properties().YLabelScale, 10.0);
+    QTest::mouseClick(phase, Qt::LeftButton);
+    EXPECT_TRUE(s.w->plot(0).PhaseMode());
+    QTest::mouseClick(child<QAbstractButton>(s.w.get(), "rzbMagnitudeOut1"), Qt::LeftButton);
+    EXPECT_FALSE(s.w->plot(0).PhaseMode());
+
+    // "LK -24" on the high cut at 1 kHz: -6.02 dB at 1 kHz, entry 10 in the model.
+    CrossoverEditor& high = s.out1.highCut();
+    ASSERT_TRUE(high.bypassButton()->isChecked());  // the factory low-pass is bypassed
+    QTest::mouseClick(high.bypassButton(), Qt::LeftButton);
+    high.slider()->setValue(170);
+    QComboBox* list = high.slopeList();
+    list->setCurrentIndex(0);
+    Q_EMIT list->activated(0);
+    list->setCurrentIndex(9);
+    Q_EMIT list->activated(9);
+    letTimersRun();
+    EXPECT_EQ(s.w->model().crossover(2).highCutFreq, 170);
+    EXPECT_EQ(s.w->model().crossover(2).highCutSlope, 10);
+    const double at1k = s.w->plot(0).Section(Plot::kLowPassSlot)
+                            .Response[std::size_t(std::lround(ResponseGrid::indexOfHz(1000.0)))];
+    EXPECT_NEAR(at1k, -6.02, 0.1);
+    // Bypass sends entry 0; releasing it restores the list's slope.
+    QTest::mouseClick(high.bypassButton(), Qt::LeftButton);
+    EXPECT_EQ(s.w->model().crossover(2).highCutSlope, 0);
+    QTest::mouseClick(high.bypassButton(), Qt::LeftButton);
+    EXPECT_EQ(s.w->model().crossover(2).highCutSlope, 10);
+}
+
+TEST(EqEditing, SlopeEntriesWithoutAListItemAreShownAndKept) {
+    EqWindow s;
+    s.w->model().setLowPass(2, 200, 18);  // BUTTER-48dB: the list has no item for it
+    s.w->RefreshFromModel();
+    CrossoverEditor& high = s.out1.highCut();
+    EXPECT_EQ(high.slopeList()->currentIndex(), -1);
+    EXPECT_EQ(high.slopeList()->placeholderText(), "BUTTER-48dB");
+    EXPECT_EQ(high.slopeEntry(), 18);
+    high.slider()->setValue(210);  // moving the frequency keeps the slope
+    EXPECT_EQ(s.w->model().crossover(2).highCutSlope, 18);
+    s.w->model().setLowPass(2, 999, 77);  // nonsense from a file
+    s.w->RefreshFromModel();
+    EXPECT_EQ(high.slider()->value(), 300);
+    EXPECT_EQ(high.slopeEntry(), 20);
+}
+
+}  // namespace
+}  // namespace orv::test
