@@ -21,6 +21,18 @@ LMyXYPlot::Axis sane(LMyXYPlot::Axis a, const LMyXYPlot::Axis& fallback) {
     return a;
 }
 
+// Each number of the vertical scale is centred on its line: its baseline lies this far below it.
+double yScaleBaseline(const QFontMetrics& fm) {
+    return fm.ascent() / 2.0 - 1;
+}
+
+// The numbers of the horizontal scale stand below the lowest number of the vertical scale, which
+// reaches under the bottom line: so the two "-100"s at the lower left corner stay apart. This is
+// the baseline's distance below the bottom line.
+double xScaleBaseline(const QFontMetrics& fm) {
+    return yScaleBaseline(fm) + fm.descent() + 1 + fm.ascent();
+}
+
 bool finitePoint(QPointF p) {
     return std::isfinite(p.x()) && std::isfinite(p.y());
 }
@@ -68,7 +80,7 @@ QRectF LMyXYPlot::plotArea() const {
     // Room for the scale numbers on the left and below.
     const QFontMetrics fm(font());
     const double left = fm.horizontalAdvance(QStringLiteral("-100")) + 8;
-    const double bottom = fm.height() + 6;
+    const double bottom = std::ceil(xScaleBaseline(fm) + fm.descent() + 2);
     const double margin = 8;
     return QRectF(left, margin, std::max(1.0, width() - left - margin),
                   std::max(1.0, height() - margin - bottom));
@@ -91,8 +103,10 @@ void LMyXYPlot::drawGrid(QPainter& painter, const QRectF& area) const {
         painter.drawLine(QPointF(px, area.top()), QPointF(px, area.bottom()));
         const QString text = QString::number(std::lround(v));
         painter.setPen(kScaleColor);
-        painter.drawText(
-            QPointF(px - fm.horizontalAdvance(text) / 2.0, area.bottom() + fm.ascent() + 3), text);
+        // Centred on its line and kept within the widget.
+        const double w = fm.horizontalAdvance(text);
+        const double left = std::clamp(px - w / 2.0, 0.0, std::max(0.0, width() - w - 1.0));
+        painter.drawText(QPointF(left, area.bottom() + xScaleBaseline(fm)), text);
     }
     for (int i = 0; i <= kMaxGridLines; ++i) {
         const double v = y_.min + i * y_.gridStep;
@@ -103,8 +117,7 @@ void LMyXYPlot::drawGrid(QPainter& painter, const QRectF& area) const {
         const QString text = QString::number(std::lround(v));
         painter.setPen(kScaleColor);
         painter.drawText(
-            QPointF(area.left() - fm.horizontalAdvance(text) - 4, py + fm.ascent() / 2.0 - 1),
-            text);
+            QPointF(area.left() - fm.horizontalAdvance(text) - 4, py + yScaleBaseline(fm)), text);
     }
 }
 

@@ -1,11 +1,14 @@
 #include "ui/editors/page_widgets.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSlider>
 #include <QToolButton>
 #include <QVariant>
+#include <algorithm>
 
 #include "controls/progress_bar.h"
 
@@ -52,6 +55,75 @@ QLineEdit* makeValueBox(QWidget* parent, const QString& name, int x, int y, int 
     return box;
 }
 
+QSlider* makeSlider(QWidget* parent, const QString& name, int min, int max, int value, int x, int y,
+                    int w) {
+    auto* slider = new QSlider(Qt::Horizontal, parent);
+    slider->setObjectName(name);
+    slider->setRange(min, max);
+    slider->setValue(value);
+    slider->setGeometry(x, y, w, 22);
+    return slider;
+}
+
+namespace {
+
+// Watches one control for mouse presses; it lives as long as the control.
+class PressWatch : public QObject {
+  public:
+    PressWatch(QWidget* w, std::function<void()> pressed)
+        : QObject(w), pressed_(std::move(pressed)) {
+        w->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress && pressed_) pressed_();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> pressed_;
+};
+
+class MeterScale : public QWidget {
+  public:
+    MeterScale(QWidget* parent, QStringList texts, int segments)
+        : QWidget(parent), texts_(std::move(texts)), segments_(std::max(1, segments)) {
+        QFont small = font();
+        if (small.pointSizeF() > 0) small.setPointSizeF(small.pointSizeF() * 0.8);
+        setFont(small);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        const int rowHeight = fontMetrics().height();
+        for (int k = 0; k < texts_.size() && k < segments_; ++k) {
+            const int centre = (2 * k + 1) * height() / (2 * segments_);
+            painter.drawText(QRect(0, centre - rowHeight / 2, width() - 2, rowHeight),
+                             Qt::AlignRight | Qt::AlignVCenter, texts_[k]);
+        }
+    }
+
+  private:
+    QStringList texts_;
+    int segments_;
+};
+
+}  // namespace
+
+void onPress(QWidget* w, std::function<void()> pressed) {
+    new PressWatch(w, std::move(pressed));
+}
+
+QWidget* makeMeterScale(QWidget* parent, const QString& name, const QStringList& texts,
+                        int segments) {
+    auto* scale = new MeterScale(parent, texts, segments);
+    scale->setObjectName(name);
+    return scale;
+}
+
 LProgressBar* makeMeter(QWidget* parent, const QString& name, int segments, int x, int y, int w,
                         int h) {
     auto* meter = new LProgressBar(parent);
@@ -59,8 +131,10 @@ LProgressBar* makeMeter(QWidget* parent, const QString& name, int segments, int 
     meter->SetMin(0);
     meter->SetMax(segments);
     meter->SetFirstNum(1);
-    meter->SetSecondNum(2);
-    meter->SetThirdNum(segments - 3);
+    // Input meters (9 segments) have two middle segments, output meters (8) three.
+    const int middle = segments == 8 ? 3 : 2;
+    meter->SetSecondNum(middle);
+    meter->SetThirdNum(segments - 1 - middle);
     meter->setGeometry(x, y, w, h);
     return meter;
 }

@@ -4,6 +4,8 @@
 // that one handler serves all channels of a kind.
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class QAbstractButton;
 class QFrame;
@@ -28,6 +30,15 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int
 QAbstractButton* makeToggle(QWidget* parent, const QString& name, const QString& text, int x, int y,
                             int w, int h = 22);
 QLineEdit* makeValueBox(QWidget* parent, const QString& name, int x, int y, int w = 56);
+// A horizontal slider over min..max, starting at `value`.
+QSlider* makeSlider(QWidget* parent, const QString& name, int min, int max, int value, int x, int y,
+                    int w);
+// Calls `pressed` whenever a mouse button goes down on `w` (the control still gets the press).
+void onPress(QWidget* w, std::function<void()> pressed);
+// The fixed scale texts beside a meter of `segments` segments, one centred on each segment from
+// the top, right-aligned; they follow the widget's height. Place it level with the meter.
+QWidget* makeMeterScale(QWidget* parent, const QString& name, const QStringList& texts,
+                        int segments);
 // A vertical level meter with `segments` segments.
 LProgressBar* makeMeter(QWidget* parent, const QString& name, int segments, int x, int y, int w,
                         int h);

@@ -214,7 +214,8 @@ void TfmMain::wireDialogs() {
 }
 
 LanguageScreenState TfmMain::languageState() const {
-    return {session_.Online, GateDisplayChannel, CompDisplayChannel};
+    // The gate and compressor titles name the channels their pages show.
+    return {session_.Online, gate_->displayChannel(), comp_->displayChannel()};
 }
 
 void TfmMain::ApplyLanguage() {

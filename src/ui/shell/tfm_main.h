@@ -49,8 +49,6 @@ class TfmMain : public QMainWindow, public LDeviceScreen {
     // --- window state
     bool QuitConfirmed = false;
     bool StartingUp = false;  // raised only around the first refresh
-    int CompDisplayChannel = 4;
-    int GateDisplayChannel = 0;
     int ExtraHeight = 0;
     int currentPage() const { return currentPage_; }
 

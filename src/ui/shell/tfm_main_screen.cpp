@@ -18,6 +18,7 @@
 #include "ui/dialogs/network_dialog.h"
 #include "ui/dialogs/process_window.h"
 #include "ui/dialogs/test_tone_dialog.h"
+#include "ui/editors/comp_page.h"
 #include "ui/editors/gain_page.h"
 #include "ui/editors/output_page.h"
 #include "ui/editors/page_widgets.h"
@@ -60,6 +61,8 @@ void TfmMain::RefreshFromModel() {
     }
     dirtyCurves_ = 0;
     refreshShownCopies();
+    // After start-up a refresh shows Out1's compressor curve.
+    if (!StartingUp) comp_->drawDisplay(2);
     session_.SuppressSend = wasSuppressed;
 }
 
