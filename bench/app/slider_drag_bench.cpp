@@ -1,3 +1,5 @@
+// Edits dragged in the real main window, on line with the simulator over loopback TCP.
+//
 // A gain slider dragged through 100 positions at 120 Hz in the real main window, on line with the
 // simulator over loopback TCP while levels are polled. Reports how many gain packets ever wait in
 // the link's queue, the editor's processor time per step (the slider's handler with everything it
@@ -6,15 +8,23 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSlider>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
+#include <memory>
 
+#include "controls/fft_draw_phase.h"
 #include "protocol/commands.h"
+#include "protocol/edit_command.h"
 #include "support/sim_process.h"
+#include "ui/editors/output_page.h"
+#include "ui/shell/function_bar.h"
 #include "ui/shell/tfm_main.h"
 
 using namespace orv;
@@ -53,26 +63,55 @@ int queuedGainPackets(TfmMain& w) {
     return n;
 }
 
-void BM_GainSliderDrag(benchmark::State& state) {
+// The main window on line with a simulator over loopback TCP, every traffic-log line kept.
+struct OnlineWindow {
     test::SimProcess sim;
-    if (!sim.start()) {
-        state.SkipWithError("simulator did not start");
-        return;
-    }
-    StartOptions o;
-    o.startConnect = false;
-    o.watchUsb = false;
-    o.serialPorts = QStringList{};
-    TfmMain w(o);
-    w.show();
-    w.trafficLog().attach();
+    std::unique_ptr<TfmMain> w;
     std::vector<QString> lines;
-    QObject::connect(&w.trafficLog(), &TrafficLog::line, [&](const QString& l) { lines.push_back(l); });
-    w.session().ConnectNet(sim.tcpHost(), sim.tcpPort());
-    if (!waitUntil(w, [&] { return w.session().Online; }, 10000)) {
+    bool up = false;
+    OnlineWindow() {
+        if (!sim.start()) return;
+        StartOptions o;
+        o.startConnect = false;
+        o.watchUsb = false;
+        o.serialPorts = QStringList{};
+        w = std::make_unique<TfmMain>(o);
+        w->show();
+        w->trafficLog().attach();
+        QObject::connect(&w->trafficLog(), &TrafficLog::line,
+                         [this](const QString& l) { lines.push_back(l); });
+        w->session().ConnectNet(sim.tcpHost(), sim.tcpPort());
+        up = waitUntil(*w, [this] { return w->session().Online; }, 10000);
+    }
+    ~OnlineWindow() {
+        if (w) w->session().Disconnect();
+    }
+    // One packet is in flight at a time, so the first line read after the packet holding
+    // `bytes` is the unit's answer to it: by then the unit holds the value.
+    bool answered(const QString& bytes) const {
+        bool written = false;
+        for (const QString& l : lines) {
+            if (l.contains(QStringLiteral(" W ")) && l.contains(bytes)) written = true;
+            else if (written && l.contains(QStringLiteral(" R "))) return true;
+        }
+        return false;
+    }
+};
+
+QString hexText(const Bytes& b) {
+    QStringList parts;
+    for (std::uint8_t v : b) parts << QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
+    return parts.join(' ');
+}
+
+void BM_GainSliderDrag(benchmark::State& state) {
+    OnlineWindow online;
+    if (!online.up) {
         state.SkipWithError("not on line");
         return;
     }
+    TfmMain& w = *online.w;
+    std::vector<QString>& lines = online.lines;
     auto* slider = w.findChild<QSlider*>(QStringLiteral("isGainOut1"));
     // What the editor spends anyway while on line (level polling, meters) over the same time.
     double idleMsPerTick = 0;
@@ -116,16 +155,7 @@ void BM_GainSliderDrag(benchmark::State& state) {
                                       .toUpper();
         QElapsedTimer settle;
         settle.start();
-        // One packet is in flight at a time, so the first line read after the final value's
-        // packet is the unit's answer to it: by then the unit holds the value.
-        auto answered = [&] {
-            bool written = false;
-            for (const QString& l : lines) {
-                if (l.contains(QStringLiteral(" W ")) && l.contains(finalText)) written = true;
-                else if (written && l.contains(QStringLiteral(" R "))) return true;
-            }
-            return false;
-        };
+        auto answered = [&] { return online.answered(finalText); };
         waitUntil(w, answered, 5000);
         const double settleMs = double(settle.nsecsElapsed()) / 1e6;
         state.SetIterationTime(settleMs / 1000.0);
@@ -136,12 +166,77 @@ void BM_GainSliderDrag(benchmark::State& state) {
         state.counters["last_step_to_unit_ms"] = settleMs;
         if (w.model().gain(2) != finalStep) state.SkipWithError("model does not hold the value");
     }
-    w.session().Disconnect();
+}
+
+// A band dragged on Out1's plot for two seconds at 120 moves a second, on line. Reports the
+// 99th percentile of the gaps between moves as the event loop handled them (a stalled loop
+// shows as a long gap), the editor's processor time per move, and the time from the release
+// until the unit has answered the band's last value.
+void BM_BandDrag(benchmark::State& state) {
+    OnlineWindow online;
+    if (!online.up) {
+        state.SkipWithError("not on line");
+        return;
+    }
+    TfmMain& w = *online.w;
+    w.rzbMenuOut1Click(w.functionBar()->pageButton(2));
+    LMyFFTDrawPhase* plot = w.outputPage(0)->plot();
+    auto send = [plot](QEvent::Type type, QPoint at) {
+        QMouseEvent e(type, at, plot->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(plot, &e);
+    };
+    for (auto _ : state) {
+        online.lines.clear();
+        const QRect area = plot->CurveArea();
+        const QPoint start = area.topLeft() + plot->GetBlockPos(3);
+        send(QEvent::MouseButtonPress, start);
+        constexpr int kMoves = 240;
+        std::vector<double> gapsMs;
+        QElapsedTimer clock;
+        clock.start();
+        double lastMs = 0;
+        int move = 0;
+        const double cpu0 = processCpuMs();
+        QEventLoop loop;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1000 / 120);
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+            const double now = double(clock.nsecsElapsed()) / 1e6;
+            if (move > 0) gapsMs.push_back(now - lastMs);
+            lastMs = now;
+            // A sweep across the middle of the plot, up and down by a few decibels.
+            const int x = area.left() + area.width() / 4 + (area.width() / 2) * move / kMoves;
+            const int y = start.y() + int(30 * std::sin(move * 0.05));
+            send(QEvent::MouseMove, QPoint(x, y));
+            if (++move == kMoves) loop.quit();
+        });
+        tick.start();
+        loop.exec();
+        tick.stop();
+        send(QEvent::MouseButtonRelease, QPoint(0, 0));
+        const double cpuPerMove = (processCpuMs() - cpu0) / kMoves;
+        QElapsedTimer settle;
+        settle.start();
+        const PeqBand band = w.model().band(2, 3);
+        const auto cmd = commandFor(1, ParamEdit::bandOf(2, 3, band, w.model().bandBypassed(2, 3)));
+        const QString finalText = hexText(Bytes(cmd->record.payload.begin(), cmd->record.payload.end()));
+        waitUntil(w, [&] { return online.answered(finalText); }, 5000);
+        const double settleMs = double(settle.nsecsElapsed()) / 1e6;
+        std::sort(gapsMs.begin(), gapsMs.end());
+        state.SetIterationTime(settleMs / 1000.0);
+        state.counters["move_gap_p99_ms"] = gapsMs[gapsMs.size() * 99 / 100];
+        state.counters["process_cpu_ms_per_move"] = cpuPerMove;
+        state.counters["release_to_unit_ms"] = settleMs;
+    }
 }
 
 }  // namespace
 
 BENCHMARK(BM_GainSliderDrag)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BandDrag)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,6 +1,7 @@
 #include "ui/editors/band_editor.h"
 
 #include <QAbstractButton>
+#include <cmath>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -152,11 +153,21 @@ void BandEditor::showEditor(int b) {
     fields_[kGain]->setText(gainText(positions[kGain]));
 }
 
+bool BandEditor::rowShows(int b, const PeqBand& band, bool bypassed) const {
+    return scales::hzToStep(table_->GetFreqValue(b)) == band.freq &&
+           table_->GetPosition(b, Table::Field::Q) == band.q &&
+           std::abs(table_->GetGainValue(b) - BandMarkerGainDb(band)) < 0.05 &&
+           table_->GetTypeValue(b) == band.type && table_->GetBypassValue(b) == bypassed;
+}
+
 void BandEditor::show(const LUnitControl& model) {
     {
         const QSignalBlocker quiet(table_);
         for (int b = 0; b < 7; ++b) {
             const PeqBand band = model.band(ch_, b);
+            // A drag changes one band many times a second: rows that already show the model
+            // are left alone.
+            if (rowShows(b, band, model.bandBypassed(ch_, b))) continue;
             table_->SetEqParamValue(b, FreqStepHz(band.freq),
                                     std::clamp(int(band.q), 0, scales::kQStepMax),
                                     BandMarkerGainDb(band),

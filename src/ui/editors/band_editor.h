@@ -18,6 +18,7 @@ class QWidget;
 namespace orv {
 
 class LUnitControl;
+struct PeqBand;
 class Page;
 class TMyPEQAllpass;
 
@@ -51,6 +52,7 @@ class BandEditor : public QObject {
 
   private:
     void tableChanged();
+    bool rowShows(int b, const PeqBand& band, bool bypassed) const;
     void sliderMoved(Field f, int position);
     void applyPending();
     void showEditor(int b);

@@ -50,27 +50,34 @@ void TfmMain::refreshOverlays(int out) {
     Plot& p = *plots_[std::size_t(out)];
     OutputPage* page = outputs_[std::size_t(out)];
     unsigned& stale = staleCopies_[std::size_t(out)];
+    bool drawn = false;
     for (int k = 0; k < 6; ++k) {
         const int ch = k + 2;
         if (k == out || !((stale >> ch) & 1)) continue;
         stale &= ~(1u << ch);
         p.CopyResponse(copySlot(ch), *plots_[std::size_t(k)], Plot::kSumSlot);
-        if (page->overlayButton(k)->isChecked()) p.ShowOverlay(copySlot(ch), channelColour(ch));
+        if (!page->overlayButton(k)->isChecked()) continue;
+        p.ShowOverlay(copySlot(ch), channelColour(ch));
+        drawn = true;
     }
-    page->plot()->UpdateCurvePage();
+    // The page's own curve is drawn by whoever changed it; only new copies need a redraw here.
+    if (drawn) page->plot()->UpdateCurvePage();
 }
 
 void TfmMain::refreshGainOverview() {
     Plot& p = *plots_[kOverview];
     unsigned& stale = staleCopies_[kOverview];
+    bool drawn = false;
     for (int k = 0; k < 6; ++k) {
         const int ch = k + 2;
         if (!((stale >> ch) & 1)) continue;
         stale &= ~(1u << ch);
         p.CopyResponse(copySlot(ch), *plots_[std::size_t(k)], Plot::kSumSlot);
-        if (gain_->showButton(k)->isChecked()) p.ShowOverlay(copySlot(ch), channelColour(ch));
+        if (!gain_->showButton(k)->isChecked()) continue;
+        p.ShowOverlay(copySlot(ch), channelColour(ch));
+        drawn = true;
     }
-    gain_->plot()->UpdateCurvePage();
+    if (drawn) gain_->plot()->UpdateCurvePage();
 }
 
 // The copies the user sees now: the shown output page's overlays or the Gain page's overview.
