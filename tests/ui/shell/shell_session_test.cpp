@@ -6,7 +6,15 @@
 #include <QPushButton>
 #include <future>
 
+#include <QAbstractButton>
+#include <QMouseEvent>
+#include <QSlider>
+
+#include "controls/fft_draw_phase.h"
+#include "e2e/session_harness.h"
 #include "link/link.h"
+#include "model/file_codec.h"
+#include "ui/editors/output_page.h"
 #include "link/traffic_log.h"
 #include "shell_fixture.h"
 #include "support/sim_process.h"
@@ -47,6 +55,44 @@ struct OnLineWindow {
             20000);
     }
 };
+
+// Edits made with the mouse in the window, on line: after they are answered, a fresh connection
+// reads back from the unit exactly what the window's model holds.
+TEST(ShellOnLine, EditsInTheWindowEndHeldByTheUnit) {
+    OnLineWindow t;
+    ASSERT_TRUE(t.start()) << t.sim.errorText().toStdString();
+    TfmMain& w = *t.s->w;
+    child<QSlider>(&w, "isGainBackupInB")->setValue(-55);
+    QTest::mouseClick(child<QAbstractButton>(&w, "rzbMuteBackupOut4"), Qt::LeftButton);
+    QTest::mouseClick(w.functionBar()->pageButton(2), Qt::LeftButton);
+    LMyFFTDrawPhase* plot = w.outputPage(0)->plot();
+    const QRect area = plot->CurveArea();
+    const QPoint start = area.topLeft() + plot->GetBlockPos(3);
+    auto send = [plot](QEvent::Type type, QPoint at) {
+        QMouseEvent e(type, at, plot->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(plot, &e);
+    };
+    send(QEvent::MouseButtonPress, start);
+    for (int k = 1; k <= 20; ++k) send(QEvent::MouseMove, start + QPoint(4 * k, -2 * k));
+    send(QEvent::MouseButtonRelease, start);
+    EXPECT_NE(w.model().band(2, 3), FactoryDefaults().output(0).band(3));
+    LLink* link = w.session().link();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !link->IsBusy() && link->QueuedPackets().empty(); },
+                                10000));
+    const PresetRecord shown = w.model().live;
+    w.session().Disconnect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.session().link(); }, 5000));
+
+    Harness reader;
+    ASSERT_TRUE(reader.connectAndLoad(t.sim, true));
+    EXPECT_EQ(reader.model.band(2, 3), shown.output(0).band(3));
+    EXPECT_EQ(reader.model.gain(1), 225);
+    EXPECT_TRUE(reader.model.muted(5));
+    EXPECT_EQ(reader.model.live, shown);
+    reader.session.Disconnect();
+}
 
 TEST(ShellOnLine, AFullStartEndsOnLineAndClosingClosesTheLink) {
     OnLineWindow t;
