@@ -37,6 +37,8 @@ TEST(TypedDelay, TakesNumbersWithTheUnitsSuffixAndLimitsThemToTheLongestDelay) {
         int samples;
     } cases[] = {
         {"1.5ms", 0, 72},
+        {"2.500 ms", 0, 120},  // the field's own text, edited in place
+        {" 0.995 m ", 1, 139},
         {"1.5MS", 0, 72},
         {"1.5", 0, 72},
         {"1", 1, 139},  // 48000 / 343.5 = 139.7, truncated
@@ -60,7 +62,7 @@ TEST(TypedDelay, TakesNumbersWithTheUnitsSuffixAndLimitsThemToTheLongestDelay) {
         {"1.2.3", 0, kRefused},
         {"1,5", 0, kRefused},
         {"5+", 0, kRefused},
-        {"1.5 ms", 0, kRefused},  // the blank is not a number's character
+        {"1. 5", 0, kRefused},    // a blank inside the number
         {"1.5ft", 0, kRefused},   // another unit's suffix stays and is refused
         {"1.5ms", 1, kRefused},
     };
