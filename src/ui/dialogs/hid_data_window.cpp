@@ -14,6 +14,7 @@ TfmHidData::TfmHidData(TrafficLog& log, QWidget* parent) : QWidget(parent, Qt::W
     hbHidData_ = new QListWidget(this);
     hbHidData_->setObjectName("hbHidData");
     hbHidData_->setFont(QFont("Monospace"));
+    hbHidData_->setUniformItemSizes(true);  // one line each: no per-item measuring
     bnClear_ = new QPushButton("Clear", this);
     bnClear_->setObjectName("bnClear");
     auto* layout = new QVBoxLayout(this);
@@ -41,6 +42,8 @@ void TfmHidData::hideEvent(QHideEvent* event) {
 
 void TfmHidData::append(const QString& line) {
     if (!isVisible()) return;  // the feed may have other listeners while this window is closed
+    // Hours of level polling must not grow the list without bound: the oldest lines go.
+    while (hbHidData_->count() >= kMaxLines) delete hbHidData_->takeItem(0);
     hbHidData_->addItem(line);
     hbHidData_->setCurrentRow(hbHidData_->count() - 1);
 }

@@ -18,6 +18,8 @@ class TfmHidData : public QWidget {
     ~TfmHidData() override;
 
     QListWidget* list() const { return hbHidData_; }
+    // Lines kept; older ones are dropped as new ones come.
+    static constexpr int kMaxLines = 5000;
 
   protected:
     void showEvent(QShowEvent* event) override;

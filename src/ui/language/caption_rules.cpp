@@ -52,6 +52,7 @@ void addMenu(Rules& rules) {
         {"English", "SID_ENGLISH"},
         {"Help", "SID_HELP"},
         {"Rs232Code", "SID_RS232_CODE"},
+        {"TrafficLog", "SID_TRAFFIC_LOG"},
         {"LockSetup", "SID_LOCK_SETUP"},
         {"BlockDiagram", "SID_BLOCK"},
         {"Connect", "SID_CONNECT"},

@@ -149,6 +149,7 @@ const LanguageRow kChineseRows[] = {
     {"SID_FACTORY_DEFAULT", "确定要恢复机器出厂设置?"},
     // Written by the editor when a file cannot be saved.
     {"SID_INFO_ERROR_SAVE", "保存档案错误 !!"},
+    {"SID_TRAFFIC_LOG", "通信记录"},
 };
 
 }  // namespace

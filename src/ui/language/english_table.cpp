@@ -148,6 +148,8 @@ const LanguageRow kEnglishRows[] = {
     {"SID_FACTORY_DEFAULT", "Are you Sure to Return Factory Default?"},
     // Written by the editor when a file cannot be saved.
     {"SID_INFO_ERROR_SAVE", "Save File Error !!"},
+    // The Help menu's entry that opens the traffic log.
+    {"SID_TRAFFIC_LOG", "Traffic log"},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/shell/main_menu.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -58,6 +59,11 @@ MainMenu::MainMenu(QMenuBar* bar) {
     memoShow = entry(help, "MemoShow", false, "Memo Show");
     hidData = entry(help, "HidData", false, "HidData");
     lockSetup = entry(help, "LockSetup", false);
+    trafficLog = entry(help, "TrafficLog");
+    trafficLog->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    memoShortcut = new QAction(bar);
+    memoShortcut->setObjectName("MemoShortcut");
+    memoShortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
     blockDiagram = topEntry(bar, "BlockDiagram", false);
     connect = submenu(bar, "Connect", false);
     connected = entry(connect, "Connected");

@@ -23,6 +23,9 @@ struct MainMenu {
     LanguageMenu* language;
     QMenu* help;
     QAction *rs232Code, *memoShow, *hidData, *lockSetup;
+    // The traffic log, shown in the Help menu; the message list has only its shortcut. Both
+    // shortcut actions live on the window, so they work while their menu entries are hidden.
+    QAction *trafficLog, *memoShortcut;
     QAction* blockDiagram;
     QMenu* connect;
     QAction *connected, *connectHelp;

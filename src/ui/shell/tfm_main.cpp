@@ -188,6 +188,9 @@ void TfmMain::wireMenu() {
     connect(m.lockSetup, &QAction::triggered, this, [this] { dialogs_->lockSetup->open(); });
     connect(m.memoShow, &QAction::triggered, this, [this] { dialogs_->memo->show(); });
     connect(m.hidData, &QAction::triggered, this, [this] { dialogs_->hidData->show(); });
+    connect(m.trafficLog, &QAction::triggered, m.hidData, &QAction::trigger);
+    addAction(m.memoShortcut);
+    connect(m.memoShortcut, &QAction::triggered, m.memoShow, &QAction::trigger);
     connect(m.connected, &QAction::triggered, this, &TfmMain::rzbMenuLinkClick);
     connect(m.rs232Code, &QAction::triggered, this, [this] {
         dialogs_->rs232Code(CurrentLanguage() != Language::English)->open();

@@ -40,6 +40,23 @@ TEST(HidDataWindow, CollectsOnlyWhileShownAndFollowsTheNewestLine) {
     EXPECT_EQ(window.list()->count(), 0);
 }
 
+TEST(HidDataWindow, KeepsTheNewestLinesOnly) {
+    TrafficLog log;
+    TfmHidData window(log);
+    window.show();
+    const int total = TfmHidData::kMaxLines + 25;
+    for (int i = 0; i < total; ++i) log.post(QStringLiteral("NET R %1 ").arg(i));
+    const QString last = QStringLiteral("NET R %1 ").arg(total - 1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QListWidgetItem* item = window.list()->item(window.list()->count() - 1);
+            return item && item->text() == last;
+        },
+        10000));
+    EXPECT_EQ(window.list()->count(), TfmHidData::kMaxLines);
+    EXPECT_EQ(window.list()->item(0)->text(), "NET R 25 ");
+}
+
 TEST(MemoWindow, ClearEmptiesTheMemo) {
     TfmMemo window;
     EXPECT_EQ(window.windowTitle(), "Message List");

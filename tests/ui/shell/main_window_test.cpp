@@ -209,6 +209,23 @@ TEST(MainWindow, HiddenMenuEntriesExistButAreNotShown) {
     }
 }
 
+// The traffic log and the message list open from the keyboard although their own entries are
+// hidden; the traffic log also has a Help entry.
+TEST(MainWindow, TrafficLogAndMessageListOpenFromTheKeyboard) {
+    ShellWindow s;
+    MainMenu& m = s.w->menu();
+    EXPECT_TRUE(m.trafficLog->isVisible());
+    EXPECT_EQ(m.trafficLog->text(), LookupText("SID_TRAFFIC_LOG"));
+    s.w->activateWindow();
+    QTest::keyClick(s.w.get(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.w->dialogs().hidData->isVisible(); }));
+    s.w->dialogs().hidData->hide();
+    s.w->activateWindow();
+    QTest::keyClick(s.w.get(), Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.w->dialogs().memo->isVisible(); }));
+    s.w->dialogs().memo->hide();
+}
+
 TEST(MainWindow, ScrollBarsAppearOnlyBelowTheDesignSize) {
     ShellWindow s;
     TfmMain& w = *s.w;
