@@ -3,7 +3,10 @@
 #include <QMessageBox>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+
+#include "orvanta_version.h"
 
 #include "ui/shell/single_instance.h"
 #include "ui/shell/start_options.h"
@@ -30,9 +33,39 @@ class GuardedApplication : public QApplication {
     }
 };
 
+constexpr const char* kHelp = R"(orvanta: the editor for Orvanta loudspeaker processors (2 inputs, 6 outputs).
+
+Usage: orvanta [options]
+
+On start the editor looks for the unit on the USB port, the serial ports and the network.
+  --unit-address A.B.C.D   the network unit for this run (TCP port 9761)
+  --usb-id VVVV:PPPP       the unit's USB vendor and product ID in hex (default 0483:5750)
+  --help                   print this text and end
+  --version                print the editor's version and end
+
+A serial port that cannot be opened for lack of permission: add yourself to the "dialout" group
+(sudo adduser $USER dialout) and log in again.
+)";
+
+// --help and --version answer on the terminal before any window or display is needed.
+int answerInfoOption(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("orvanta %s\n", ORVANTA_VERSION);
+            return 0;
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const int code = answerInfoOption(argc, argv); code >= 0) return code;
     GuardedApplication app(argc, argv);
     // Value texts are formatted printf-style and must read "1.52KHz" whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");

@@ -129,8 +129,10 @@ void LDeviceSession::ConnectSerial(const QString& portName) {
     closeLink();
     Identified = false;
     PortName = portName;
+    SerialOpenFailure.clear();
     auto link = std::make_unique<LCommProc>(*this, std::uint8_t(UnitId), timings);
     if (portName.isEmpty() || !link->Open(portName)) {
+        if (!link->OpenError().isEmpty()) SerialOpenFailure = portName + ": " + link->OpenError();
         link->Close();
         reportLinkBroken();
         return;

@@ -51,6 +51,8 @@ public:
     int DownloadSlot = 1;
     bool UnitFound = false;  // a unit answered with its version during this connection
     QString PortName;
+    // "PORT: reason" when the last serial connection could not open its port; empty otherwise.
+    QString SerialOpenFailure;
     // The network unit's IPv4 address, first octet in the most significant byte; 0 = none
     // configured (then the scan has no network step). Set by the ID and address dialog or by
     // --unit-address; nothing is stored between runs.

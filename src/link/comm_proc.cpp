@@ -17,15 +17,18 @@ struct SerialSettings {
 
 class SerialTransport : public LinkTransport {
 public:
-    SerialTransport(SerialSettings s, std::function<TrafficLog*()> log)
-        : settings_(std::move(s)), log_(std::move(log)) {}
+    SerialTransport(SerialSettings s, std::function<TrafficLog*()> log,
+                    std::shared_ptr<QString> openError)
+        : settings_(std::move(s)), log_(std::move(log)), openError_(std::move(openError)) {}
 
     bool start(LinkWorker& worker) override {
         port_.setPortName(settings_.name);
-        if (!port_.open(QIODevice::ReadWrite)) return false;
-        if (!port_.setBaudRate(settings_.baud) || !port_.setDataBits(settings_.dataBits) ||
-            !port_.setParity(settings_.parity) || !port_.setStopBits(settings_.stopBits))
+        if (!port_.open(QIODevice::ReadWrite) || !port_.setBaudRate(settings_.baud) ||
+            !port_.setDataBits(settings_.dataBits) || !port_.setParity(settings_.parity) ||
+            !port_.setStopBits(settings_.stopBits)) {
+            *openError_ = port_.errorString();
             return false;
+        }
         port_.clear();
         QObject::connect(&port_, &QSerialPort::readyRead, &worker, [this, &worker] {
             const QByteArray data = port_.readAll();
@@ -59,6 +62,7 @@ private:
 
     SerialSettings settings_;
     std::function<TrafficLog*()> log_;
+    std::shared_ptr<QString> openError_;
     QSerialPort port_;
 };
 
@@ -73,8 +77,9 @@ bool LCommProc::Open(const QString& portName, qint32 baud, QSerialPort::DataBits
                      QSerialPort::Parity parity, QSerialPort::StopBits stopBits) {
     if (baud < linkset::kMinBaud || baud > linkset::kMaxBaud || portName.isEmpty()) return false;
     SerialSettings s{portName, baud, dataBits, parity, stopBits};
-    return openWorker([this, s] {
-        return std::make_unique<SerialTransport>(s, [this] { return activeLog(); });
+    openError_->clear();
+    return openWorker([this, s, error = openError_] {
+        return std::make_unique<SerialTransport>(s, [this] { return activeLog(); }, error);
     });
 }
 

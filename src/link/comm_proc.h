@@ -3,6 +3,7 @@
 
 #include <QSerialPort>
 #include <QString>
+#include <memory>
 
 #include "link/link_core.h"
 #include "link/link_settings.h"
@@ -22,6 +23,14 @@ public:
               QSerialPort::DataBits dataBits = QSerialPort::Data8,
               QSerialPort::Parity parity = QSerialPort::NoParity,
               QSerialPort::StopBits stopBits = QSerialPort::OneStop);
+
+    // Why the last Open failed to open or set up the port, in the system's words (e.g.
+    // "Permission denied"); empty when it opened or failed before trying the port.
+    QString OpenError() const { return *openError_; }
+
+private:
+    // Written by the link's worker before it reports the start, read after Open has that report.
+    std::shared_ptr<QString> openError_ = std::make_shared<QString>();
 };
 
 }  // namespace orv

@@ -95,15 +95,17 @@ TEST(CommProc, OpenRefusals) {
     struct Case {
         QString port;
         qint32 baud;
+        bool systemReason;  // refused by the system, which says why (not by the settings check)
     };
-    const Case cases[] = {{pty.path(), 1199},
-                          {pty.path(), 128001},
-                          {QString(), 115200},
-                          {"/dev/orvanta-no-such-port", 115200}};
+    const Case cases[] = {{pty.path(), 1199, false},
+                          {pty.path(), 128001, false},
+                          {QString(), 115200, false},
+                          {"/dev/orvanta-no-such-port", 115200, true}};
     for (const Case& c : cases) {
         LCommProc link(owner);
         EXPECT_FALSE(link.Open(c.port, c.baud)) << c.port.toStdString() << " " << c.baud;
         EXPECT_FALSE(link.isOpen());
+        EXPECT_EQ(!link.OpenError().isEmpty(), c.systemReason) << link.OpenError().toStdString();
     }
     LCommProc link(owner);
     ASSERT_TRUE(link.Open(pty.path()));

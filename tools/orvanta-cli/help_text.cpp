@@ -32,7 +32,8 @@ Usage:
   orvanta-cli preset response FILE.prs --output N [--phase] [--csv]   an output's curve
 
 CONNECTION is --tcp HOST[:PORT], --serial DEVICE or --usb.
-"orvanta-cli unit --help", "orvanta-cli preset --help" or "--help" after a subcommand tell more.
+"orvanta-cli unit --help", "orvanta-cli preset --help" or "--help" after a subcommand tell more;
+"orvanta-cli --version" prints the tool's version.
 Exit codes: 0 done; 1 the unit refused or did not answer; 2 bad arguments or files.
 )";
 

@@ -7,6 +7,7 @@
 
 #include "cli_options.h"
 #include "help_text.h"
+#include "orvanta_version.h"
 #include "preset_command.h"
 #include "terminal.h"
 #include "unit_command.h"
@@ -14,6 +15,10 @@
 int main(int argc, char** argv) {
     using namespace orv::cli;
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--version") {
+        std::cout << "orvanta-cli " ORVANTA_VERSION "\n";
+        return kExitOk;
+    }
     const ParseResult parsed = parseArguments(args);
     if (!parsed.ok) {
         std::cerr << "orvanta-cli: " << parsed.error << "\nSee \"orvanta-cli --help\".\n";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "orvanta_version.h"
 #include "process_posix.h"
 #include "pty_front.h"
 #include "sim_options.h"
@@ -56,6 +57,11 @@ QString hostText(const QHostAddress& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // "--version" alone is the program's version; with a value it sets the unit's version text.
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::printf("unit-sim " ORVANTA_VERSION "\n");
+        return 0;
+    }
     std::string error;
     const auto options = parseSimOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) return fail(error + " (see --help)");

@@ -20,7 +20,8 @@ Where it listens:
 
 The unit:
   --id N                 unit ID 1..254 (default 1); packets addressed to another ID get no reply
-  --version TEXT         version text of reply 19 (default "2*6 V010")
+  --version TEXT         version text of reply 19 (default "2*6 V010"); "--version" alone
+                         prints the simulator's own version and ends
   --lock PASS            start locked with this password (1..4 characters, zero-padded)
   --slots LIST           store recognisable presets in these user slots, e.g. 2,17: the name is
                          "Sim Preset nn"; InA gain, Out1 delay, Out1 band 1 gain and Out1 ratio

@@ -41,6 +41,7 @@ TfmNetwork::TfmNetwork(LDeviceSession& session, QWidget* parent)
         setButtonsEnabled(true);
         lblScan_->setText(LookupText("SID_LINK_BROKEN"));
         lblDeviceID_->clear();
+        showOpenFailure();
     });
     connect(&tmRunComConnect_, &QTimer::timeout, this,
             [this] { session_.ConnectSerial(session_.PortName); });
@@ -60,6 +61,10 @@ void TfmNetwork::buildControls() {
     lblScan_->setObjectName("lblScan");
     lblDeviceID_ = new QLabel("0/10", this);
     lblDeviceID_->setObjectName("lblDeviceID");
+    lblHint_ = new QLabel(this);
+    lblHint_->setObjectName("lblHint");
+    lblHint_->setWordWrap(true);
+    lblHint_->hide();
     cbCOM_ = new QComboBox(this);
     cbCOM_->setObjectName("cbCOM");
     cbCOM_->hide();
@@ -84,6 +89,7 @@ void TfmNetwork::buildControls() {
     buttons->addWidget(btnId_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(status);
+    layout->addWidget(lblHint_);
     layout->addWidget(pbScan_);
     layout->addWidget(cbCOM_);
     layout->addLayout(buttons);
@@ -114,6 +120,7 @@ bool TfmNetwork::Scanning() const {
 void TfmNetwork::StartScan() {
     stopScanTimers();
     tmLinkBroken_.stop();
+    lblHint_->hide();
     usbCandidates_ = 0;
     setButtonsEnabled(false);
 
@@ -216,6 +223,20 @@ void TfmNetwork::ShowLinkBroken() {
     setModal(true);
     show();
     raise();
+}
+
+void TfmNetwork::showOpenFailure() {
+    const QString& failure = session_.SerialOpenFailure;
+    if (failure.isEmpty()) {
+        lblHint_->hide();
+        return;
+    }
+    // Serial ports belong to the dialout group; a refused open is nearly always that.
+    lblHint_->setText(QStringLiteral("Cannot open %1.\nIf access was refused, add yourself to the "
+                                     "\"dialout\" group (sudo adduser $USER dialout) and log in "
+                                     "again.")
+                          .arg(failure));
+    lblHint_->show();
 }
 
 void TfmNetwork::ShowNetStatus(const QString& text) {

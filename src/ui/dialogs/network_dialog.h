@@ -70,6 +70,7 @@ class TfmNetwork : public QDialog {
     void startPortStep(int portIndex);
     void nextStep();
     void scanOver(const char* statusKey);
+    void showOpenFailure();
     void stopScanTimers();
 
     LDeviceSession& session_;
@@ -82,6 +83,7 @@ class TfmNetwork : public QDialog {
 
     QLabel* lblScan_ = nullptr;
     QLabel* lblDeviceID_ = nullptr;
+    QLabel* lblHint_ = nullptr;  // why a serial port could not be opened, and what helps
     QComboBox* cbCOM_ = nullptr;
     QProgressBar* pbScan_ = nullptr;
     QPushButton* btnOK_ = nullptr;

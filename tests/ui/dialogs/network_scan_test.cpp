@@ -106,6 +106,16 @@ TEST_F(ScanFixture, PortThatDoesNotOpenEndsInTheLinkBrokenState) {
     EXPECT_TRUE(button("btnOK")->isEnabled());
     EXPECT_FALSE(dialog.Scanning());
     EXPECT_EQ(s.screen.linkBroken, 1);
+    // The hint names the port, the system's reason and the group that gives access.
+    const QLabel* hint = dialog.findChild<QLabel*>("lblHint");
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(hint->text().contains("/nonexistent/ttyS4: ")) << hint->text().toStdString();
+    EXPECT_TRUE(hint->text().contains("dialout"));
+    EXPECT_EQ(s.session.SerialOpenFailure.size() > QString("/nonexistent/ttyS4: ").size(), true);
+    // A new scan starts without the old hint.
+    ports({});
+    dialog.StartScan();
+    EXPECT_FALSE(hint->isVisible());
 }
 
 TEST_F(ScanFixture, FirstCandidateIsUsbElseAConfiguredNetworkUnit) {
