@@ -226,9 +226,16 @@ void LDeviceSession::onNetConnected(const QString& peer) {
 
 // ---------------------------------------------------------------- replies and link events
 
-void LDeviceSession::onReply(const BSTM& packet, std::uint32_t) { ReplyDispatch(packet); }
+void LDeviceSession::onReply(const BSTM& packet, std::uint32_t) {
+    ReplyDispatch(packet);
+    Q_EMIT replyHandled();
+}
 
-void LDeviceSession::onLinkEvent(int code, int) { LinkEvent(code); }
+void LDeviceSession::onLinkEvent(int code, int value) {
+    LastLinkEvent = code;
+    LastLinkEventValue = value;
+    LinkEvent(code);
+}
 
 void LDeviceSession::ReplyDispatch(const BSTM& packet) {
     const LCmd reply(packet, true);
@@ -267,7 +274,9 @@ void LDeviceSession::LinkEvent(int code) {
         if (link_) tmLinkBroken_.start();
         return;
     }
-    if (code == linkevent::kReplyTimeout && Connecting) {
+    // Whatever ended the link while connecting (no answer, a refused or closed connection, a
+    // failed port), this candidate is given up at once.
+    if (Connecting && code != linkevent::kCloseTimeout) {
         Connecting = false;
         closeLink();
         reportScanResult(false);
@@ -343,7 +352,7 @@ void LDeviceSession::onLevels(const Bytes& p) {
 }
 
 void LDeviceSession::StartLevelPolling() {
-    if (!tmInLevelDet_.isActive()) tmInLevelDet_.start();
+    if (PollLevels && !tmInLevelDet_.isActive()) tmInLevelDet_.start();
 }
 
 void LDeviceSession::StopLevelPolling() {

@@ -27,10 +27,7 @@ void LinkWorker::restartWait() {
     timer_.start(int(std::min<std::uint32_t>(core_.ReplyTimeout(), INT32_MAX)));
 }
 
-void LinkWorker::received(const Bytes& bytes) {
-    core_.workerReceived(*this, bytes);
-    restartWait();
-}
+void LinkWorker::received(const Bytes& bytes) { core_.workerReceived(*this, bytes); }
 
 void LinkWorker::fail(int code) {
     core_.workerFailed(code);

@@ -103,13 +103,14 @@ TEST(LinkCore, PacketCompletionNeedsNineBytesOnlyOnUsbAndNetworkKinds) {
         RecordingOwner owner;
         MemoryLink link(owner, quietTimings(), LinkKind{minimumNine, 0});
         ASSERT_TRUE(link.Open());
-        link.Enqueue(identifyPacket(), true);
+        link.Enqueue(gainPacket(5), false);
         link.inject(lengthZero);
         link.inject(replyPacket(code::kAck));
         ASSERT_TRUE(waitUntil([&] { return !owner.replies.empty(); }));
-        // Serial delivers the 8-byte run; under the 9-byte rule it is dropped and the next packet
-        // is the first reply.
-        EXPECT_EQ(owner.replies.front().size(), minimumNine ? 9u : 8u) << minimumNine;
+        // Serial completes the 8-byte run, which fails the frame test: it is not a reply, and
+        // the gain goes out again at once. Under the 9-byte rule the run never completes.
+        EXPECT_EQ(owner.replies.front(), replyPacket(code::kAck)) << minimumNine;
+        EXPECT_EQ(link.writes.count(), minimumNine ? 1u : 2u) << minimumNine;
     }
 }
 

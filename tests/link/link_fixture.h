@@ -40,12 +40,16 @@ public:
         elapsed.push_back(elapsedMs);
         if (onReplyHook) onReplyHook(packet);
     }
-    void onLinkEvent(int code, int value) override { events.push_back({code, value}); }
+    void onLinkEvent(int code, int value) override {
+        events.push_back({code, value});
+        if (onEvent) onEvent();
+    }
 
     std::vector<BSTM> replies;
     std::vector<std::uint32_t> elapsed;
     std::vector<Event> events;
     std::function<void(const BSTM&)> onReplyHook;
+    std::function<void()> onEvent;  // after an event is recorded
 };
 
 // Records every write with its re-send flag; thread-safe.
