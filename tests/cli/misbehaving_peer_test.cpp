@@ -22,7 +22,7 @@ using namespace orv::test;
 
 namespace {
 
-enum class Expect { BackupOfTheUnit, LiveParameters, RestoredSlots, Nothing };
+enum class Expect { BackupOfTheUnit, LiveParameters, RestoredSlots, RestoredLongFile, Nothing };
 enum class Peer { Simulator, NobodyListens, BusyWithAnotherEditor };
 
 struct PeerCase {
@@ -36,6 +36,8 @@ struct PeerCase {
     Expect expect = Expect::Nothing;
     Peer peer = Peer::Simulator;
 };
+
+void PrintTo(const PeerCase& c, std::ostream* os) { *os << c.name; }
 
 // Records Qt's socket and I/O-device warnings while the table runs.
 Bytes fileBytes(const QString& path) {
@@ -69,6 +71,18 @@ Bytes unitFileWithOddRecords() {
     file[first + 4 * kUnitRecordStride] = 31;   // record 5
     file[first + 5 * kUnitRecordStride] = 255;  // record 6
     file[first + 6 * kUnitRecordStride] = 3;    // record 7: U03 again
+    return file;
+}
+
+// A valid unit file holding U05, followed by bytes up to 1 MiB + 1: what follows the thirtieth
+// record is ignored.
+Bytes longUnitFile() {
+    LUnitControl unit;
+    unit.slotUsed[4] = 1;
+    unit.slots[4].number = 5;
+    unit.slots[4].image[0] = 0xFF;
+    Bytes file = buildUnitFile(unit);
+    file.resize((1 << 20) + 1, 0x5A);
     return file;
 }
 
@@ -109,6 +123,8 @@ const PeerCase kCases[] = {
      "(slot number 0); record 5 skipped (slot number 31); record 6 skipped (slot number 255); "
      "the unit restarts",
      nullptr, 8000, Expect::RestoredSlots},
+    {"RestoreOfALongUnitFile", {}, {"unit", "restore"}, 0, "(1 presets); the unit restarts",
+     nullptr, 8000, Expect::RestoredLongFile},
     {"UnitWithAnotherId", {"--id", "5"}, {"unit", "info"}, 1, "no unit with ID 1 answered",
      nullptr, 9000},
     {"NobodyListens", {}, {"unit", "info"}, 1,
@@ -156,7 +172,8 @@ TEST_P(MisbehavingPeer, EndsAsStatedWithinItsTime) {
     const QString dump = dir.filePath("unit-memory.unt");
     SimProcess sim;
     QStringList simArgs = QStringList{"--pty", "--dump-unit-file", dump} + c.simArgs;
-    if (c.expect != Expect::RestoredSlots) simArgs << "--slots" << "2,17";
+    const bool restore = c.expect == Expect::RestoredSlots || c.expect == Expect::RestoredLongFile;
+    if (!restore) simArgs << "--slots" << "2,17";
     ASSERT_TRUE(sim.start(simArgs)) << sim.errorText().toStdString();
 
     QStringList connection;
@@ -186,7 +203,9 @@ TEST_P(MisbehavingPeer, EndsAsStatedWithinItsTime) {
     QString input;
     if (c.command[1] == "restore") {
         input = dir.filePath("odd.unt");
-        ASSERT_TRUE(writeFileAtomic(input.toStdString(), unitFileWithOddRecords()));
+        ASSERT_TRUE(writeFileAtomic(input.toStdString(), c.expect == Expect::RestoredSlots
+                                                              ? unitFileWithOddRecords()
+                                                              : longUnitFile()));
     }
 
     qint64 elapsed = 0;
@@ -217,12 +236,17 @@ TEST_P(MisbehavingPeer, EndsAsStatedWithinItsTime) {
         case Expect::LiveParameters:
             EXPECT_EQ(fileBytes(file), buildPresetFile(FactoryDefaults()));
             break;
-        case Expect::RestoredSlots: {
+        case Expect::RestoredSlots:
+        case Expect::RestoredLongFile: {
             UnitFileContent unit;
             ASSERT_EQ(parseUnitFile(fileBytes(dump), unit), FileResult::Ok);
             std::vector<int> stored;
             for (int i = 0; i < kSlotCount; ++i)
                 if (unit.stored(i)) stored.push_back(i + 1);
+            if (c.expect == Expect::RestoredLongFile) {
+                EXPECT_EQ(stored, std::vector<int>{5});
+                break;
+            }
             EXPECT_EQ(stored, (std::vector<int>{1, 3}));
             EXPECT_EQ(unit.records[2][3], Byte('A' + 7));  // the later record for U03
             break;
