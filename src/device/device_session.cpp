@@ -274,6 +274,9 @@ void LDeviceSession::LinkEvent(int code) {
         if (link_) tmLinkBroken_.start();
         return;
     }
+    // A disconnect is on its way already (the unit was told to restart or was refused): a unit
+    // that drops the connection first is doing what it was told.
+    if (tmDisconnect_.isActive()) return;
     // Whatever ended the link while connecting (no answer, a refused or closed connection, a
     // failed port), this candidate is given up at once.
     if (Connecting && code != linkevent::kCloseTimeout) {

@@ -181,8 +181,15 @@ void LinkCore::notify(int code, int value) {
 }
 
 void LinkCore::transportLost(int code, int value) {
-    if (!open_.exchange(false)) return;
-    notify(code, value);
+    const auto lost = [this, code, value] {
+        if (open_.exchange(false)) notify(code, value);
+    };
+    // Through the worker's queue, behind the bytes received before the loss.
+    std::lock_guard wl(workerMutex_);
+    if (worker_)
+        QMetaObject::invokeMethod(worker_, lost, Qt::QueuedConnection);
+    else
+        lost();
 }
 
 void LinkCore::postReceived(Bytes bytes) {

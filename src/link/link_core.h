@@ -63,8 +63,9 @@ protected:
     void postReceived(Bytes bytes);
     // Any thread: posts a link event to the owner.
     void notify(int code, int value);
-    // The transport is gone (a closed connection): the link is no longer open, nothing more is
-    // re-sent, and the owner hears `code` with `value`.
+    // Any thread: the transport is gone (a closed connection). Once the worker has handed over
+    // every reply received before, the link is no longer open, nothing more is re-sent, and the
+    // owner hears `code` with `value`.
     void transportLost(int code, int value);
     // The log when a sink is attached, else nullptr: lines are built only then.
     TrafficLog* activeLog() const;

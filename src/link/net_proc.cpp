@@ -71,6 +71,7 @@ void LNetProc::onConnected() {
 
 void LNetProc::onSocketGone(int socketError) {
     heldForConnect_.clear();
+    readBlocks();  // what the unit sent before it closed still counts
     transportLost(wasConnected_ ? linkevent::kConnectionLost : linkevent::kConnectionFailed,
                   socketError);
 }

@@ -116,7 +116,7 @@ const PeerCase kCases[] = {
     // A lost connection is noticed at once, not at the reply timeout (10-20 s).
     {"ClosesMidBackup", {"--close-after", "53"}, {"unit", "backup"}, 1,
      "the unit closed the connection during the backup",
-     "the serial port failed (cable pulled?) during the backup", 5000},
+     "the serial port failed (cable pulled?) during the backup", 4000},
     // Honest reports and causes.
     {"RestoreSkipsRecordsWithoutASlot", {}, {"unit", "restore"}, 2,
      "restored only 2 of 6 presets; record 3 replaced by record 7 (both U03); record 4 skipped "
