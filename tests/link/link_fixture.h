@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QObject>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -61,6 +62,12 @@ struct WriteLog {
     void add(const BSTM& p, bool resend) {
         std::lock_guard l(m);
         writes.push_back({p, resend});
+        cv.notify_all();
+    }
+    // Blocks until `n` writes were made (the worker writes on its own thread) or `ms` passed.
+    bool waitForCount(std::size_t n, int ms) const {
+        std::unique_lock l(m);
+        return cv.wait_for(l, std::chrono::milliseconds(ms), [&] { return writes.size() >= n; });
     }
     std::vector<Write> all() const {
         std::lock_guard l(m);
@@ -71,6 +78,7 @@ struct WriteLog {
         return writes.size();
     }
     mutable std::mutex m;
+    mutable std::condition_variable cv;
     std::vector<Write> writes;
 };
 
