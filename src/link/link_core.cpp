@@ -184,9 +184,10 @@ void LinkCore::transportLost(int code, int value) {
     const auto lost = [this, code, value] {
         if (open_.exchange(false)) notify(code, value);
     };
-    // Through the worker's queue, behind the bytes received before the loss.
+    // Behind the bytes received before the loss: through the worker's queue while some wait
+    // there, else at once (a thread about to end is best not sent anything it need not take).
     std::lock_guard wl(workerMutex_);
-    if (worker_)
+    if (worker_ && receivedPending_.load() > 0)
         QMetaObject::invokeMethod(worker_, lost, Qt::QueuedConnection);
     else
         lost();
@@ -194,7 +195,9 @@ void LinkCore::transportLost(int code, int value) {
 
 void LinkCore::postReceived(Bytes bytes) {
     std::lock_guard wl(workerMutex_);
-    if (worker_) worker_->post(std::move(bytes));
+    if (!worker_) return;
+    receivedPending_.fetch_add(1);
+    worker_->post(std::move(bytes));
 }
 
 void LinkCore::setWorker(LinkWorker* worker) {

@@ -116,6 +116,7 @@ private:
     std::atomic<std::uint8_t> unitId_;
     std::atomic<TrafficLog*> log_{nullptr};
     std::atomic<bool> sendSignalled_{false};
+    std::atomic<int> receivedPending_{0};  // blocks posted to the worker and not yet taken
 
     std::mutex workerMutex_;  // guards worker_ against the worker's end
     LinkWorker* worker_ = nullptr;

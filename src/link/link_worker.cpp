@@ -50,7 +50,12 @@ void LinkWorker::signalSend() {
 
 void LinkWorker::post(Bytes bytes) {
     QMetaObject::invokeMethod(
-        this, [this, b = std::move(bytes)] { received(b); }, Qt::QueuedConnection);
+        this,
+        [this, b = std::move(bytes)] {
+            received(b);
+            core_.receivedPending_.fetch_sub(1);
+        },
+        Qt::QueuedConnection);
 }
 
 LinkThread::LinkThread(LinkCore& core, LinkCore::TransportFactory factory, bool minimumNine)
