@@ -38,7 +38,8 @@ Usage:
 
 CONNECTION is --tcp HOST[:PORT], --serial DEVICE or --usb.
 "orvanta-cli unit --help", "orvanta-cli preset --help" or "--help" after a subcommand tell more.
-Exit codes: 0 done; 1 the unit refused or did not answer; 2 bad arguments or files.
+Exit codes: 0 done; 1 the unit refused, did not answer or the connection failed; 2 bad
+arguments or files.
 )";
 
 const std::map<std::string, std::string>& texts() {
