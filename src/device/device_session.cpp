@@ -228,9 +228,16 @@ void LDeviceSession::onNetConnected(const QString& peer) {
 
 // ---------------------------------------------------------------- replies and link events
 
-void LDeviceSession::onReply(const BSTM& packet, std::uint32_t) { ReplyDispatch(packet); }
+void LDeviceSession::onReply(const BSTM& packet, std::uint32_t) {
+    ReplyDispatch(packet);
+    Q_EMIT replyHandled();
+}
 
-void LDeviceSession::onLinkEvent(int code, int) { LinkEvent(code); }
+void LDeviceSession::onLinkEvent(int code, int value) {
+    LastLinkEvent = code;
+    LastLinkEventValue = value;
+    LinkEvent(code);
+}
 
 void LDeviceSession::ReplyDispatch(const BSTM& packet) {
     const LCmd reply(packet, true);
@@ -269,7 +276,12 @@ void LDeviceSession::LinkEvent(int code) {
         if (link_) tmLinkBroken_.start();
         return;
     }
-    if (code == linkevent::kReplyTimeout && Connecting) {
+    // A disconnect is on its way already (the unit was told to restart or was refused): a unit
+    // that drops the connection first is doing what it was told.
+    if (tmDisconnect_.isActive()) return;
+    // Whatever ended the link while connecting (no answer, a refused or closed connection, a
+    // failed port), this candidate is given up at once.
+    if (Connecting && code != linkevent::kCloseTimeout) {
         Connecting = false;
         closeLink();
         reportScanResult(false);
@@ -345,7 +357,7 @@ void LDeviceSession::onLevels(const Bytes& p) {
 }
 
 void LDeviceSession::StartLevelPolling() {
-    if (!tmInLevelDet_.isActive()) tmInLevelDet_.start();
+    if (PollLevels && !tmInLevelDet_.isActive()) tmInLevelDet_.start();
 }
 
 void LDeviceSession::StopLevelPolling() {

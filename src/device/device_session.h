@@ -121,6 +121,13 @@ public:
     int lockVerdict() const { return verdict_; }
     bool waitingForLevelReport() const { return waitLevelAfterFile_; }
 
+    // The last link event, code and value (-1: none yet), kept so that a caller can name the
+    // cause of a failure (a refused or closed connection, a unit that stopped answering).
+    int LastLinkEvent = -1;
+    int LastLinkEventValue = 0;
+    // When false, level polling never starts (a caller that shows no meters).
+    bool PollLevels = true;
+
     // --- level polling
     void StartLevelPolling();
     void StopLevelPolling();  // also resets the meters
@@ -134,6 +141,10 @@ public:
     // The reply routing, public so that it can be driven directly.
     void ReplyDispatch(const BSTM& packet);
     void LinkEvent(int code);
+
+Q_SIGNALS:
+    // The open link delivered a reply to the request in flight (any code).
+    void replyHandled();
 
 private:
     bool installLink(std::unique_ptr<LLink> link, LinkKindTag kind);

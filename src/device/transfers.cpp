@@ -292,9 +292,8 @@ void LDeviceSession::sendDownloadChunk(int chunk) {
 
 void LDeviceSession::sendNextDownloadSlot() {
     while (DownloadSlot <= kSlotCount) {
-        const auto& rec = download_.records[std::size_t(DownloadSlot - 1)];
         // A record counts when it holds a stored preset for a slot the unit has.
-        if (rec[1] == 0xFF && rec[0] >= 1 && rec[0] <= kSlotCount) {
+        if (download_.slotOf(DownloadSlot - 1) != 0) {
             sendDownloadChunk(0);
             return;
         }

@@ -50,9 +50,11 @@ public:
     void delivered(const Bytes& packet) override { logLine("COM R ", packet, false); }
 
 private:
+    // A read that fails is a port that has gone (an adapter pulled out, the far end of a
+    // pseudo-terminal closed): waiting for the reply timeout would only hide it.
     static bool isFatal(QSerialPort::SerialPortError e) {
         return e == QSerialPort::ResourceError || e == QSerialPort::PermissionError ||
-               e == QSerialPort::DeviceNotFoundError;
+               e == QSerialPort::DeviceNotFoundError || e == QSerialPort::ReadError;
     }
 
     void logLine(const char* prefix, const Bytes& packet, bool mask) {

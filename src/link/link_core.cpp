@@ -10,6 +10,7 @@
 #include "link/link_worker.h"
 #include "link/traffic_log.h"
 #include "protocol/commands.h"
+#include "protocol/reply_match.h"
 
 namespace orv {
 
@@ -179,9 +180,24 @@ void LinkCore::notify(int code, int value) {
         Qt::QueuedConnection);
 }
 
+void LinkCore::transportLost(int code, int value) {
+    const auto lost = [this, code, value] {
+        if (open_.exchange(false)) notify(code, value);
+    };
+    // Behind the bytes received before the loss: through the worker's queue while some wait
+    // there, else at once (a thread about to end is best not sent anything it need not take).
+    std::lock_guard wl(workerMutex_);
+    if (worker_ && receivedPending_.load() > 0)
+        QMetaObject::invokeMethod(worker_, lost, Qt::QueuedConnection);
+    else
+        lost();
+}
+
 void LinkCore::postReceived(Bytes bytes) {
     std::lock_guard wl(workerMutex_);
-    if (worker_) worker_->post(std::move(bytes));
+    if (!worker_) return;
+    receivedPending_.fetch_add(1);
+    worker_->post(std::move(bytes));
 }
 
 void LinkCore::setWorker(LinkWorker* worker) {
@@ -198,6 +214,7 @@ void LinkCore::workerSend(LinkWorker& worker) {
 }
 
 void LinkCore::workerTimeout(LinkWorker& worker) {
+    if (!open_.load()) return;  // the transport is gone; its loss has been reported
     std::unique_lock lk(mutex_);
     if (FreeResends.load() > 0) {
         FreeResends.fetch_sub(1);
@@ -222,6 +239,21 @@ void LinkCore::workerReceived(LinkWorker& worker, const Bytes& bytes) {
     BSTM packet;
     for (std::uint8_t b : bytes) {
         if (!worker.assembler().push(b, packet)) continue;
+        bool freeResend = false;
+        switch (judgeLocked(packet, freeResend)) {
+            case Verdict::Damaged:
+                // Counts as not received: the request goes out again at once.
+                note("NOTE reply ignored, damaged: ", packet);
+                resendDamagedLocked(worker, freeResend);
+                continue;
+            case Verdict::Stale:
+                // An earlier request's answer (or none at all): the one asked for may still come,
+                // and the reply timeout keeps running.
+                note("NOTE reply ignored, not the answer to the request: ", packet);
+                continue;
+            case Verdict::Reply:
+                break;
+        }
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::steady_clock::now() - sendTime_)
                                  .count();
@@ -233,9 +265,49 @@ void LinkCore::workerReceived(LinkWorker& worker, const Bytes& bytes) {
         worker.transport().delivered(packet);
         lk.unlock();
         if (!handOver(packet, ms)) return;  // closing: nothing more is sent
+        // Only a reply restarts the wait: bytes that are not the answer never keep a request alive.
+        worker.restartWait();
         lk.lock();
         sendNextLocked();
     }
+}
+
+LinkCore::Verdict LinkCore::judgeLocked(const BSTM& packet, bool& freeResend) {
+    if (!LCmd(packet, true).valid()) return Verdict::Damaged;
+    if (checksumOk(packet)) {
+        lastChecksumFailed_ = false;
+        if (checksumMode_ == ChecksumMode::Undecided && ++checksumsPassed_ >= 2)
+            checksumMode_ = ChecksumMode::Checked;
+    } else if (checksumMode_ == ChecksumMode::Checked) {
+        return Verdict::Damaged;
+    } else if (checksumMode_ == ChecksumMode::Undecided) {
+        if (!lastChecksumFailed_) {
+            lastChecksumFailed_ = true;
+            freeResend = true;
+            return Verdict::Damaged;
+        }
+        // The answer asked for again failed as well: this unit computes its checksum its own way.
+        checksumMode_ = ChecksumMode::Unchecked;
+        if (TrafficLog* log = activeLog())
+            log->post(QStringLiteral(
+                "NOTE the unit's checksums never match ours: its replies are taken unchecked"));
+    }
+    return replyAnswers(sendBuf_, packet) ? Verdict::Reply : Verdict::Stale;
+}
+
+void LinkCore::resendDamagedLocked(LinkWorker& worker, bool freeResend) {
+    if (byteAt(sendBuf_, 0) == 0) return;  // nothing is pending
+    if (!freeResend) {
+        if (retryCount_ >= RetryLimit.load()) return;  // the reply timeout will report it
+        ++retryCount_;
+    }
+    worker.transport().write(sendBuf_, true);
+    worker.restartWait();
+}
+
+void LinkCore::note(const char* text, const BSTM& packet) {
+    if (TrafficLog* log = activeLog())
+        log->post(TrafficLog::format(text, packet.data(), packet.size(), false));
 }
 
 bool LinkCore::handOver(const BSTM& packet, std::uint32_t elapsedMs) {

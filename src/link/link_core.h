@@ -63,6 +63,10 @@ protected:
     void postReceived(Bytes bytes);
     // Any thread: posts a link event to the owner.
     void notify(int code, int value);
+    // Any thread: the transport is gone (a closed connection). Once the worker has handed over
+    // every reply received before, the link is no longer open, nothing more is re-sent, and the
+    // owner hears `code` with `value`.
+    void transportLost(int code, int value);
     // The log when a sink is attached, else nullptr: lines are built only then.
     TrafficLog* activeLog() const;
     LinkOwner& owner() const { return owner_; }
@@ -83,6 +87,11 @@ private:
     void workerTimeout(LinkWorker& worker);
     void workerReceived(LinkWorker& worker, const Bytes& bytes);
     bool handOver(const BSTM& packet, std::uint32_t elapsedMs);
+    // What a complete packet is to the request in flight (link lock held).
+    enum class Verdict { Reply, Damaged, Stale };
+    Verdict judgeLocked(const BSTM& packet, bool& freeResend);
+    void resendDamagedLocked(LinkWorker& worker, bool freeResend);
+    void note(const char* text, const BSTM& packet);
     void workerFailed(int code);
     void setWorker(LinkWorker* worker);
 
@@ -107,6 +116,7 @@ private:
     std::atomic<std::uint8_t> unitId_;
     std::atomic<TrafficLog*> log_{nullptr};
     std::atomic<bool> sendSignalled_{false};
+    std::atomic<int> receivedPending_{0};  // blocks posted to the worker and not yet taken
 
     std::mutex workerMutex_;  // guards worker_ against the worker's end
     LinkWorker* worker_ = nullptr;
@@ -114,6 +124,13 @@ private:
     // Worker thread only.
     int retryCount_ = 0;
     int waitCount_ = 0;
+    // Checksums on receipt. A unit may compute them differently: until two replies have passed
+    // the check, a failed one is asked for again once, and if that answer fails too the unit's
+    // replies are taken unchecked for the rest of the connection.
+    enum class ChecksumMode { Undecided, Checked, Unchecked };
+    ChecksumMode checksumMode_ = ChecksumMode::Undecided;
+    int checksumsPassed_ = 0;
+    bool lastChecksumFailed_ = false;
 };
 
 }  // namespace orv

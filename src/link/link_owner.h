@@ -17,6 +17,9 @@ constexpr int kPortFailed = 1;     // the port failed and the worker has ended; 
 constexpr int kCloseTimeout = 5;   // Close waited and the worker had not ended; value: 0
 constexpr int kWaitFailed = 6;     // the worker's wait failed and it has ended; value: addressee
 constexpr int kDeviceRemoved = 7;  // the USB device went away while its link was open; value: 0
+// Network link; value: the socket's error (QAbstractSocket::SocketError).
+constexpr int kConnectionFailed = 8;  // the connection could not be made (refused, unreachable)
+constexpr int kConnectionLost = 9;    // the unit closed or reset the connection
 }  // namespace linkevent
 
 class LinkOwner {
@@ -34,7 +37,7 @@ public:
     virtual void onLinkEvent(int code, int value) = 0;
 
     // Network link only: the socket started connecting / is connected to `peer` (status texts).
-    // Connection failures are not reported here: the retry and timeout path reports them.
+    // Connection failures arrive as link events (kConnectionFailed, kConnectionLost).
     virtual void onNetConnecting() {}
     virtual void onNetConnected(const QString& peer) { (void)peer; }
 };

@@ -27,10 +27,7 @@ void LinkWorker::restartWait() {
     timer_.start(int(std::min<std::uint32_t>(core_.ReplyTimeout(), INT32_MAX)));
 }
 
-void LinkWorker::received(const Bytes& bytes) {
-    core_.workerReceived(*this, bytes);
-    restartWait();
-}
+void LinkWorker::received(const Bytes& bytes) { core_.workerReceived(*this, bytes); }
 
 void LinkWorker::fail(int code) {
     core_.workerFailed(code);
@@ -53,7 +50,12 @@ void LinkWorker::signalSend() {
 
 void LinkWorker::post(Bytes bytes) {
     QMetaObject::invokeMethod(
-        this, [this, b = std::move(bytes)] { received(b); }, Qt::QueuedConnection);
+        this,
+        [this, b = std::move(bytes)] {
+            received(b);
+            core_.receivedPending_.fetch_sub(1);
+        },
+        Qt::QueuedConnection);
 }
 
 LinkThread::LinkThread(LinkCore& core, LinkCore::TransportFactory factory, bool minimumNine)

@@ -30,6 +30,8 @@ LNetProc::~LNetProc() { Close(); }
 bool LNetProc::Open(const QHostAddress& address, quint16 port) {
     if (isOpen()) return false;
     socket_ = std::make_unique<QTcpSocket>();
+    heldForConnect_.clear();
+    wasConnected_ = false;
     if (!openWorker([this] {
             return std::make_unique<NetTransport>([this](const Bytes& p) { writePacket(p); });
         })) {
@@ -38,11 +40,11 @@ bool LNetProc::Open(const QHostAddress& address, quint16 port) {
     }
     QTcpSocket* s = socket_.get();
     QObject::connect(s, &QTcpSocket::readyRead, s, [this] { readBlocks(); });
-    QObject::connect(s, &QTcpSocket::connected, s, [this, s] {
-        // Packets are small and each waits for its reply: never hold one back to merge it.
-        s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        owner().onNetConnected(s->peerAddress().toString());
-    });
+    QObject::connect(s, &QTcpSocket::connected, s, [this] { onConnected(); });
+    QObject::connect(s, &QTcpSocket::errorOccurred, s,
+                     [this](QAbstractSocket::SocketError e) { onSocketGone(int(e)); });
+    QObject::connect(s, &QTcpSocket::disconnected, s,
+                     [this] { onSocketGone(int(QAbstractSocket::RemoteHostClosedError)); });
     owner().onNetConnecting();
     s->connectToHost(address, port);
     return true;
@@ -51,9 +53,27 @@ bool LNetProc::Open(const QHostAddress& address, quint16 port) {
 void LNetProc::Close() {
     LinkCore::Close();
     if (socket_) {
+        QObject::disconnect(socket_.get(), nullptr, nullptr, nullptr);  // no events from the abort
         socket_->abort();
         socket_.reset();  // drops writes still queued for it
     }
+}
+
+void LNetProc::onConnected() {
+    wasConnected_ = true;
+    // Packets are small and each waits for its reply: never hold one back to merge it.
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    owner().onNetConnected(socket_->peerAddress().toString());
+    Bytes held;
+    held.swap(heldForConnect_);
+    if (!held.empty()) writeNow(held);
+}
+
+void LNetProc::onSocketGone(int socketError) {
+    heldForConnect_.clear();
+    readBlocks();  // what the unit sent before it closed still counts
+    transportLost(wasConnected_ ? linkevent::kConnectionLost : linkevent::kConnectionFailed,
+                  socketError);
 }
 
 // Worker thread, link lock held: keep the packet for repeats and write it on the owner's thread.
@@ -61,11 +81,23 @@ void LNetProc::writePacket(const Bytes& packet) {
     lastWritten_ = packet;
     logLine("NET W ", packet.data(), packet.size(), true);
     QMetaObject::invokeMethod(
-        socket_.get(),
-        [s = socket_.get(), packet] {
-            s->write(reinterpret_cast<const char*>(packet.data()), qint64(packet.size()));
-        },
-        Qt::QueuedConnection);
+        socket_.get(), [this, packet] { writeNow(packet); }, Qt::QueuedConnection);
+}
+
+void LNetProc::writeNow(const Bytes& packet) {
+    if (!socket_) return;
+    switch (socket_->state()) {
+        case QAbstractSocket::ConnectedState:
+            socket_->write(reinterpret_cast<const char*>(packet.data()), qint64(packet.size()));
+            break;
+        case QAbstractSocket::HostLookupState:
+        case QAbstractSocket::ConnectingState:
+            // One packet is in flight at a time; a re-send replaces the same packet.
+            heldForConnect_ = packet;
+            break;
+        default:
+            break;  // the connection is gone, and its loss is reported
+    }
 }
 
 void LNetProc::readBlocks() {
@@ -88,8 +120,7 @@ void LNetProc::readBlocks() {
             again = lastWritten_;
             logLine("NET RW ", again.data(), again.size(), true);
         }
-        if (!again.empty())
-            socket_->write(reinterpret_cast<const char*>(again.data()), qint64(again.size()));
+        if (!again.empty()) writeNow(again);
     }
 }
 

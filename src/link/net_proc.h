@@ -29,7 +29,9 @@ public:
     ~LNetProc() override;
 
     // Starts the worker and begins connecting to address:port. True when the link is open; the
-    // connection itself is not awaited: packets written before it is up wait in the socket, and a
+    // connection itself is not awaited: a packet written before it is up waits here and goes out
+    // once it is. A connection that cannot be made ends in link event kConnectionFailed, one that
+    // the unit closes or resets in kConnectionLost, at once (the link is then no longer open); a
     // connection that never comes ends in a reply timeout. The owner hears onNetConnecting and
     // onNetConnected for its status texts.
     bool Open(const QHostAddress& address, quint16 port = linkset::kNetPort);
@@ -37,11 +39,18 @@ public:
 
 private:
     void writePacket(const Bytes& packet);  // worker thread
+    // Owner's thread. Bytes reach the socket only while it is connected: Qt warns about (and
+    // loses) writes to a socket that is connecting, closing or closed.
+    void writeNow(const Bytes& packet);
+    void onConnected();
+    void onSocketGone(int socketError);
     void readBlocks();                      // owner's thread
     void logLine(const char* prefix, const std::uint8_t* data, std::size_t count, bool mask);
 
     std::unique_ptr<QTcpSocket> socket_;
     Bytes lastWritten_;  // guarded by the link lock: re-sent when the unit asks with a short read
+    Bytes heldForConnect_;  // owner's thread: the packet written while the socket was connecting
+    bool wasConnected_ = false;
 };
 
 }  // namespace orv

@@ -1,7 +1,9 @@
 #include "model/file_codec.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <chrono>
@@ -64,6 +66,12 @@ int UnitFileContent::storedCount() const {
     return n;
 }
 
+int UnitFileContent::slotOf(int i) const {
+    if (!stored(i)) return 0;
+    const int number = records[std::size_t(i)][0];
+    return number >= 1 && number <= kSlotCount ? number : 0;
+}
+
 FileResult parseUnitFile(const Bytes& file, UnitFileContent& out) {
     if (file.size() < kUnitFileMinSize) return FileResult::WrongSize;
     if (!hasSignature(file)) return FileResult::WrongSignature;
@@ -97,17 +105,55 @@ std::string formFileName(std::string_view chosen, std::string_view extLower) {
     return std::string(chosen.substr(0, cut)) + "." + std::string(extLower);
 }
 
-bool readWholeFile(const std::string& path, Bytes& out, std::size_t maxSize) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    Bytes data;
-    char buf[4096];
-    while (in) {
-        in.read(buf, sizeof buf);
-        data.insert(data.end(), buf, buf + in.gcount());
-        if (data.size() > maxSize) return false;
+bool readFileStart(const std::string& path, std::size_t maxBytes, Bytes& out,
+                   std::uintmax_t& fileSize, std::string& reason) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (st.type() == fs::file_type::not_found) {
+        reason = "no such file";
+        return false;
     }
-    if (in.bad()) return false;
+    if (ec) {
+        reason = "cannot be read: " + ec.message();
+        return false;
+    }
+    if (st.type() == fs::file_type::directory) {
+        reason = "is a directory";
+        return false;
+    }
+    // Opening a FIFO would wait for a writer, and a device may never end.
+    if (st.type() != fs::file_type::regular) {
+        reason = "not a regular file (a device, FIFO or socket)";
+        return false;
+    }
+    fileSize = fs::file_size(path, ec);
+    if (ec) {
+        reason = "cannot be read: " + ec.message();
+        return false;
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        reason = std::string("cannot be opened") + (errno ? ": " + std::string(std::strerror(errno)) : "");
+        return false;
+    }
+    Bytes data(std::size_t(std::min<std::uintmax_t>(fileSize, maxBytes)));
+    in.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()));
+    data.resize(std::size_t(in.gcount()));
+    if (in.bad()) {
+        reason = "cannot be read";
+        return false;
+    }
+    out = std::move(data);
+    return true;
+}
+
+bool readWholeFile(const std::string& path, Bytes& out, std::size_t maxSize) {
+    Bytes data;
+    std::uintmax_t size = 0;
+    std::string reason;
+    if (!readFileStart(path, maxSize + 1, data, size, reason) || data.size() > maxSize) return false;
     out = std::move(data);
     return true;
 }

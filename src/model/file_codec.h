@@ -44,6 +44,9 @@ struct UnitFileContent {
     std::array<std::array<Byte, kUnitRecordStride>, kSlotCount> records{};
     bool stored(int i) const { return records[std::size_t(i)][1] == 0xFF; }
     int storedCount() const;
+    // The user slot (1..30) a stored record is written to: its number byte. 0 when the record is
+    // empty or its number names no slot, so that a download skips it.
+    int slotOf(int i) const;
 };
 FileResult parseUnitFile(const Bytes& file, UnitFileContent& out);
 
@@ -52,9 +55,17 @@ FileResult parseUnitFile(const Bytes& file, UnitFileContent& out);
 // is looked at, so dots in folder names stay.
 std::string formFileName(std::string_view chosen, std::string_view extLower);
 
-// Whole-file I/O. Writing goes to a temporary file beside the target that replaces it only once
-// every byte is written, so a failed save leaves the old file intact.
+// Whole-file I/O. Only regular files are read: a directory, device, FIFO or socket is refused
+// without being opened, so a read never blocks. Writing goes to a temporary file beside the
+// target that replaces it only once every byte is written, so a failed save leaves the old file
+// intact.
 bool readWholeFile(const std::string& path, Bytes& out, std::size_t maxSize = 1 << 20);
+// Reads the first `maxBytes` bytes (fewer when the file is shorter) of a regular file and gives
+// the file's whole size. On failure `reason` says why in plain words ("no such file", "is a
+// directory", "not a regular file (a device, FIFO or socket)", "cannot be opened: Permission
+// denied", ...).
+bool readFileStart(const std::string& path, std::size_t maxBytes, Bytes& out,
+                   std::uintmax_t& fileSize, std::string& reason);
 bool writeFileAtomic(const std::string& path, const Bytes& data);
 
 }  // namespace orv

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 using namespace orv::cli;
 
 namespace {
@@ -102,6 +104,8 @@ TEST(CliOptions, RefusalsSayWhatIsWrong) {
         {"unit info --usb --id 255", "not a unit ID 1..254"},
         {"unit info --usb --id 3x", "not a unit ID 1..254"},
         {"unit info --usb --password ABCDE", "1 to 4 characters"},
+        {"unit info --usb --timeout 0", "not a number of seconds 1..3600"},
+        {"unit info --usb --timeout 5s", "not a number of seconds 1..3600"},
         {"unit info --usb --usb-id 12345:1", "VVVV:PPPP"},
         {"unit info --usb --json", "unknown option --json"},
         {"preset show a.prs --tcp 127.0.0.1", "unknown option --tcp"},
@@ -115,6 +119,39 @@ TEST(CliOptions, RefusalsSayWhatIsWrong) {
         EXPECT_FALSE(r.ok) << c.line;
         EXPECT_NE(r.error.find(c.error), std::string::npos) << c.line << ": " << r.error;
     }
+}
+
+// The password need not be on the command line, where every user sees it in the process list.
+TEST(CliOptions, PasswordFromStandardInputOrTheEnvironment) {
+    const struct {
+        const char* line;
+        const char* environment;
+        const char* input;
+        std::optional<std::string> password;  // nullopt: none
+        const char* error;                    // nullptr: accepted
+    } cases[] = {
+        {"unit info --usb", nullptr, "", std::nullopt, nullptr},
+        {"unit info --usb", "ab12", "", "AB12", nullptr},
+        {"unit info --usb --password-stdin", "zz", "cd34\nrest\n", "CD34", nullptr},
+        {"unit info --usb --password-stdin", nullptr, "ef\r\n", "EF", nullptr},
+        {"unit info --usb --password gh --password-stdin", "zz", "ij\n", "GH", nullptr},
+        {"unit info --usb --password-stdin", nullptr, "", std::nullopt, "--password-stdin: a password has 1 to 4"},
+        {"unit info --usb", "ABCDE", "", std::nullopt, "ORVANTA_PASSWORD: a password has 1 to 4"},
+    };
+    for (const auto& c : cases) {
+        ParseResult r = parseArguments(split(c.line));
+        ASSERT_TRUE(r.ok) << c.line << ": " << r.error;
+        std::istringstream input(c.input);
+        std::string error;
+        const bool ok = resolvePassword(r.options, c.environment, input, error);
+        EXPECT_EQ(ok, c.error == nullptr) << c.line;
+        if (c.error) EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        else EXPECT_EQ(r.options.password, c.password) << c.line;
+    }
+    const ParseResult t = parseArguments(split("unit backup --usb --timeout 5 a.unt"));
+    ASSERT_TRUE(t.ok) << t.error;
+    EXPECT_EQ(t.options.timeoutSeconds, 5);
+    EXPECT_EQ(parseArguments(split("unit info --usb")).options.timeoutSeconds, kDefaultTimeoutSeconds);
 }
 
 TEST(CliOptions, HostAndPort) {

@@ -102,7 +102,7 @@ TEST(PresetFiles, ShowDiffAndRefusedFiles) {
                                     QStringList{"preset", "response", missing, "--output", "1"}}) {
         r = runCli(args);
         EXPECT_EQ(r.exitCode, 2);
-        EXPECT_EQ(r.err, "orvanta-cli: " + missing + ": cannot be read\n");
+        EXPECT_EQ(r.err, "orvanta-cli: " + missing + ": no such file\n");
         EXPECT_EQ(r.out, "");
     }
 }

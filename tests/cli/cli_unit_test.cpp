@@ -132,18 +132,22 @@ TEST(UnitLock, RightWrongAndMissingPassword) {
 TEST(UnitFaults, AUnitThatStopsMidBackupLeavesNoFile) {
     // Connect: 5 handshake replies, 30 names, 11 live chunks; then the backup's EEPROM read,
     // the slot selection and five of its chunks.
-    const QStringList faults[] = {{"--silent", "40"}, {"--close-after", "53"}};
-    for (const QStringList& fault : faults) {
+    const struct {
+        QStringList fault;
+        const char* cause;
+    } cases[] = {{{"--silent", "40"}, "the unit stopped answering"},
+                 {{"--close-after", "53"}, "the unit closed the connection"}};
+    for (const auto& c : cases) {
         QTemporaryDir dir;
         SimProcess unit;
-        ASSERT_TRUE(unit.start(QStringList{"--slots", "2,17"} + fault));
+        ASSERT_TRUE(unit.start(QStringList{"--slots", "2,17"} + c.fault));
         const CliResult r = runCli(QStringList{"unit", "backup"} + connectionArgs(unit, false) +
                                    QStringList{dir.filePath("b.unt")});
-        ASSERT_TRUE(r.finished) << fault.join(' ').toStdString();
-        EXPECT_EQ(r.exitCode, 1) << fault.join(' ').toStdString();
-        EXPECT_TRUE(
-            r.err.endsWith(": the connection broke during the backup, after 0 of 2 presets; no "
-                           "file was written\n"))
+        ASSERT_TRUE(r.finished) << c.cause;
+        EXPECT_EQ(r.exitCode, 1) << c.cause;
+        EXPECT_TRUE(r.err.endsWith(QString(": %1 during the backup, after 0 of 2 presets; no "
+                                           "file was written\n")
+                                       .arg(c.cause)))
             << r.err.toStdString();
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     }
@@ -162,13 +166,13 @@ TEST(UnitFaults, RefusedBeforeAndDuringTheConnect) {
         QString err;
     } cases[] = {
         // Files are checked before the unit is touched; nothing listens on port 1.
-        {{"unit", "restore", "--tcp", "127.0.0.1:1", missing}, 2, missing + ": cannot be read"},
+        {{"unit", "restore", "--tcp", "127.0.0.1:1", missing}, 2, missing + ": no such file"},
         {{"unit", "restore", "--tcp", "127.0.0.1:1", notUnt},
          2,
          notUnt + ": not a unit file (536 bytes, a unit file has 15994)"},
         {{"unit", "apply", "--tcp", "127.0.0.1:1", dir.filePath("x.prs")},
          2,
-         dir.filePath("x.prs") + ": cannot be read"},
+         dir.filePath("x.prs") + ": no such file"},
         {{"unit", "info", "--serial", dir.filePath("no-such-tty")},
          1,
          "serial " + dir.filePath("no-such-tty") + ": the connection could not be opened"},
@@ -196,8 +200,8 @@ TEST(UnitFaults, OtherUnitsAreRefusedWithTheEditorsChecks) {
         QStringList simArgs, cliArgs;
         const char* err;
     } cases[] = {
-        {{}, {"--id", "5"}, "no unit answered"},      // the unit answers only its own ID
-        {{"--sender", "9"}, {}, "no unit answered"},  // another unit answers
+        {{}, {"--id", "5"}, "no unit with ID 5 answered"},  // the unit answers only its own ID
+        {{"--sender", "9"}, {}, "a unit with ID 9 answered, not ID 1 (see --id)"},
         {{"--version", "2*6 V011"},
          {},
          "the unit's firmware version is not one this tool supports"},
@@ -235,7 +239,8 @@ TEST(UnitFaults, AFailedRestoreOrApplySaysHowFarItGot) {
         runCli(QStringList{"unit", "restore"} + connectionArgs(unit, false) + QStringList{backup});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(
-        r.err.endsWith(": the connection broke during the restore, after 1 of 3 presets; the unit "
+        r.err.endsWith(": the unit closed the connection during the restore, after 1 of 3 presets; "
+                       "the unit "
                        "holds only those\n"))
         << r.err.toStdString();
 
@@ -245,7 +250,8 @@ TEST(UnitFaults, AFailedRestoreOrApplySaysHowFarItGot) {
     r = runCli(QStringList{"unit", "apply"} + connectionArgs(other, false) + QStringList{show});
     EXPECT_EQ(r.exitCode, 1);
     const QRegularExpression form(
-        ": the connection broke during the apply, after sending (\\d+) of 115 commands\n$");
+        ": the unit closed the connection during the apply, after sending (\\d+) of 115 "
+        "commands\n$");
     const QRegularExpressionMatch m = form.match(r.err);
     ASSERT_TRUE(m.hasMatch()) << r.err.toStdString();
     EXPECT_GT(m.captured(1).toInt(), 20);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <sstream>
 
 #include "dsp/band_section.h"
@@ -101,7 +103,7 @@ TEST(PresetReport, DiffNamesEachChangedFieldOnce) {
 
 TEST(PresetReport, JsonEscapesNamesAndCarriesEveryField) {
     EXPECT_EQ(jsonString("a\"b\\c"), "\"a\\\"b\\\\c\"");
-    EXPECT_EQ(jsonString(std::string("\x01\xE9", 2)), "\"\\u0001\xC3\xA9\"");
+    EXPECT_EQ(jsonString("\x01\xC3\xA9"), "\"\\u0001\xC3\xA9\"");  // UTF-8 passes through
 
     PresetRecord rec = FactoryDefaults();
     rec.setPresetName("Hall \"B\"");
@@ -128,6 +130,10 @@ TEST(PresetFile, RefusedFilesNameThePathAndTheFault) {
     ASSERT_TRUE(writeFileAtomic(path("good.prs"), good));
     ASSERT_TRUE(writeFileAtomic(path("short.prs"), Bytes(good.begin(), good.end() - 1)));
     ASSERT_TRUE(writeFileAtomic(path("sig.prs"), badSignature));
+    ASSERT_TRUE(writeFileAtomic(path("large.prs"), Bytes((1 << 20) + 1, 0x2A)));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.prs"));
+    // A FIFO must be refused, not opened: opening it would wait for a writer for ever.
+    ASSERT_EQ(::mkfifo(path("fifo.prs").c_str(), 0600), 0);
 
     PresetRecord loaded;
     std::string error;
@@ -138,14 +144,34 @@ TEST(PresetFile, RefusedFilesNameThePathAndTheFault) {
         const char* name;
         const char* error;
     } cases[] = {
-        {"missing.prs", ": cannot be read"},
+        {"missing.prs", ": no such file"},
         {"short.prs", ": not a preset file (535 bytes, a preset file has 536)"},
         {"sig.prs", ": not a preset file of this unit (wrong signature)"},
+        {"large.prs", ": not a preset file (1048577 bytes, a preset file has 536)"},
+        {"folder.prs", ": is a directory"},
+        {"fifo.prs", ": not a regular file (a device, FIFO or socket)"},
     };
+    EXPECT_FALSE(loadPresetFile("/dev/null", loaded, error));
+    EXPECT_EQ(error, "/dev/null: not a regular file (a device, FIFO or socket)");
     for (const auto& c : cases) {
         loaded = FactoryDefaults();
         EXPECT_FALSE(loadPresetFile(path(c.name), loaded, error)) << c.name;
         EXPECT_EQ(error, path(c.name) + c.error);
         EXPECT_EQ(loaded, FactoryDefaults()) << c.name;
     }
+}
+
+// Names are stored in the unit's code page (GBK): text and JSON show them as UTF-8.
+TEST(PresetReport, NamesAreDecodedFromTheCodePage) {
+    PresetRecord rec = FactoryDefaults();
+    rec.setPresetName("\xD6\xD0\xCE\xC4 Hall");  // "中文 Hall"
+    rec.output(0).setName("\xB5\xCD\xD2\xF4");    // "低音"
+    const std::string hall = "\xE4\xB8\xAD\xE6\x96\x87 Hall", bass = "\xE4\xBD\x8E\xE9\x9F\xB3";
+    std::ostringstream json, text;
+    printPresetJson(json, rec);
+    printPresetText(text, rec);
+    EXPECT_NE(json.str().find("{\"preset\": \"" + hall), std::string::npos) << json.str();
+    EXPECT_NE(json.str().find("\"text\": \"" + bass + "\""), std::string::npos);
+    EXPECT_NE(text.str().find("\"" + hall), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("\"" + bass + "\""), std::string::npos);
 }

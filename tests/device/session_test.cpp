@@ -2,9 +2,13 @@
 // and that nothing the unit sends can reach past a buffer.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 #include "device/device_session.h"
+#include "link/memory_hid_transport.h"
 #include "protocol/commands.h"
 
 using namespace orv;
@@ -12,8 +16,13 @@ using namespace orv;
 namespace {
 
 struct Screen : LDeviceScreen {
-    int modelReplaced = 0, lockPrompts = 0, scanFalse = 0;
+    int modelReplaced = 0, lockPrompts = 0, scanFalse = 0, linkBroken = 0;
     bool visible = false;
+    std::function<void()> onLinkBroken;
+    void ShowLinkBroken() override {
+        ++linkBroken;
+        if (onLinkBroken) onLinkBroken();
+    }
     void ModelReplaced() override { ++modelReplaced; }
     void LockPrompt() override { ++lockPrompts; }
     void ReportScanResult(bool found) override { scanFalse += found ? 0 : 1; }
@@ -143,4 +152,32 @@ TEST(SessionCommands, NothingIsSentWithoutALinkAndNoStepIsSet) {
     EXPECT_EQ(f.s.UnitId, 1);
     f.s.SetUnitId(254);
     EXPECT_EQ(f.s.UnitId, 254);
+}
+
+// A USB unit pulled out while its link is open: the link-broken path runs within a second.
+TEST(SessionLinkLoss, UnpluggedUsbUnitIsNoticedWithinASecond) {
+    Fixture f;
+    auto device = std::make_shared<MemoryHidTransport>();
+    f.s.HidDevice = device;
+    f.s.ConnectUsb();
+    ASSERT_NE(f.s.link(), nullptr);
+    ASSERT_TRUE(device->waitForWrites(1, 10000));  // the identify went out
+    f.s.Identified = true;
+    f.s.UnitFound = true;
+
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    f.screen.onLinkBroken = [&] { loop.quit(); };
+    QElapsedTimer clock;
+    clock.start();
+    device->unplug();
+    deadline.start(10000);
+    loop.exec();
+    EXPECT_EQ(f.screen.linkBroken, 1);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(f.s.link(), nullptr);
+    EXPECT_EQ(f.s.LastLinkEvent, linkevent::kDeviceRemoved);
+    EXPECT_FALSE(f.s.Online);
 }

@@ -193,10 +193,11 @@ TEST(Faults, ConnectionClosedMidUploadLeavesTheModelAndGoesOffLine) {
     h.session.timings.replyTimeoutMs = 300;
     h.model.setGain(2, 123);
     const PresetRecord before = h.model.live;
-    h.connect(sim, false);
-    ASSERT_TRUE(waitFor([&] { return h.session.Online; }));
-    h.screen.dialogVisible = false;
+    // Not scanning; the close is noticed at once, so there is no moment to wait for on line.
+    h.session.ConnectNet("127.0.0.1", sim.tcpPort());
     ASSERT_TRUE(waitFor([&] { return h.screen.showLinkBroken > 0; }, 15000));
+    EXPECT_EQ(h.screen.scanResults, std::vector<bool>{true});  // the unit had answered
+    EXPECT_EQ(h.session.LastLinkEvent, linkevent::kConnectionLost);
     EXPECT_FALSE(h.session.Online);
     EXPECT_EQ(h.session.link(), nullptr);
     EXPECT_FALSE(h.screen.progressOpen);

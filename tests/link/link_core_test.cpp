@@ -2,6 +2,10 @@
 // idle poll, closing.
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+#include <QTimer>
+
+#include "link/traffic_log.h"
 #include "link_fixture.h"
 
 namespace orv::test {
@@ -103,13 +107,14 @@ TEST(LinkCore, PacketCompletionNeedsNineBytesOnlyOnUsbAndNetworkKinds) {
         RecordingOwner owner;
         MemoryLink link(owner, quietTimings(), LinkKind{minimumNine, 0});
         ASSERT_TRUE(link.Open());
-        link.Enqueue(identifyPacket(), true);
+        link.Enqueue(gainPacket(5), false);
         link.inject(lengthZero);
         link.inject(replyPacket(code::kAck));
         ASSERT_TRUE(waitUntil([&] { return !owner.replies.empty(); }));
-        // Serial delivers the 8-byte run; under the 9-byte rule it is dropped and the next packet
-        // is the first reply.
-        EXPECT_EQ(owner.replies.front().size(), minimumNine ? 9u : 8u) << minimumNine;
+        // Serial completes the 8-byte run, which fails the frame test: it is not a reply, and
+        // the gain goes out again at once. Under the 9-byte rule the run never completes.
+        EXPECT_EQ(owner.replies.front(), replyPacket(code::kAck)) << minimumNine;
+        EXPECT_EQ(link.writes.count(), minimumNine ? 1u : 2u) << minimumNine;
     }
 }
 
@@ -262,6 +267,104 @@ TEST(LinkCore, OwnerMayCloseAndDeleteTheLinkWhileHandlingAReply) {
     ASSERT_TRUE(waitUntil([&] { return link == nullptr; }));
     EXPECT_EQ(owner.replies.size(), 1u);
 }
+
+// What reaches the owner of a packet that is not a good answer to the request in flight. Each
+// case sends its requests one by one; for each, the packets injected, the one that must be
+// delivered (the last injected), and how often the request goes out in all.
+struct ReceiptCase {
+    const char* name;
+    struct Exchange {
+        BSTM request;
+        std::vector<BSTM> incoming;  // the last one is the answer delivered
+        std::size_t writes;          // the request's writes, re-sends included
+    };
+    std::vector<Exchange> exchanges;
+    int checksumNotes;  // "replies are taken unchecked" lines
+};
+
+BSTM flipped(BSTM p, std::size_t at, std::uint8_t bit = 0x04) {
+    p[at] ^= bit;
+    return p;
+}
+BSTM oddChecksum(BSTM p) {
+    p.back() ^= 0x01;
+    return p;
+}
+BSTM chunkRequest(std::uint8_t c) { return CM_MCS_CMD(1, code::kReadLiveChunk, c).ToBytes(1); }
+BSTM chunkReply(std::uint8_t c) { return replyPacket(code::kLiveChunkReply, {c, 7, 7, 7}); }
+const BSTM kVersionRequest = LCmd(1, code::kVersion).ToBytes(1);
+const BSTM kVersionReply = replyPacket(code::kVersion, {'2', '*', '6'});
+
+void PrintTo(const ReceiptCase& c, std::ostream* os) { *os << c.name; }
+
+class Receipt : public ::testing::TestWithParam<ReceiptCase> {};
+
+TEST_P(Receipt, OnlyAGoodAnswerToTheRequestIsDelivered) {
+    RecordingOwner owner;
+    MemoryLink link(owner, quietTimings(60000, 1));
+    TrafficLog log;
+    QStringList notes;
+    QObject::connect(&log, &TrafficLog::line, &log, [&](const QString& l) {
+        if (l.contains("taken unchecked")) notes << l;
+    });
+    log.attach();
+    link.SetTrafficLog(&log);
+    ASSERT_TRUE(link.Open());
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    owner.onReplyHook = [&](const BSTM&) { loop.quit(); };
+    std::size_t writesBefore = 0;
+    for (const auto& x : GetParam().exchanges) {
+        link.Enqueue(x.request, true);
+        ASSERT_TRUE(link.writes.waitForCount(writesBefore + 1, 10000));  // sent before answered
+        for (const BSTM& p : x.incoming) link.inject(p);
+        const std::size_t delivered = owner.replies.size();
+        deadline.start(10000);
+        while (owner.replies.size() == delivered && deadline.isActive()) loop.exec();
+        ASSERT_EQ(owner.replies.size(), delivered + 1);
+        EXPECT_EQ(owner.replies.back(), x.incoming.back());
+        EXPECT_EQ(link.writes.count() - writesBefore, x.writes);
+        writesBefore = link.writes.count();
+    }
+    QCoreApplication::processEvents();  // the log lines posted before the last delivery
+    EXPECT_EQ(notes.size(), GetParam().checksumNotes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LinkCore, Receipt,
+    ::testing::Values(
+        // Duplicated or late replies: the answer to another chunk, or an acknowledge, is stale.
+        ReceiptCase{"StaleRepliesAreIgnored",
+                    {{chunkRequest(3), {chunkReply(2), replyPacket(code::kAck), chunkReply(3)}, 1}},
+                    0},
+        // Once two replies have passed the checksum, a failed one is asked for again at once.
+        ReceiptCase{"AFlippedBitIsAskedForAgain",
+                    {{identifyPacket(), {replyPacket(code::kIdentify)}, 1},
+                     {kVersionRequest, {kVersionReply}, 1},
+                     {chunkRequest(0), {flipped(chunkReply(0), 7), chunkReply(0)}, 2}},
+                    0},
+        ReceiptCase{"AFrameErrorIsAskedForAgain",
+                    {{chunkRequest(0), {flipped(chunkReply(0), 11, 0xFF), chunkReply(0)}, 2}},
+                    0},
+        // A unit whose every checksum differs: asked once more, then taken unchecked, said once.
+        ReceiptCase{"ChecksumsComputedDifferentlyAreAccepted",
+                    {{identifyPacket(),
+                      {oddChecksum(replyPacket(code::kIdentify)),
+                       oddChecksum(replyPacket(code::kIdentify))},
+                      2},
+                     {kVersionRequest, {oddChecksum(kVersionReply)}, 1}},
+                    1},
+        // Noise on the first reply: asked again, and checking goes on.
+        ReceiptCase{"NoiseOnTheFirstReplyDoesNotTurnTheCheckOff",
+                    {{identifyPacket(),
+                      {flipped(replyPacket(code::kIdentify), 5, 0x40), replyPacket(code::kIdentify)},
+                      2},
+                     {kVersionRequest, {kVersionReply}, 1},
+                     {chunkRequest(1), {oddChecksum(chunkReply(1)), chunkReply(1)}, 2}},
+                    0}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(LinkCore, ElapsedTimeIsMeasuredFromTheSend) {
     RecordingOwner owner;

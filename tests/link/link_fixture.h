@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QObject>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -40,12 +41,16 @@ public:
         elapsed.push_back(elapsedMs);
         if (onReplyHook) onReplyHook(packet);
     }
-    void onLinkEvent(int code, int value) override { events.push_back({code, value}); }
+    void onLinkEvent(int code, int value) override {
+        events.push_back({code, value});
+        if (onEvent) onEvent();
+    }
 
     std::vector<BSTM> replies;
     std::vector<std::uint32_t> elapsed;
     std::vector<Event> events;
     std::function<void(const BSTM&)> onReplyHook;
+    std::function<void()> onEvent;  // after an event is recorded
 };
 
 // Records every write with its re-send flag; thread-safe.
@@ -57,6 +62,12 @@ struct WriteLog {
     void add(const BSTM& p, bool resend) {
         std::lock_guard l(m);
         writes.push_back({p, resend});
+        cv.notify_all();
+    }
+    // Blocks until `n` writes were made (the worker writes on its own thread) or `ms` passed.
+    bool waitForCount(std::size_t n, int ms) const {
+        std::unique_lock l(m);
+        return cv.wait_for(l, std::chrono::milliseconds(ms), [&] { return writes.size() >= n; });
     }
     std::vector<Write> all() const {
         std::lock_guard l(m);
@@ -67,6 +78,7 @@ struct WriteLog {
         return writes.size();
     }
     mutable std::mutex m;
+    mutable std::condition_variable cv;
     std::vector<Write> writes;
 };
 

@@ -1,8 +1,11 @@
 // The network link against a scripted unit on a loopback TCP server.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include "link/net_proc.h"
 #include "link/traffic_log.h"
@@ -80,14 +83,15 @@ TEST_F(NetFixture, ShortReadRepeatsTheLastPacket) {
     EXPECT_EQ(lines[1], "NET R 10 02 01 ");
     EXPECT_EQ(lines[2], "NET RW 10 02 00 01 01 10 10 03 11 ");
     // The three bytes did not start a packet: a whole reply now is delivered as it is.
-    unitSends(replyPacket(code::kAck));
+    unitSends(replyPacket(code::kIdentify));
     ASSERT_TRUE(waitUntil([&] { return owner.replies.size() == 1; }));
-    EXPECT_EQ(owner.replies.front(), replyPacket(code::kAck));
+    EXPECT_EQ(owner.replies.front(), replyPacket(code::kIdentify));
 }
 
 // Eight bytes holding a packet of length byte 1 reach the link, which waits for the ninth.
 TEST_F(NetFixture, EightBytesWaitForTheNinth) {
     link.Enqueue(identifyPacket(), true);
+    link.Enqueue(gainPacket(5), false);  // the acknowledge below answers it
     ASSERT_TRUE(waitUntil([&] { return received.size() == 9; }));
     const BSTM reply = replyPacket(code::kIdentify);
     unitSends(Bytes(reply.begin(), reply.begin() + 8));
@@ -103,7 +107,8 @@ TEST_F(NetFixture, EightBytesWaitForTheNinth) {
     EXPECT_EQ(owner.replies, (std::vector<BSTM>{reply, ack}));
 }
 
-TEST(NetProc, UnreachableUnitEndsInAReplyTimeout) {
+// A connection that cannot be made is reported at once, not at the reply timeout.
+TEST(NetProc, ARefusedConnectionIsReportedAtOnce) {
     quint16 port = 0;
     {
         QTcpServer probe;  // a free loopback port with nobody listening once probe closes
@@ -112,14 +117,66 @@ TEST(NetProc, UnreachableUnitEndsInAReplyTimeout) {
     }
     RecordingOwner owner;
     LinkTimings t = netLinkTimings();
-    t.replyTimeoutMs = 50;
+    t.replyTimeoutMs = 60000;
     t.retryLimit = 0;
     LNetProc link(owner, 1, t);
     ASSERT_TRUE(link.Open(QHostAddress::LocalHost, port));
     link.Enqueue(identifyPacket(), true);
     ASSERT_TRUE(waitUntil([&] { return !owner.events.empty(); }));
-    EXPECT_EQ(owner.events.front().code, linkevent::kReplyTimeout);
-    EXPECT_EQ(owner.events.front().value, 1);
+    EXPECT_EQ(owner.events.front().code, linkevent::kConnectionFailed);
+    EXPECT_EQ(owner.events.front().value, int(QAbstractSocket::ConnectionRefusedError));
+    EXPECT_FALSE(link.isOpen());
+}
+
+// Qt's socket warnings, recorded while a test runs: a write that reaches a socket that is not
+// connected is a fault of the link.
+struct SocketWarnings {
+    SocketWarnings() { previous_ = qInstallMessageHandler(&SocketWarnings::record); }
+    ~SocketWarnings() { qInstallMessageHandler(previous_); }
+    static void record(QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (text.contains("Socket") || text.contains("QIODevice")) seen() << text;
+    }
+    static QStringList& seen() {
+        static QStringList list;
+        return list;
+    }
+    QtMessageHandler previous_;
+};
+
+// The unit closes the connection in the middle of an exchange: the owner hears it at once, and
+// neither the pending packet's re-send nor a later enqueue writes to the closed socket.
+TEST_F(NetFixture, AClosedConnectionIsNoticedAtOnceAndNeverWrittenTo) {
+    SocketWarnings warnings;
+    SocketWarnings::seen().clear();
+    link.SetReplyTimeout(50);
+    link.RetryLimit = 3;
+    link.Enqueue(identifyPacket(), true);
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(unit, &QTcpSocket::readyRead, &loop, &QEventLoop::quit);
+    deadline.start(10000);
+    loop.exec();
+    ASSERT_EQ(received, bytes(identifyPacket()));
+
+    QElapsedTimer clock;
+    clock.start();
+    unit->disconnectFromHost();
+    owner.onEvent = [&] { loop.quit(); };
+    deadline.start(10000);
+    loop.exec();
+    ASSERT_EQ(owner.events.size(), 1u);
+    EXPECT_EQ(owner.events.front().code, linkevent::kConnectionLost);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_FALSE(link.isOpen());
+
+    // Time for the re-sends the closed connection would have had.
+    link.Enqueue(gainPacket(3), false);
+    deadline.start(300);
+    loop.exec();
+    EXPECT_EQ(owner.events.size(), 1u);
+    EXPECT_TRUE(SocketWarnings::seen().isEmpty()) << SocketWarnings::seen().join('\n').toStdString();
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(UsbFixture, InputReportCarriesOnePacketCutByItsLengthByte) {
 // A report shorter than the packet it announces passes what it holds; the assembler waits for
 // the rest. One too short to hold a length byte passes whole.
 TEST_F(UsbFixture, ShortReportsPassWhatTheyHold) {
-    link.Enqueue(identifyPacket(), true);
+    link.Enqueue(LCmd(1, code::kVersion).ToBytes(1), true);
     ASSERT_TRUE(device->waitForWrites(1, 10000));
     const BSTM reply = replyPacket(code::kVersion, {'2', '*', '6'});
     device->pushInputReport(Bytes(reply.begin(), reply.begin() + 3));

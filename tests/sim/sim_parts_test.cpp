@@ -9,6 +9,7 @@
 #include "protocol/commands.h"
 #include "unit-sim/fault_injector.h"
 #include "unit-sim/level_source.h"
+#include "protocol/reply_match.h"
 #include "unit-sim/sim_options.h"
 #include "unit-sim/unit_file_io.h"
 
@@ -82,6 +83,59 @@ TEST(FaultInjectorTest, CountsRepliesForDropGarbleAndClose) {
     }
 }
 
+// The faults a checking editor must catch: each leaves a well-framed packet that is wrong in one
+// way only.
+TEST(FaultInjectorTest, FlippedBitsWrongCodesOddChecksumsAndDuplicates) {
+    const BSTM level = [] {
+        LCmd r(0, code::kLevel);
+        r.payload = Bytes(25, 0x11);
+        return r.ToBytes(1);
+    }();
+    const BSTM ack = CM_MCS_CMD(0, code::kAck).ToBytes(1);
+    const struct {
+        const char* what;
+        FaultPlan plan;
+        BSTM reply;
+        bool checksumOk;
+        int codeChanged;  // 1: the command byte differs
+        int payloadBytesChanged;
+        int copies;
+    } cases[] = {
+        {"flip in the payload", [] { FaultPlan p; p.flipBitEvery = 1; return p; }(), level, false,
+         0, 1, 1},
+        {"flip without payload", [] { FaultPlan p; p.flipBitEvery = 1; return p; }(), ack, false,
+         1, 0, 1},
+        {"wrong code", [] { FaultPlan p; p.randomCodeEvery = 1; return p; }(), level, true, 1, 0,
+         1},
+        {"odd checksum", [] { FaultPlan p; p.oddChecksum = true; return p; }(), level, false, 0,
+         0, 1},
+        {"duplicate", [] { FaultPlan p; p.duplicate = true; return p; }(), level, true, 0, 0, 2},
+    };
+    for (const auto& c : cases) {
+        FaultInjector faults(c.plan);
+        BSTM p = c.reply;
+        const ReplyFate f = faults.decide(code::kLevel, p);
+        ASSERT_TRUE(f.send) << c.what;
+        EXPECT_EQ(f.copies, c.copies) << c.what;
+        ASSERT_EQ(p.size(), c.reply.size()) << c.what;
+        EXPECT_TRUE(LCmd(p, true).valid()) << c.what;
+        EXPECT_EQ(checksumOk(p), c.checksumOk) << c.what;
+        EXPECT_EQ(p[5] != c.reply[5], c.codeChanged == 1) << c.what;
+        int changed = 0;
+        for (std::size_t i = 6; i + 3 < p.size(); ++i) changed += p[i] != c.reply[i];
+        EXPECT_EQ(changed, c.payloadBytesChanged) << c.what;
+    }
+    // Every Nth only: the 7th of seven replies.
+    FaultPlan every7;
+    every7.flipBitEvery = 7;
+    FaultInjector faults(every7);
+    for (int n = 1; n <= 7; ++n) {
+        BSTM p = level;
+        faults.decide(code::kLevel, p);
+        EXPECT_EQ(checksumOk(p), n != 7) << n;
+    }
+}
+
 TEST(SimOptionsTest, ParsesEveryOption) {
     std::string error;
     const auto o = parseSimOptions({"--listen",
@@ -112,7 +166,15 @@ TEST(SimOptionsTest, ParsesEveryOption) {
                                     "a.unt",
                                     "--dump-unit-file",
                                     "b.unt",
-                                    "--exit-on-stdin-eof"},
+                                    "--exit-on-stdin-eof",
+                                    "--duplicate-replies",
+                                    "--flip-bit-every",
+                                    "7",
+                                    "--ack-only",
+                                    "40,0x29",
+                                    "--random-code",
+                                    "5",
+                                    "--odd-checksum"},
                                    error);
     ASSERT_TRUE(o.has_value()) << error;
     EXPECT_EQ(o->listenHost, "::1");
@@ -130,6 +192,12 @@ TEST(SimOptionsTest, ParsesEveryOption) {
     EXPECT_EQ(o->seededSlots, (std::vector<int>{2, 17}));
     EXPECT_EQ(o->unitFile, "a.unt");
     EXPECT_EQ(o->dumpUnitFile, "b.unt");
+    EXPECT_TRUE(o->faults.duplicate && o->faults.oddChecksum);
+    EXPECT_EQ(o->faults.flipBitEvery, 7);
+    EXPECT_EQ(o->faults.ackOnlyCodes, (std::set<std::uint8_t>{40, 0x29}));
+    EXPECT_FALSE(o->faults.ackOnlyAll);
+    EXPECT_EQ(o->faults.randomCodeEvery, 5);
+    EXPECT_TRUE(parseSimOptions({"--ack-only", "all"}, error)->faults.ackOnlyAll);
 }
 
 TEST(SimOptionsTest, RefusesBadValues) {
@@ -137,7 +205,8 @@ TEST(SimOptionsTest, RefusesBadValues) {
         {"--id", "0"},        {"--id", "255"},       {"--slots", "0"},    {"--slots", "31"},
         {"--slots", "2,"},    {"--lock", "ABCDE"},   {"--silent", "256"}, {"--port", "65536"},
         {"--listen", "9761"}, {"--drop-every", "0"}, {"--latency", "x"},  {"--id"},
-        {"--no-such-option"},
+        {"--no-such-option"}, {"--flip-bit-every", "0"}, {"--random-code", "-1"},
+        {"--ack-only", "some"},
     };
     for (const auto& args : bad) {
         std::string error;

@@ -40,6 +40,18 @@ bool parseInt(const std::string& text, int lo, int hi, int& out) {
     return true;
 }
 
+// The unlock dialog takes upper case only.
+bool takePassword(std::string v, Options& o, std::string& error, const std::string& from) {
+    if (v.empty() || v.size() > 4) {
+        error = from + ": a password has 1 to 4 characters";
+        return false;
+    }
+    std::transform(v.begin(), v.end(), v.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    o.password = v;
+    return true;
+}
+
 bool isIpAddress(const std::string& text) {
     return !QHostAddress(QString::fromStdString(text)).isNull();
 }
@@ -119,12 +131,14 @@ class Walker {
             }
             if (name == "--password") {
                 if (!value(name, arg, v)) return false;
-                if (v.empty() || v.size() > 4)
-                    return fail("--password: a password has 1 to 4 characters");
-                // The unlock dialog takes upper case only.
-                std::transform(v.begin(), v.end(), v.begin(),
-                               [](unsigned char c) { return char(std::toupper(c)); });
-                o_.password = v;
+                std::string error;
+                return takePassword(v, o_, error, "--password") || fail(error);
+            }
+            if (arg == "--password-stdin") return o_.passwordFromStdin = true;
+            if (name == "--timeout") {
+                if (!value(name, arg, v)) return false;
+                if (!parseInt(v, 1, 3600, o_.timeoutSeconds))
+                    return fail("--timeout: \"" + v + "\" is not a number of seconds 1..3600");
                 return true;
             }
             if (arg == "--verbose") return o_.verbose = true;
@@ -166,6 +180,20 @@ bool isHelp(const std::string& a) {
 }
 
 }  // namespace
+
+bool resolvePassword(Options& options, const char* fromEnvironment, std::istream& input,
+                     std::string& error) {
+    if (options.password) return true;
+    if (options.passwordFromStdin) {
+        std::string line;
+        std::getline(input, line);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return takePassword(line, options, error, "--password-stdin");
+    }
+    if (fromEnvironment && *fromEnvironment)
+        return takePassword(fromEnvironment, options, error, kPasswordVariable);
+    return true;
+}
 
 bool parseHostPort(const std::string& text, std::string& host, std::uint16_t& port) {
     std::string h = text, p;

@@ -3,6 +3,7 @@
 // is a plain function so that every rule can be checked without starting the tool.
 
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@ namespace orv::cli {
 
 // Exit codes: the unit refused or did not answer; bad arguments or files.
 constexpr int kExitOk = 0, kExitUnit = 1, kExitUsage = 2;
+
+constexpr int kDefaultTimeoutSeconds = 30;
+// The environment variable a password may come from, so that it never shows in the process list.
+constexpr const char* kPasswordVariable = "ORVANTA_PASSWORD";
 
 enum class Command {
     Help,
@@ -40,7 +45,10 @@ struct Options {
     linkset::UsbId usbId;
     int unitId = 1;
     std::optional<std::string> password;  // upper case, at most four characters
+    bool passwordFromStdin = false;       // --password-stdin: the first line of standard input
     bool verbose = false;
+    // A unit command fails when nothing moves on for this long (no reply, no step).
+    int timeoutSeconds = kDefaultTimeoutSeconds;
 
     std::vector<std::string> files;
     bool json = false;
@@ -63,6 +71,12 @@ struct ParseResult {
 
 // `args` are the arguments after the program name.
 ParseResult parseArguments(const std::vector<std::string>& args);
+
+// The password of a unit command when --password did not give it: the first line of `input` with
+// --password-stdin, else the value of the environment variable (`fromEnvironment`, may be null).
+// False, with `error` set, when the password found is not 1 to 4 characters.
+bool resolvePassword(Options& options, const char* fromEnvironment, std::istream& input,
+                     std::string& error);
 
 // "HOST[:PORT]": an IPv4 address, an IPv6 address (with a port written as [ADDR]:PORT).
 bool parseHostPort(const std::string& text, std::string& host, std::uint16_t& port);

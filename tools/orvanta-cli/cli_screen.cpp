@@ -63,7 +63,7 @@ void CliScreen::Levels(const LevelReading&) {
 }
 
 void CliScreen::ReportScanResult(bool found) {
-    if (!found) listener_.failed(kExitUnit, connection_ + ": no unit answered");
+    if (!found) listener_.scanFailed();
 }
 
 void CliScreen::ReportLinkBroken() {

@@ -19,6 +19,8 @@ class CliScreen : public LDeviceScreen {
       public:
         virtual ~Listener() = default;
         virtual void failed(int exitCode, const std::string& message) = 0;
+        // The connect gave up on the unit (no answer, another unit, a refused connection...).
+        virtual void scanFailed() = 0;
         virtual void parametersLoaded() = 0;
         virtual void levelsArrived() = 0;
         virtual void lockPrompt() = 0;

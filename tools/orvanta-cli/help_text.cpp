@@ -13,9 +13,14 @@ Connection (one of):
   --usb                 the first USB unit found (--usb-id VVVV:PPPP for other IDs)
 Options:
   --id N                unit ID 1..254 (default 1)
-  --password PASS       the unit's lock password (1..4 characters) when the unit is locked
+  --password PASS       the unit's lock password (1..4 characters) when the unit is locked;
+                        visible to other users in the process list, so prefer one of:
+  --password-stdin      read the password from the first line of standard input
+                        (or set the environment variable ORVANTA_PASSWORD)
+  --timeout SECONDS     give up when nothing moves on for this long (default 30)
   --verbose             print the traffic log on standard error
-Exit codes: 0 done; 1 the unit refused or did not answer; 2 bad arguments or files.
+Exit codes: 0 done; 1 the unit refused, did not answer or the connection failed; 2 bad
+arguments or files (also a restore that had to skip records of its file).
 )";
 
 constexpr const char* kTool =
@@ -34,7 +39,8 @@ Usage:
 CONNECTION is --tcp HOST[:PORT], --serial DEVICE or --usb.
 "orvanta-cli unit --help", "orvanta-cli preset --help" or "--help" after a subcommand tell more;
 "orvanta-cli --version" prints the tool's version.
-Exit codes: 0 done; 1 the unit refused or did not answer; 2 bad arguments or files.
+Exit codes: 0 done; 1 the unit refused, did not answer or the connection failed; 2 bad
+arguments or files.
 )";
 
 const std::map<std::string, std::string>& texts() {
@@ -59,7 +65,8 @@ A unit without stored presets has nothing to back up and is refused.
 
 Resets the unit to its factory state, writes the information block and every preset stored in
 the unit file, then restarts the unit (the connection closes). A failed restore says how many
-presets were written.
+presets were written. Records whose slot number is not 1..30 are skipped, and of two records
+with one slot number the later one is kept: the report names them and the exit code is 2.
 )") + kConnection},
         {"unit read", std::string(R"(orvanta-cli unit read CONNECTION [--id N] OUT.prs
 
@@ -88,7 +95,8 @@ Exit codes: 0 done; 2 bad arguments or files.
         {"preset show", R"(orvanta-cli preset show FILE.prs [--json]
 
 Prints every field of a preset file by channel: the stored step and the value it stands for,
-with its unit. --json prints the same as one JSON object.
+with its unit. --json prints the same as one JSON object. Names are stored in the GBK code
+page and printed as UTF-8.
 )"},
         {"preset diff", R"(orvanta-cli preset diff A.prs B.prs
 

@@ -1,6 +1,7 @@
 // orvanta-cli: the installer's command-line tool for backing up, restoring and inspecting units.
 #include <QCoreApplication>
 #include <QTimer>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -24,12 +25,17 @@ int main(int argc, char** argv) {
         std::cerr << "orvanta-cli: " << parsed.error << "\nSee \"orvanta-cli --help\".\n";
         return kExitUsage;
     }
-    const Options& options = parsed.options;
+    Options options = parsed.options;
     if (options.command == Command::Help) {
         std::cout << helpText(options.helpTopic);
         return kExitOk;
     }
     if (!options.isUnitCommand()) return runPresetCommand(options, std::cout, std::cerr);
+    std::string error;
+    if (!resolvePassword(options, std::getenv(kPasswordVariable), std::cin, error)) {
+        std::cerr << "orvanta-cli: " << error << "\n";
+        return kExitUsage;
+    }
 
     QCoreApplication app(argc, argv);
     // The progress bar only on a terminal, and not between traffic-log lines.

@@ -1,5 +1,6 @@
 #include "preset_fields.h"
 
+#include "device/unit_text.h"
 #include "dsp/band_section.h"
 #include "file_fault.h"
 #include "model/file_codec.h"
@@ -16,8 +17,9 @@ class FieldList {
     explicit FieldList(std::vector<PresetField>& out) : out_(out) {}
     std::string channel;
 
+    // Names: code-page bytes in the file, UTF-8 in every output.
     void text(const std::string& name, const std::string& t) {
-        out_.push_back({channel, name, -1, 0, "", t});
+        out_.push_back({channel, name, -1, 0, "", unitTextToUtf8(t)});
     }
     void step(const std::string& name, long s, const std::string& t) {
         out_.push_back({channel, name, s, 0, "", t});
@@ -146,15 +148,20 @@ std::vector<PresetField> presetFields(const PresetRecord& rec) {
 }
 
 bool loadPresetFile(const std::string& path, PresetRecord& rec, std::string& error) {
+    // One byte past a preset file's size is enough to tell a longer file.
     Bytes file;
-    if (!readWholeFile(path, file)) {
-        error = path + ": cannot be read";
+    std::uintmax_t size = 0;
+    std::string reason;
+    if (!readFileStart(path, kPresetFileSize + 1, file, size, reason)) {
+        error = path + ": " + reason;
         return false;
     }
     const Byte* body = nullptr;
-    const FileResult result = checkPresetFile(file, &body);
+    const FileResult result =
+        size == kPresetFileSize ? checkPresetFile(file, &body) : FileResult::WrongSize;
     if (result != FileResult::Ok) {
-        error = path + ": " + fileFaultText(result, file.size(), "preset file", kPresetFileSize);
+        error = path + ": " + fileFaultText(result, std::size_t(size), "preset file",
+                                            kPresetFileSize);
         return false;
     }
     rec = FactoryDefaults();

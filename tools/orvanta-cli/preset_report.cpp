@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "device/unit_text.h"
 #include "model/scales.h"
 #include "preset_fields.h"
 
@@ -28,9 +29,6 @@ std::string jsonString(const std::string& s) {
             out += char(c);
         } else if (c < 0x20) {
             out += scales::format("\\u%04x", c);
-        } else if (c >= 0x80) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
         } else {
             out += char(c);
         }
@@ -51,7 +49,7 @@ void printPresetText(std::ostream& out, const PresetRecord& rec) {
 }
 
 void printPresetJson(std::ostream& out, const PresetRecord& rec) {
-    out << "{\"preset\": " << jsonString(rec.presetName()) << ", \"fields\": [";
+    out << "{\"preset\": " << jsonString(unitTextToUtf8(rec.presetName())) << ", \"fields\": [";
     bool first = true;
     for (const PresetField& f : presetFields(rec)) {
         out << (first ? "\n" : ",\n") << "  {\"channel\": " << jsonString(f.channel)

@@ -14,8 +14,8 @@ void printPresetJson(std::ostream& out, const PresetRecord& rec);
 // Returns the number of fields that differ.
 int printPresetDiff(std::ostream& out, const PresetRecord& a, const PresetRecord& b);
 
-// A string as a JSON string literal (quotes, backslashes and control characters escaped; bytes
-// from 0x80 up are taken as Latin-1 so that any stored name stays valid UTF-8).
+// UTF-8 text as a JSON string literal (quotes, backslashes and control characters escaped).
+// Names are decoded from the unit's code page before they get here.
 std::string jsonString(const std::string& s);
 
 }  // namespace orv::cli

@@ -1,7 +1,10 @@
 #include "unit_command.h"
 
+#include <QAbstractSocket>
 #include <QTimer>
+#include <set>
 
+#include "device/unit_text.h"
 #include "file_fault.h"
 #include "link/hidapi_transport.h"
 #include "model/file_codec.h"
@@ -26,6 +29,12 @@ UnitCommand::UnitCommand(const Options& options, std::ostream& out, std::ostream
     connect(&log_, &TrafficLog::line, this, &UnitCommand::onLogLine);
     session_.setTrafficLog(&log_);
     session_.SetUnitId(options.unitId);
+    // No meters here: level queries would only be traffic between the steps of a transfer.
+    session_.PollLevels = false;
+    connect(&session_, &LDeviceSession::replyHandled, this, &UnitCommand::onReplyHandled);
+    watchdog_.setSingleShot(true);
+    watchdog_.setInterval(options.timeoutSeconds * 1000);
+    connect(&watchdog_, &QTimer::timeout, this, &UnitCommand::onNoProgress);
 }
 
 UnitCommand::~UnitCommand() {
@@ -41,28 +50,36 @@ bool UnitCommand::loadInput() {
     if (options_.command != Command::UnitRestore && options_.command != Command::UnitApply)
         return true;
     const std::string& path = options_.files.at(0);
+    const bool unitFile = options_.command == Command::UnitRestore;
+    // A unit file's bytes after its thirtieth record are ignored, so only its start is read; a
+    // preset file is read one byte past its size to tell a longer file.
     Bytes file;
-    if (!readWholeFile(path, file)) {
-        finish(kExitUsage, path + ": cannot be read");
+    std::uintmax_t size = 0;
+    std::string reason;
+    if (!readFileStart(path, unitFile ? kUnitFileSize : kPresetFileSize + 1, file, size,
+                       reason)) {
+        finish(kExitUsage, path + ": " + reason);
         return false;
     }
-    if (options_.command == Command::UnitRestore) {
+    if (unitFile) {
         const FileResult r = parseUnitFile(file, unitFile_);
         if (r != FileResult::Ok)
             finish(kExitUsage,
-                   path + ": " + fileFaultText(r, file.size(), "unit file", kUnitFileSize));
+                   path + ": " + fileFaultText(r, std::size_t(size), "unit file", kUnitFileSize));
         return r == FileResult::Ok;
     }
     presetFile_ = std::move(file);
-    const FileResult r = checkPresetFile(presetFile_, &presetBody_);
+    const FileResult r = size == kPresetFileSize ? checkPresetFile(presetFile_, &presetBody_)
+                                                 : FileResult::WrongSize;
     if (r != FileResult::Ok)
-        finish(kExitUsage,
-               path + ": " + fileFaultText(r, presetFile_.size(), "preset file", kPresetFileSize));
+        finish(kExitUsage, path + ": " + fileFaultText(r, std::size_t(size), "preset file",
+                                                       kPresetFileSize));
     return r == FileResult::Ok;
 }
 
 void UnitCommand::connectUnit() {
     screen_.setConnecting(true);
+    watchdog_.start();
     switch (options_.link) {
         case LinkChoice::Tcp:
             session_.ConnectNet(QString::fromStdString(options_.host), options_.port);
@@ -97,16 +114,33 @@ void UnitCommand::connectUsb() {
 
 void UnitCommand::onLogLine(const QString& line) {
     if (options_.verbose) err_ << line.toStdString() << "\n" << std::flush;
+    if (line.startsWith("NOTE reply ignored, not the answer")) ++staleSinceReply_;
+    if (line.startsWith("NOTE reply ignored, damaged")) ++damagedSinceReply_;
     const auto traffic = parseTrafficLine(line);
     if (!traffic) return;
     const LCmd packet(traffic->bytes, true);
-    if (!traffic->written && packet.valid() && packet.code == code::kVersion)
-        version_.assign(packet.payload.begin(), packet.payload.end());
+    if (!traffic->written && packet.valid()) {
+        if (packet.unitId != session_.UnitId) foreignSender_ = packet.unitId;
+        if (packet.code == code::kVersion)
+            version_.assign(packet.payload.begin(), packet.payload.end());
+    }
     if (traffic->written && applySent_ && packet.code != code::kLevel &&
         packet.code != code::kPoll) {
         ++applyWritten_;
         screen_.progress().position(applyWritten_);
     }
+}
+
+void UnitCommand::onReplyHandled() {
+    staleSinceReply_ = damagedSinceReply_ = 0;
+    if (!done_) watchdog_.start();
+}
+
+void UnitCommand::onNoProgress() {
+    std::string why;
+    if (staleSinceReply_ > 0) why = ": the unit answers, but not with the replies asked for";
+    finish(kExitUnit, connection_ + ": no progress for " + std::to_string(options_.timeoutSeconds) +
+                          " s" + why + howFar());
 }
 
 // ---------------------------------------------------------------- session events
@@ -115,9 +149,15 @@ void UnitCommand::failed(int exitCode, const std::string& message) {
     finish(exitCode, message);
 }
 
+void UnitCommand::scanFailed() {
+    finish(kExitUnit, connection_ + ": " + connectCause());
+}
+
 void UnitCommand::parametersLoaded() {
     if (done_ || loaded_) return;
     loaded_ = true;
+    // Nothing waits between the steps here, so idle polls would only look like progress.
+    if (LLink* link = session_.link()) link->HoldPoll = true;
     switch (options_.command) {
         case Command::UnitInfo:
             printInfo(true);
@@ -135,25 +175,26 @@ void UnitCommand::parametersLoaded() {
             if (const char* refused = session_.StartUnitDownload(unitFile_))
                 finish(kExitUnit, connection_ + ": " + CliScreen::informationText(refused));
             break;
+        case Command::UnitApply:
+            QTimer::singleShot(0, this, &UnitCommand::sendPresetFile);
+            break;
         default:
-            break;  // apply waits for the level readings
+            break;
     }
 }
 
 void UnitCommand::levelsArrived() {
-    if (done_ || !loaded_ || options_.command != Command::UnitApply) return;
-    if (!applyScheduled_) {
-        // Sent right after a level reply, when nothing else is on its way, so that the level
-        // reply that ends the apply answers a query queued behind every command of the file.
-        applyScheduled_ = true;
-        QTimer::singleShot(0, this, &UnitCommand::sendPresetFile);
-        return;
-    }
-    // The first reading after the file clears the session's wait; one more proves that every
-    // command before it has been answered.
-    if (applySent_ && !session_.waitingForLevelReport())
-        finish(kExitOk,
-               "applied " + options_.files[0] + " (" + std::to_string(applyTotal_) + " commands)");
+    if (done_ || !applySent_) return;
+    // The session ends its wait once this reading has been handled: look then. A reading that
+    // came before the file's last answer asks for one more.
+    QTimer::singleShot(0, this, [this] {
+        if (done_) return;
+        if (!session_.waitingForLevelReport())
+            finish(kExitOk, "applied " + options_.files[0] + " (" + std::to_string(applyTotal_) +
+                                " commands)");
+        else
+            session_.SendCommand(CM_MCS_CMD(std::uint8_t(session_.UnitId), code::kLevel), false);
+    });
 }
 
 void UnitCommand::sendPresetFile() {
@@ -164,6 +205,8 @@ void UnitCommand::sendPresetFile() {
     applySent_ = true;
     screen_.progress().setup("Applying preset", applyTotal_);
     session_.SendPresetFile(presetBody_);
+    // One level query behind the file's commands: its answer comes after all of theirs.
+    session_.SendCommand(CM_MCS_CMD(std::uint8_t(session_.UnitId), code::kLevel), false);
 }
 
 void UnitCommand::lockPrompt() {
@@ -187,19 +230,97 @@ void UnitCommand::unlockResult(LDeviceScreen::Unlock result) {
 void UnitCommand::linkClosed() {
     if (done_) return;
     if (restoring_ && session_.DownloadSlot > kSlotCount) {
-        finish(kExitOk, "restored " + options_.files[0] + " (" +
-                            std::to_string(unitFile_.storedCount()) +
-                            " presets); the unit restarts");
+        finishRestore();
         return;
     }
     // Before the parameters are read only a port that cannot be opened ends here; the other
     // failures of the connect have been reported already.
-    finish(kExitUnit, connection_ + (loaded_ ? ": the connection closed" + howFar()
-                                             : ": the connection could not be opened"));
+    finish(kExitUnit,
+           connection_ + (loaded_ ? ": " + brokenCause() + howFar()
+                                  : ": the connection could not be opened (no such port, or "
+                                    "in use?)"));
 }
 
 void UnitCommand::linkBroken() {
-    finish(kExitUnit, connection_ + ": the connection broke" + howFar());
+    finish(kExitUnit, connection_ + ": " + brokenCause() + howFar());
+}
+
+// Records whose number byte names no slot are skipped, and of two records with one number the
+// later one is what the slot holds: the report says so, and only a full restore exits 0.
+void UnitCommand::finishRestore() {
+    std::set<int> slots;
+    std::string problems;
+    for (int i = 0; i < kSlotCount; ++i) {
+        if (!unitFile_.stored(i)) continue;
+        const int slot = unitFile_.slotOf(i);
+        if (slot == 0) {
+            problems += scales::format("; record %d skipped (slot number %d)", i + 1,
+                                       unitFile_.records[std::size_t(i)][0]);
+            continue;
+        }
+        slots.insert(slot);
+        for (int j = i + 1; j < kSlotCount; ++j)
+            if (unitFile_.slotOf(j) == slot) {
+                problems += scales::format("; record %d replaced by record %d (both U%02d)", i + 1,
+                                           j + 1, slot);
+                break;
+            }
+    }
+    const std::string& path = options_.files[0];
+    if (problems.empty()) {
+        finish(kExitOk, "restored " + path + " (" + std::to_string(slots.size()) +
+                            " presets); the unit restarts");
+        return;
+    }
+    finish(kExitUsage, path + ": restored only " + std::to_string(slots.size()) + " of " +
+                           std::to_string(unitFile_.storedCount()) + " presets" + problems +
+                           "; the unit restarts");
+}
+
+std::string UnitCommand::connectCause() const {
+    const int id = session_.UnitId;
+    if (foreignSender_ >= 0)
+        return scales::format("a unit with ID %d answered, not ID %d (see --id)", foreignSender_,
+                              id);
+    switch (session_.LastLinkEvent) {
+        case linkevent::kConnectionFailed:
+            if (session_.LastLinkEventValue == int(QAbstractSocket::ConnectionRefusedError))
+                return "the connection was refused (nothing listens at that address and port)";
+            return "the connection could not be made (socket error " +
+                   std::to_string(session_.LastLinkEventValue) + ")";
+        case linkevent::kConnectionLost:
+            return "the unit closed the connection at once (is another editor connected to it?)";
+        case linkevent::kPortFailed:
+            return "the serial port failed";
+        case linkevent::kDeviceRemoved:
+            return "the USB unit was unplugged";
+        default:
+            break;
+    }
+    if (staleSinceReply_ > 0)
+        return "something answered, but never with the reply asked for (not a unit of this "
+               "kind?)";
+    if (damagedSinceReply_ > 0) return "the replies arrived damaged (checksum or frame errors)";
+    return scales::format("no unit with ID %d answered", id);
+}
+
+std::string UnitCommand::brokenCause() const {
+    switch (session_.LastLinkEvent) {
+        case linkevent::kConnectionLost:
+            return "the unit closed the connection";
+        case linkevent::kConnectionFailed:
+            return "the connection failed";
+        case linkevent::kPortFailed:
+            return "the serial port failed (cable pulled?)";
+        case linkevent::kDeviceRemoved:
+            return "the USB unit was unplugged";
+        case linkevent::kReplyTimeout:
+            if (staleSinceReply_ > 0) return "the unit answered, but not with the reply asked for";
+            if (damagedSinceReply_ > 0) return "the unit's replies kept arriving damaged";
+            return "the unit stopped answering";
+        default:
+            return "the connection broke";
+    }
 }
 
 std::optional<std::string> UnitCommand::unitFilePath() {
@@ -235,7 +356,7 @@ void UnitCommand::printInfo(bool full) {
     out_ << "Running preset: ";
     if (current >= 0 && current <= kSlotCount)
         out_ << (current == 0 ? std::string("F00") : scales::format("U%02d", current)) << " "
-             << session_.presetLists().recallName(current) << "\n";
+             << unitTextToUtf8(session_.presetLists().recallName(current)) << "\n";
     else
         out_ << "unknown (" << current << ")\n";
     int stored = 0;
@@ -243,8 +364,8 @@ void UnitCommand::printInfo(bool full) {
     out_ << "Stored presets: " << stored << " of " << kSlotCount << "\n";
     for (int i = 0; i < kSlotCount; ++i)
         if (model_.slotUsed[std::size_t(i)])
-            out_ << scales::format("  U%02d  ", i + 1) << session_.presetLists().storeName(i)
-                 << "\n";
+            out_ << scales::format("  U%02d  ", i + 1)
+                 << unitTextToUtf8(session_.presetLists().storeName(i)) << "\n";
     out_.flush();
 }
 
@@ -276,6 +397,7 @@ std::string UnitCommand::howFar() const {
 void UnitCommand::finish(int exitCode, const std::string& message) {
     if (done_) return;
     done_ = true;
+    watchdog_.stop();
     screen_.progress().close();
     if (exitCode == kExitOk) {
         if (!message.empty()) out_ << message << "\n";

@@ -4,6 +4,7 @@
 // touched, and nothing partial is written.
 
 #include <QObject>
+#include <QTimer>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -24,6 +25,9 @@ class UnitCommand : public QObject, private CliScreen::Listener {
     // Checks the input file, connects and runs; finished() follows with the exit code.
     void start();
 
+    // The parameters as the command left them (what a failed transfer must not have changed).
+    const LUnitControl& model() const { return model_; }
+
   Q_SIGNALS:
     void finished(int exitCode);
 
@@ -36,10 +40,17 @@ class UnitCommand : public QObject, private CliScreen::Listener {
     void writeLiveParameters();
     void printInfo(bool full);
     std::string howFar() const;
+    // Why the connect gave up, and why a connection that had found the unit ended.
+    std::string connectCause() const;
+    std::string brokenCause() const;
+    void finishRestore();
+    void onReplyHandled();
+    void onNoProgress();
     void finish(int exitCode, const std::string& message);
 
     // Listener
     void failed(int exitCode, const std::string& message) override;
+    void scanFailed() override;
     void parametersLoaded() override;
     void levelsArrived() override;
     void lockPrompt() override;
@@ -63,8 +74,13 @@ class UnitCommand : public QObject, private CliScreen::Listener {
     const Byte* presetBody_ = nullptr;
     std::string version_;
     bool done_ = false, loaded_ = false, locked_ = false, restoring_ = false;
-    bool applyScheduled_ = false, applySent_ = false;
+    bool applySent_ = false;
     int applyTotal_ = 0, applyWritten_ = 0;
+    // Read from the traffic log: packets that were not the answer asked for (or arrived damaged)
+    // since the last reply, and the sender of a packet from another unit.
+    int staleSinceReply_ = 0, damagedSinceReply_ = 0;
+    int foreignSender_ = -1;
+    QTimer watchdog_;  // no progress for options_.timeoutSeconds: the command fails
 };
 
 }  // namespace orv::cli

@@ -6,16 +6,30 @@ namespace {
 bool everyNth(int every, int count) {
     return every > 0 && count % every == 0;
 }
+
+constexpr std::size_t kCodeAt = 5, kPayloadAt = 6;
 }  // namespace
 
 ReplyFate FaultInjector::decide(std::uint8_t requestCode, BSTM& packet) {
     if (plan_.silentCodes.count(requestCode)) return {false, false};
     ++produced_;
     if (everyNth(plan_.dropEvery, produced_)) return {false, false};
+    if (plan_.oddChecksum && !packet.empty()) packet.back() ^= 0x01;
+    if (everyNth(plan_.randomCodeEvery, produced_) && packet.size() > kCodeAt) {
+        const std::uint8_t old = packet[kCodeAt];
+        const auto wrong = std::uint8_t(old + 1 + random_() % 255);  // never the right one
+        packet[kCodeAt] = wrong;
+        packet.back() ^= std::uint8_t(old ^ wrong);
+    }
+    if (everyNth(plan_.flipBitEvery, produced_) && packet.size() >= kPayloadAt + 3) {
+        // A bit of the middle payload byte; a reply without payload loses a bit of its code.
+        const std::size_t payload = packet.size() - kPayloadAt - 3;
+        packet[payload > 0 ? kPayloadAt + payload / 2 : kCodeAt] ^= 0x04;
+    }
     if (everyNth(plan_.garbleEvery, produced_) && packet.size() >= 2)
         packet[packet.size() - 2] ^= 0xFF;
     ++sent_;
-    return {true, plan_.closeAfter > 0 && sent_ == plan_.closeAfter};
+    return {true, plan_.closeAfter > 0 && sent_ == plan_.closeAfter, plan_.duplicate ? 2 : 1};
 }
 
 }  // namespace orv::sim

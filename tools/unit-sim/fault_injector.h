@@ -3,6 +3,7 @@
 // decides which reply each one hits. Counts start again with every new connection.
 
 #include <cstdint>
+#include <random>
 #include <set>
 
 #include "protocol/frame.h"
@@ -16,11 +17,18 @@ struct FaultPlan {
     bool split = false;                  // each reply goes out in two writes with a pause between
     int latencyMs = 0;                   // each reply waits this long before it goes out
     int closeAfter = 0;                  // the connection closes after this many replies (0: never)
+    bool duplicate = false;              // every reply goes out twice
+    int flipBitEvery = 0;                // every Nth reply has one data bit flipped (0: never)
+    std::set<std::uint8_t> ackOnlyCodes; // these requests get a plain acknowledge instead
+    bool ackOnlyAll = false;             // every request gets a plain acknowledge instead
+    int randomCodeEvery = 0;             // every Nth reply carries a wrong command byte (0: never)
+    bool oddChecksum = false;            // checksums leave out the DLE STX and DLE ETX pairs
 };
 
 struct ReplyFate {
     bool send = true;
     bool closeAfter = false;  // close the connection once this reply has gone out
+    int copies = 1;           // how often the reply goes out
 };
 
 class FaultInjector {
@@ -29,9 +37,15 @@ class FaultInjector {
 
     const FaultPlan& plan() const { return plan_; }
 
+    // True when the request gets a plain acknowledge instead of its reply.
+    bool acknowledgeOnly(std::uint8_t requestCode) const {
+        return plan_.ackOnlyAll || plan_.ackOnlyCodes.count(requestCode) > 0;
+    }
+
     // What happens to the reply to a request with `requestCode`. A garbled reply has its closing
     // ETX byte inverted: the length byte stays right, so the stream stays in step, but the frame
-    // test fails and the editor takes the packet for another unit's.
+    // test fails. A flipped bit leaves the checksum as it was, so only the checksum test finds
+    // it. A wrong command byte comes with a checksum that fits it.
     ReplyFate decide(std::uint8_t requestCode, BSTM& packet);
 
     void restart() { produced_ = sent_ = 0; }
@@ -40,6 +54,7 @@ class FaultInjector {
     FaultPlan plan_;
     int produced_ = 0;
     int sent_ = 0;
+    std::minstd_rand random_{9761};  // the same "random" codes on every run
 };
 
 }  // namespace orv::sim

@@ -41,7 +41,20 @@ Faults:
   --latency MS           delay every reply by MS milliseconds
   --close-after N        close the connection after N replies (per connection); a pseudo-
                          terminal is closed for good and its device disappears
-Counts of --drop-every, --garble and --close-after start again with every connection.
+  --duplicate-replies    send every reply twice, one right after the other
+  --flip-bit-every N     flip one data bit (0x04 of the middle payload byte; of the command
+                         byte when there is no payload) in every Nth reply; the checksum stays
+                         as it was, so only a checksum test on receipt finds it
+  --ack-only CODES       answer these request codes (comma list, or "all") with a plain
+                         acknowledge (code 1) instead of their reply; the request is still
+                         carried out
+  --random-code N        give every Nth reply a wrong command byte (pseudo-random, the same on
+                         every run) with a checksum that fits it
+  --odd-checksum         compute every checksum without the DLE STX and DLE ETX pairs (the
+                         right value XOR 0x01), as a unit that does it its own way would
+Counts of --drop-every, --garble, --flip-bit-every, --random-code and --close-after start again
+with every connection. Faults apply in this order: --ack-only, --silent, --drop-every,
+--odd-checksum, --random-code, --flip-bit-every, --garble, --duplicate-replies.
 
 Behaviour where the protocol leaves the unit open:
   - Every reply carries the unit ID as sender; replies are addressed to 0.

@@ -101,6 +101,21 @@ const std::map<std::string, Setter>& valueOptions() {
          }},
         {"--latency", [](SimOptions& o,
                          const std::string& v) { return setInt(o.faults.latencyMs, v, 0, 60000); }},
+        {"--flip-bit-every",
+         [](SimOptions& o, const std::string& v) {
+             return setInt(o.faults.flipBitEvery, v, 1, 1 << 30);
+         }},
+        {"--ack-only",
+         [](SimOptions& o, const std::string& v) {
+             if (v == "all") return o.faults.ackOnlyAll = true;
+             const auto codes = toIntList(v, 0, 255);
+             if (codes) o.faults.ackOnlyCodes.insert(codes->begin(), codes->end());
+             return codes.has_value();
+         }},
+        {"--random-code",
+         [](SimOptions& o, const std::string& v) {
+             return setInt(o.faults.randomCodeEvery, v, 1, 1 << 30);
+         }},
         {"--close-after",
          [](SimOptions& o, const std::string& v) {
              return setInt(o.faults.closeAfter, v, 1, 1 << 30);
@@ -138,6 +153,10 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args,
             o.pty = true;
         else if (a == "--split")
             o.faults.split = true;
+        else if (a == "--duplicate-replies")
+            o.faults.duplicate = true;
+        else if (a == "--odd-checksum")
+            o.faults.oddChecksum = true;
         else if (a == "--exit-on-stdin-eof")
             o.exitOnStdinEof = true;
         else if (const auto it = valueOptions().find(a); it != valueOptions().end()) {

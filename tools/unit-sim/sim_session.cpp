@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "protocol/commands.h"
+#include "reply_frame.h"
+
 namespace orv::sim {
 
 SimSession::SimSession(UnitCore& core, const FaultPlan& plan, Writer write, Closer close)
@@ -21,19 +24,29 @@ void SimSession::receive(const char* data, qsizetype size) {
 void SimSession::answer(const BSTM& packet) {
     std::optional<BSTM> reply = core_.respond(packet);
     if (!reply) return;
-    const ReplyFate fate = faults_.decide(packet[5], *reply);
+    const std::uint8_t requestCode = packet[5];
+    if (faults_.acknowledgeOnly(requestCode)) {
+        LCmd ack(0, code::kAck);
+        ack.payload = {requestCode};
+        reply = frameReply(ack, core_.replySender());
+    }
+    const ReplyFate fate = faults_.decide(requestCode, *reply);
     if (!fate.send) return;
     const QByteArray bytes(reinterpret_cast<const char*>(reply->data()), qsizetype(reply->size()));
     const qint64 due = clock_.elapsed() + faults_.plan().latencyMs;
     if (fate.closeAfter) closing_ = true;  // nothing received after this reply is answered
-    // Over the network the editor takes a read of five bytes or fewer for the unit asking for a
-    // repeat, never for reply data; a split that made such a piece would only test that rule.
-    if (faults_.plan().split && bytes.size() >= 2 * kSplitMinPiece) {
-        const qsizetype half = bytes.size() / 2;
-        schedule(due, bytes.left(half), false);
-        schedule(due + kSplitPauseMs, bytes.mid(half), fate.closeAfter);
-    } else {
-        schedule(due, bytes, fate.closeAfter);
+    for (int copy = 1; copy <= fate.copies; ++copy) {
+        const bool last = copy == fate.copies;
+        // Over the network the editor takes a read of five bytes or fewer for the unit asking
+        // for a repeat, never for reply data; a split that made such a piece would only test
+        // that rule.
+        if (faults_.plan().split && bytes.size() >= 2 * kSplitMinPiece) {
+            const qsizetype half = bytes.size() / 2;
+            schedule(due, bytes.left(half), false);
+            schedule(due + kSplitPauseMs, bytes.mid(half), last && fate.closeAfter);
+        } else {
+            schedule(due, bytes, last && fate.closeAfter);
+        }
     }
 }
 

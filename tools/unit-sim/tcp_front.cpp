@@ -44,7 +44,9 @@ void TcpFront::serve(QTcpSocket* socket) {
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     const QPointer<QTcpSocket> guard(socket);
     auto write = [guard](const QByteArray& bytes) {
-        if (!guard) return;
+        // A reply that comes due after the editor has gone is dropped: writing to a socket that
+        // is no longer connected only makes Qt complain.
+        if (!guard || guard->state() != QAbstractSocket::ConnectedState) return;
         guard->write(bytes);
         guard->flush();
     };

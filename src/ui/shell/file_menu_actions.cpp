@@ -103,7 +103,10 @@ void FileMenuActions::Download() {
 void FileMenuActions::openUnitChosen(const QString& path) {
     remember(path);
     Bytes file;
-    if (!readWholeFile(path.toStdString(), file)) {
+    std::uintmax_t size = 0;
+    std::string reason;
+    // Bytes after the thirtieth record are ignored, however long the file is.
+    if (!readFileStart(path.toStdString(), kUnitFileSize, file, size, reason)) {
         main_.ShowInformation("SID_INFO_ERROR_FILE", nullptr);
         return;
     }

@@ -6,7 +6,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStringDecoder>
 
 #include "controls/fft_draw_phase.h"
 #include "controls/progress_bar.h"
@@ -24,6 +23,7 @@
 #include "ui/editors/page_widgets.h"
 #include "ui/language/language.h"
 #include "ui/shell/file_menu_actions.h"
+#include "device/unit_text.h"
 #include "ui/shell/function_bar.h"
 #include "ui/shell/main_menu.h"
 #include "ui/shell/preset_bar.h"
@@ -35,11 +35,7 @@ namespace orv {
 namespace {
 
 // Names are stored as GBK bytes, as a Chinese Windows PC writes them.
-QString fromUnitText(const std::string& bytes) {
-    QStringDecoder gbk("GBK");
-    if (!gbk.isValid()) return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-    return gbk.decode(QByteArray::fromStdString(bytes));
-}
+QString fromUnitText(const std::string& bytes) { return unitTextToQString(bytes); }
 
 }  // namespace
 
