@@ -22,6 +22,7 @@ class TfmLockSetup;
 class TfmMemo;
 class TrafficLog;
 class TfmInformation;
+class TfmLinkSel;
 class TfmNetwork;
 class TfmNetworkSetup;
 class TfmProcess;
@@ -50,6 +51,7 @@ struct ShellDialogs {
     TfmPeqRst* peqReset;
     TfmTest* testTone;
     TfmNetworkSetup* networkSetup;
+    TfmLinkSel* linkSel;
 
   private:
     QWidget* mainWindow_;

@@ -61,6 +61,7 @@ void TfmMain::RefreshFromModel() {
     }
     dirtyCurves_ = 0;
     refreshShownCopies();
+    showLinks();
     // After start-up a refresh shows Out1's compressor curve.
     if (!StartingUp) comp_->drawDisplay(2);
     session_.SuppressSend = wasSuppressed;
