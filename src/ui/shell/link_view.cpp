@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QPushButton>
 
+#include "ui/dialogs/copy_dialog.h"
 #include "ui/dialogs/link_select_dialog.h"
 #include "ui/editors/gain_page.h"
 #include "ui/editors/output_page.h"
@@ -61,6 +62,7 @@ void TfmMain::showLinks() {
 
 void TfmMain::wireLinks() {
     connect(menu_->link, &QAction::triggered, dialogs_->linkSel, &QDialog::open);
+    connect(menu_->copy, &QAction::triggered, dialogs_->copy, &QDialog::open);
     dialogs_->linkSel->linksSet = [this](bool changed) {
         if (changed) {
             // On line the unit's own state comes back through an upload, which refreshes.

@@ -23,6 +23,7 @@ class TfmMemo;
 class TrafficLog;
 class TfmInformation;
 class TfmLinkSel;
+class TfmCopy;
 class TfmNetwork;
 class TfmNetworkSetup;
 class TfmProcess;
@@ -52,6 +53,7 @@ struct ShellDialogs {
     TfmTest* testTone;
     TfmNetworkSetup* networkSetup;
     TfmLinkSel* linkSel;
+    TfmCopy* copy;
 
   private:
     QWidget* mainWindow_;
