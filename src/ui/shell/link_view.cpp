@@ -1,14 +1,18 @@
-// The main window's view of the link groups.
+// The main window's view of the link groups and names: page-button captions and hints, overlay
+// buttons, and the menu entries of the link, copy and name windows.
 #include "ui/shell/link_view.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QPushButton>
 
+#include "ui/dialogs/channel_name_dialog.h"
 #include "ui/dialogs/copy_dialog.h"
 #include "ui/dialogs/link_select_dialog.h"
 #include "ui/editors/gain_page.h"
+#include "ui/editors/matrix_page.h"
 #include "ui/editors/output_page.h"
+#include "ui/language/unit_text.h"
 #include "ui/shell/function_bar.h"
 #include "ui/shell/main_menu.h"
 #include "ui/shell/shell_dialogs.h"
@@ -42,7 +46,10 @@ QString linkCaption(const LUnitControl& model, int ch) {
 void TfmMain::showLinks() {
     for (int out = 0; out < 6; ++out) {
         const int ch = out + 2;
-        if (QAbstractButton* b = functionBar_->pageButton(ch)) b->setText(linkCaption(model_, ch));
+        if (QAbstractButton* b = functionBar_->pageButton(ch)) {
+            b->setText(linkCaption(model_, ch));
+            b->setToolTip(fromUnitText(model_.channelName(ch)));
+        }
         // A follower's curve is its leader's: its copies would only cover the leader's.
         const int leader = leaderOf(model_, ch);
         const bool follows = leader >= 0 && leader != ch;
@@ -63,6 +70,8 @@ void TfmMain::showLinks() {
 void TfmMain::wireLinks() {
     connect(menu_->link, &QAction::triggered, dialogs_->linkSel, &QDialog::open);
     connect(menu_->copy, &QAction::triggered, dialogs_->copy, &QDialog::open);
+    connect(menu_->chNameList, &QAction::triggered, dialogs_->chNameList, &QDialog::open);
+    matrix_->setNameClick([this](int ch) { dialogs_->channelName->ask(ch); });
     dialogs_->linkSel->linksSet = [this](bool changed) {
         if (changed) {
             // On line the unit's own state comes back through an upload, which refreshes.

@@ -6,6 +6,7 @@
 #include "ui/dialogs/peq_reset_dialog.h"
 #include "ui/dialogs/hid_data_window.h"
 #include "ui/dialogs/information_dialog.h"
+#include "ui/dialogs/channel_name_dialog.h"
 #include "ui/dialogs/copy_dialog.h"
 #include "ui/dialogs/link_select_dialog.h"
 #include "ui/dialogs/lock_password_dialog.h"
@@ -37,6 +38,8 @@ ShellDialogs::ShellDialogs(LDeviceSession& session, TrafficLog& log, QWidget* w)
       networkSetup(new TfmNetworkSetup(session, *information, w)),
       linkSel(new TfmLinkSel(session, w)),
       copy(new TfmCopy(session, w)),
+      channelName(new TfmChannelName(session, w)),
+      chNameList(new TfmChNameList(session, w)),
       mainWindow_(w) {
     network->setProcessWindow(process);
 }
@@ -55,6 +58,8 @@ LRs232CodeWindow* ShellDialogs::rs232Code(bool chinese) {
 // The dialogs hold references to the session and the traffic log, which the main window destroys
 // before its child widgets: the dialogs go first, newest first.
 ShellDialogs::~ShellDialogs() {
+    delete chNameList;
+    delete channelName;
     delete copy;
     delete linkSel;
     delete networkSetup;

@@ -24,6 +24,8 @@ class TrafficLog;
 class TfmInformation;
 class TfmLinkSel;
 class TfmCopy;
+class TfmChannelName;
+class TfmChNameList;
 class TfmNetwork;
 class TfmNetworkSetup;
 class TfmProcess;
@@ -54,6 +56,8 @@ struct ShellDialogs {
     TfmNetworkSetup* networkSetup;
     TfmLinkSel* linkSel;
     TfmCopy* copy;
+    TfmChannelName* channelName;
+    TfmChNameList* chNameList;
 
   private:
     QWidget* mainWindow_;

@@ -72,7 +72,8 @@ class TfmMain : public QMainWindow, public LDeviceScreen {
     void rzbMenuLinkClick();
     // Every control from the model, and the preset bar.
     void RefreshFromModel();
-    // Page-button captions, overlay buttons and the link window from the link masks.
+    // Page-button captions and hints (the names), overlay buttons and the link window, from the
+    // link masks and names.
     void showLinks();
     // Captions of the whole window in the current language.
     void ApplyLanguage();

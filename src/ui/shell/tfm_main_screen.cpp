@@ -6,7 +6,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStringDecoder>
 
 #include "controls/fft_draw_phase.h"
 #include "controls/progress_bar.h"
@@ -23,6 +22,7 @@
 #include "ui/editors/output_page.h"
 #include "ui/editors/page_widgets.h"
 #include "ui/language/language.h"
+#include "ui/language/unit_text.h"
 #include "ui/shell/file_menu_actions.h"
 #include "ui/shell/function_bar.h"
 #include "ui/shell/main_menu.h"
@@ -31,17 +31,6 @@
 #include "ui/shell/tfm_main.h"
 
 namespace orv {
-
-namespace {
-
-// Names are stored as GBK bytes, as a Chinese Windows PC writes them.
-QString fromUnitText(const std::string& bytes) {
-    QStringDecoder gbk("GBK");
-    if (!gbk.isValid()) return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-    return gbk.decode(QByteArray::fromStdString(bytes));
-}
-
-}  // namespace
 
 void TfmMain::RefreshFromModel() {
     // Setting controls raises no edits (they are set under signal blockers); the flag keeps
@@ -81,6 +70,7 @@ void TfmMain::loadCurve(int out) {
 
 void TfmMain::ParamEdited(const ParamEdit& e, const std::vector<int>& channels) {
     showEverywhere(e.kind, channels);
+    if (e.kind == ParamKind::ChannelName) showLinks();  // the page buttons' hints
     if (!changesCurve(e.kind)) return;
     for (int ch : channels)
         if (isOutput(ch)) dirtyCurves_ |= 1u << (ch - 2);
