@@ -1,5 +1,6 @@
 // The main window's view of the link groups and names: page-button captions and hints, overlay
-// buttons, and the menu entries of the link, copy and name windows.
+// buttons; and the wiring of the link, copy, name and preset windows to their menu entries and
+// buttons.
 #include "ui/shell/link_view.h"
 
 #include <QAbstractButton>
@@ -9,12 +10,14 @@
 #include "ui/dialogs/channel_name_dialog.h"
 #include "ui/dialogs/copy_dialog.h"
 #include "ui/dialogs/link_select_dialog.h"
+#include "ui/dialogs/preset_dialogs.h"
 #include "ui/editors/gain_page.h"
 #include "ui/editors/matrix_page.h"
 #include "ui/editors/output_page.h"
 #include "ui/language/unit_text.h"
 #include "ui/shell/function_bar.h"
 #include "ui/shell/main_menu.h"
+#include "ui/shell/preset_bar.h"
 #include "ui/shell/shell_dialogs.h"
 #include "ui/shell/tfm_main.h"
 
@@ -72,6 +75,12 @@ void TfmMain::wireLinks() {
     connect(menu_->copy, &QAction::triggered, dialogs_->copy, &QDialog::open);
     connect(menu_->chNameList, &QAction::triggered, dialogs_->chNameList, &QDialog::open);
     matrix_->setNameClick([this](int ch) { dialogs_->channelName->ask(ch); });
+    for (TfmPresetList* list : {dialogs_->storePreset, dialogs_->recallPreset})
+        list->refuse = [this](const char* key) { ShowInformation(key, nullptr); };
+    connect(presetBar_->storeButton(), &QPushButton::clicked, dialogs_->storePreset,
+            &QDialog::open);
+    connect(presetBar_->recallButton(), &QPushButton::clicked, dialogs_->recallPreset,
+            &QDialog::open);
     dialogs_->linkSel->linksSet = [this](bool changed) {
         if (changed) {
             // On line the unit's own state comes back through an upload, which refreshes.

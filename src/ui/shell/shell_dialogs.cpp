@@ -4,6 +4,7 @@
 #include "ui/dialogs/exit_dialog.h"
 #include "ui/dialogs/factory_dialog.h"
 #include "ui/dialogs/peq_reset_dialog.h"
+#include "ui/dialogs/preset_dialogs.h"
 #include "ui/dialogs/hid_data_window.h"
 #include "ui/dialogs/information_dialog.h"
 #include "ui/dialogs/channel_name_dialog.h"
@@ -40,6 +41,9 @@ ShellDialogs::ShellDialogs(LDeviceSession& session, TrafficLog& log, QWidget* w)
       copy(new TfmCopy(session, w)),
       channelName(new TfmChannelName(session, w)),
       chNameList(new TfmChNameList(session, w)),
+      storeName(new TfmStoreName(w)),
+      storePreset(new TfmPresetList(true, session, *storeName, w)),
+      recallPreset(new TfmPresetList(false, session, *storeName, w)),
       mainWindow_(w) {
     network->setProcessWindow(process);
 }
@@ -58,6 +62,9 @@ LRs232CodeWindow* ShellDialogs::rs232Code(bool chinese) {
 // The dialogs hold references to the session and the traffic log, which the main window destroys
 // before its child widgets: the dialogs go first, newest first.
 ShellDialogs::~ShellDialogs() {
+    delete recallPreset;
+    delete storePreset;
+    delete storeName;
     delete chNameList;
     delete channelName;
     delete copy;

@@ -26,6 +26,8 @@ class TfmLinkSel;
 class TfmCopy;
 class TfmChannelName;
 class TfmChNameList;
+class TfmStoreName;
+class TfmPresetList;
 class TfmNetwork;
 class TfmNetworkSetup;
 class TfmProcess;
@@ -58,6 +60,9 @@ struct ShellDialogs {
     TfmCopy* copy;
     TfmChannelName* channelName;
     TfmChNameList* chNameList;
+    TfmStoreName* storeName;
+    TfmPresetList* storePreset;
+    TfmPresetList* recallPreset;
 
   private:
     QWidget* mainWindow_;
