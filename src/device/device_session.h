@@ -113,6 +113,9 @@ public:
     void SendPresetFile(const Byte* body);
     void CopyChannel(int src, int dst, bool lastOfBatch);
     void SetLinkMask(int ch, std::uint16_t mask);
+    // After the link window changed groups on line: the unit's acknowledgement of a poll starts
+    // a parameter upload, so the screen shows what the unit now holds.
+    void ReloadAfterLinks();
     // Lock setup: sends the new password, then disconnects 100 ms later.
     void SetLock(const std::string& password4);
     // Unlock: submits the password and checks for the verdict every 100 ms, 31 times at most.

@@ -185,6 +185,12 @@ void LDeviceSession::SetLinkMask(int ch, std::uint16_t mask) {
     Edit(ParamEdit::linkMask(ch, mask));
 }
 
+void LDeviceSession::ReloadAfterLinks() {
+    if (!Identified) return;
+    StopLevelPolling();
+    if (SendCommand(CM_MCS_CMD(u8(UnitId), code::kPoll), true)) TransferStep = step::kCopy;
+}
+
 // ---------------------------------------------------------------- preset file
 
 void LDeviceSession::SendPresetFile(const Byte* body) {

@@ -7,11 +7,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
-#include <QStringDecoder>
 #include <utility>
 
 #include "model/unit_control.h"
 #include "ui/editors/page_widgets.h"
+#include "device/unit_text.h"
 
 namespace orv {
 
@@ -60,13 +60,6 @@ class RoutingDrawing : public QWidget {
   private:
     std::function<std::vector<RoutingLine>()> lines_;
 };
-
-// Names are stored as GBK bytes, as a Chinese Windows PC writes them.
-QString nameText(const std::string& bytes) {
-    QStringDecoder gbk("GBK");
-    if (!gbk.isValid()) return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-    return gbk.decode(QByteArray::fromStdString(bytes));
-}
 
 const QString kBlockStyle = QStringLiteral(
     "QLabel { background: #2b3442; color: #e8edf3; border: 1px solid #7f8ea3; "
@@ -197,7 +190,7 @@ void MatrixPage::onRoute(QAbstractButton* button) {
 void MatrixPage::show(ParamKind kind, int ch) {
     if (!bound()) return;
     if (kind == ParamKind::ChannelName && (isInput(ch) || isOutput(ch))) {
-        names_[std::size_t(ch)]->setText(nameText(unit().channelName(ch)));
+        names_[std::size_t(ch)]->setText(fromUnitText(unit().channelName(ch)));
         return;
     }
     if (kind != ParamKind::Matrix || !isOutput(ch)) return;

@@ -4,8 +4,12 @@
 #include "ui/dialogs/exit_dialog.h"
 #include "ui/dialogs/factory_dialog.h"
 #include "ui/dialogs/peq_reset_dialog.h"
+#include "ui/dialogs/preset_dialogs.h"
 #include "ui/dialogs/hid_data_window.h"
 #include "ui/dialogs/information_dialog.h"
+#include "ui/dialogs/channel_name_dialog.h"
+#include "ui/dialogs/copy_dialog.h"
+#include "ui/dialogs/link_select_dialog.h"
 #include "ui/dialogs/lock_password_dialog.h"
 #include "ui/dialogs/lock_setup_dialog.h"
 #include "ui/dialogs/memo_window.h"
@@ -33,6 +37,13 @@ ShellDialogs::ShellDialogs(LDeviceSession& session, TrafficLog& log, QWidget* w)
       peqReset(new TfmPeqRst(w)),
       testTone(new TfmTest(w)),
       networkSetup(new TfmNetworkSetup(session, *information, w)),
+      linkSel(new TfmLinkSel(session, w)),
+      copy(new TfmCopy(session, w)),
+      channelName(new TfmChannelName(session, w)),
+      chNameList(new TfmChNameList(session, w)),
+      storeName(new TfmStoreName(w)),
+      storePreset(new TfmPresetList(true, session, *storeName, w)),
+      recallPreset(new TfmPresetList(false, session, *storeName, w)),
       mainWindow_(w) {
     network->setProcessWindow(process);
 }
@@ -51,6 +62,13 @@ LRs232CodeWindow* ShellDialogs::rs232Code(bool chinese) {
 // The dialogs hold references to the session and the traffic log, which the main window destroys
 // before its child widgets: the dialogs go first, newest first.
 ShellDialogs::~ShellDialogs() {
+    delete recallPreset;
+    delete storePreset;
+    delete storeName;
+    delete chNameList;
+    delete channelName;
+    delete copy;
+    delete linkSel;
     delete networkSetup;
     delete testTone;
     delete peqReset;

@@ -22,6 +22,12 @@ class TfmLockSetup;
 class TfmMemo;
 class TrafficLog;
 class TfmInformation;
+class TfmLinkSel;
+class TfmCopy;
+class TfmChannelName;
+class TfmChNameList;
+class TfmStoreName;
+class TfmPresetList;
 class TfmNetwork;
 class TfmNetworkSetup;
 class TfmProcess;
@@ -50,6 +56,13 @@ struct ShellDialogs {
     TfmPeqRst* peqReset;
     TfmTest* testTone;
     TfmNetworkSetup* networkSetup;
+    TfmLinkSel* linkSel;
+    TfmCopy* copy;
+    TfmChannelName* channelName;
+    TfmChNameList* chNameList;
+    TfmStoreName* storeName;
+    TfmPresetList* storePreset;
+    TfmPresetList* recallPreset;
 
   private:
     QWidget* mainWindow_;

@@ -63,6 +63,7 @@ TfmMain::TfmMain(const StartOptions& options, QWidget* parent)
     }
     wireMenu();
     wireDialogs();
+    wireLinks();
     SetCurrentLanguage(Language::English);
     menu_->language->syncMark();
     ApplyLanguage();

@@ -72,6 +72,9 @@ class TfmMain : public QMainWindow, public LDeviceScreen {
     void rzbMenuLinkClick();
     // Every control from the model, and the preset bar.
     void RefreshFromModel();
+    // Page-button captions and hints (the names), overlay buttons and the link window, from the
+    // link masks and names.
+    void showLinks();
     // Captions of the whole window in the current language.
     void ApplyLanguage();
     // A later copy of the program asked this one to come to the front.
@@ -113,6 +116,7 @@ class TfmMain : public QMainWindow, public LDeviceScreen {
     void buildPages();
     void wireMenu();
     void wireDialogs();
+    void wireLinks();  // link_view.cpp
     void createPlots();
     void startUsbWatch(const StartOptions& options);
     void applyLayoutRule();

@@ -12,23 +12,11 @@
 #include "ui/editors/output_page.h"
 #include "ui/editors/page_widgets.h"
 #include "ui/shell/function_bar.h"
+#include "ui/shell/link_view.h"
 #include "ui/shell/preset_bar.h"
 #include "ui/shell/tfm_main.h"
 
 namespace orv {
-
-namespace {
-
-// The output whose panels an output page shows: its own while its link mask is not empty, else
-// those of the first output whose mask holds it; -1 when there is none.
-int panelOwner(const LUnitControl& model, int out) {
-    if (model.linkMask(out + 2) != 0) return out;
-    for (int k = 0; k < 6; ++k)
-        if ((model.linkMask(k + 2) >> out) & 1) return k;
-    return -1;
-}
-
-}  // namespace
 
 void TfmMain::rzbMenuOut1Click(QAbstractButton* button) {
     const int tag = tagOf(button);

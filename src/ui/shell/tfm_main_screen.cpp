@@ -22,8 +22,8 @@
 #include "ui/editors/output_page.h"
 #include "ui/editors/page_widgets.h"
 #include "ui/language/language.h"
-#include "ui/shell/file_menu_actions.h"
 #include "device/unit_text.h"
+#include "ui/shell/file_menu_actions.h"
 #include "ui/shell/function_bar.h"
 #include "ui/shell/main_menu.h"
 #include "ui/shell/preset_bar.h"
@@ -31,13 +31,6 @@
 #include "ui/shell/tfm_main.h"
 
 namespace orv {
-
-namespace {
-
-// Names are stored as GBK bytes, as a Chinese Windows PC writes them.
-QString fromUnitText(const std::string& bytes) { return unitTextToQString(bytes); }
-
-}  // namespace
 
 void TfmMain::RefreshFromModel() {
     // Setting controls raises no edits (they are set under signal blockers); the flag keeps
@@ -57,6 +50,7 @@ void TfmMain::RefreshFromModel() {
     }
     dirtyCurves_ = 0;
     refreshShownCopies();
+    showLinks();
     // After start-up a refresh shows Out1's compressor curve.
     if (!StartingUp) comp_->drawDisplay(2);
     session_.SuppressSend = wasSuppressed;
@@ -76,6 +70,7 @@ void TfmMain::loadCurve(int out) {
 
 void TfmMain::ParamEdited(const ParamEdit& e, const std::vector<int>& channels) {
     showEverywhere(e.kind, channels);
+    if (e.kind == ParamKind::ChannelName) showLinks();  // the page buttons' hints
     if (!changesCurve(e.kind)) return;
     for (int ch : channels)
         if (isOutput(ch)) dirtyCurves_ |= 1u << (ch - 2);

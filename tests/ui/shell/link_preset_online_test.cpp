@@ -1,0 +1,96 @@
+// The link and preset windows on line against the unit simulator: store U01 "Bass", recall F00,
+// link Out1 and Out2 and move Out1's gain; a fresh connection then reads from the unit what the
+// window shows.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+
+#include "e2e/session_harness.h"
+#include "link/link.h"
+#include "shell_fixture.h"
+#include "support/sim_process.h"
+#include "ui/dialogs/link_select_dialog.h"
+#include "ui/dialogs/preset_dialogs.h"
+#include "ui/dialogs/process_window.h"
+#include "ui/shell/function_bar.h"
+#include "ui/shell/main_menu.h"
+#include "ui/shell/preset_bar.h"
+#include "ui/shell/shell_dialogs.h"
+
+namespace orv::test {
+namespace {
+
+// Everything asked of the unit has been answered and no transfer is under way.
+bool settled(TfmMain& w) {
+    LLink* link = w.session().link();
+    return link && !link->IsBusy() && link->QueuedPackets().empty() &&
+           w.session().TransferStep == step::kNone && !w.dialogs().process->isVisible() &&
+           w.functionBar()->linkButton()->isEnabled();
+}
+
+TEST(ShellOnLine, StoreRecallAndLinkEndHeldByTheUnit) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.start({"--pty"})) << sim.errorText().toStdString();
+    StartOptions o = quietOptions({sim.ptyPath()});
+    o.startConnect = true;
+    ShellWindow s(o);
+    TfmMain& w = *s.w;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.session().Online && settled(w); }, 20000));
+
+    // Store U01 "Bass".
+    QTest::mouseClick(w.presetBar()->storeButton(), Qt::LeftButton);
+    w.dialogs().storePreset->choose(0);
+    TfmStoreName& name = *w.dialogs().storeName;
+    QTest::keyClicks(name.nameEdit(), "Bass");
+    QTest::keyClick(name.nameEdit(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(w); }, 10000));
+    EXPECT_EQ(w.presetBar()->numberLabel()->text(), "U01");
+    EXPECT_EQ(w.presetBar()->nameLabel()->text().trimmed(), "Bass");
+
+    // Recall F00.
+    QTest::mouseClick(w.presetBar()->recallButton(), Qt::LeftButton);
+    w.dialogs().recallPreset->choose(0);
+    QTest::mouseClick(name.okButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(w); }, 10000));
+    EXPECT_EQ(w.presetBar()->numberLabel()->text(), "F00");
+    EXPECT_EQ(w.session().CurrentPreset, 0);
+
+    // Out2 follows Out1; Out1's gain then moves both.
+    w.menu().link->trigger();
+    TfmLinkSel& links = *w.dialogs().linkSel;
+    QAbstractButton* b = links.button(3, 2);
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+    QTest::mouseClick(links.setButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(w); }, 10000));
+    EXPECT_EQ(w.model().linkMask(2), 0x0003);
+    EXPECT_EQ(w.model().linkMask(3), 0x0000);
+    EXPECT_EQ(w.functionBar()->pageButton(3)->text(), "2=1");
+    child<QSlider>(&w, "isGainBackupOut1")->setValue(-45);
+    EXPECT_EQ(w.model().gain(3), w.model().gain(2));
+    EXPECT_EQ(child<QSlider>(&w, "isGainBackupOut2")->value(), -45);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(w); }, 10000));
+
+    const PresetRecord shown = w.model().live;
+    w.session().Disconnect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.session().link(); }, 5000));
+    Harness reader;
+    ASSERT_TRUE(reader.connectAndLoad(sim, true));
+    EXPECT_EQ(reader.session.presetLists().storeName(0), "Bass          ");
+    EXPECT_EQ(reader.model.linkMask(2), 0x0003);
+    EXPECT_EQ(reader.model.gain(2), 235);
+    // Only Out1's gain command went out; applying it to the group is the unit's work, which the
+    // simulator does not do yet: Out2's gain is left out of the comparison until it does.
+    EXPECT_EQ(shown.output(1).gain(), 235);
+    PresetRecord expected = shown;
+    expected.output(1).setGain(reader.model.gain(3));
+    EXPECT_EQ(reader.model.live, expected);
+    reader.session.Disconnect();
+}
+
+}  // namespace
+}  // namespace orv::test
