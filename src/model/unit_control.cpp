@@ -80,7 +80,14 @@ PeqBand LUnitControl::defaultBand(int ch, int b) {
 }
 
 std::vector<int> LUnitControl::group(int ch) const {
+    return linkGroup(live, ch);
+}
+
+std::vector<int> linkGroup(const PresetRecord& rec, int ch) {
     if (!isInput(ch) && !isOutput(ch)) return {};
+    auto linkMask = [&rec](int c) {
+        return isInput(c) ? rec.input(c).linkMask() : rec.output(c - 2).linkMask();
+    };
     const int first = isInput(ch) ? 0 : kInputCount;
     const int count = isInput(ch) ? kInputCount : kOutputCount;
     const int own = ch - first;

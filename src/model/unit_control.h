@@ -29,6 +29,10 @@ struct StoredSlot {
     std::array<Byte, kImageSize> image{};  // the image as received
 };
 
+// The channels an edit of `ch` applies to in `rec`, lowest first (the channel alone when it is
+// not linked; nothing for a channel the unit has not). The unit follows the same rule.
+std::vector<int> linkGroup(const PresetRecord& rec, int ch);
+
 class LUnitControl {
 public:
     LUnitControl();

@@ -86,9 +86,8 @@ TEST_P(EditPath, EveryKindReachesTheUnitAsItsCommand) {
     EXPECT_EQ(held.testToneFreq(), 17);
     held.setTestToneMode(expected.testToneMode());
     held.setTestToneFreq(expected.testToneFreq());
-    // The unit applies a command to the channel it names; the editor's own link group rule gives
-    // the followers, which it sends only through copies and whole records. Compare the edited
-    // channels and the unit-wide values.
+    // The unit applies a linked setting to the group itself: it holds what the editor shows.
+    EXPECT_EQ(held, expected);
     EXPECT_EQ(b.model.gain(0), 17);
     EXPECT_TRUE(b.model.muted(2));
     EXPECT_TRUE(b.model.polarity(1));
@@ -105,6 +104,7 @@ TEST_P(EditPath, EveryKindReachesTheUnitAsItsCommand) {
     EXPECT_TRUE(b.model.eqBypassed(6));
     EXPECT_EQ(b.model.channelName(1), "Bass");
     EXPECT_EQ(b.model.linkMask(2), 0b11);
+    EXPECT_TRUE(b.model.muted(3));
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, EditPath, ::testing::Values(false, true),

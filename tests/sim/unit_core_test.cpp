@@ -165,6 +165,24 @@ TEST_F(UnitCoreTest, ParameterCommandsChangeOnlyTheNamedChannel) {
     EXPECT_EQ(core.memory().live, e);
 }
 
+// The unit applies a linked setting to the whole group, as the editor's model does; routing and
+// names stay with the channel named.
+TEST_F(UnitCoreTest, LinkedSettingsReachTheWholeGroup) {
+    ask(CM_MCS_CMD(kUnit, code::kLinkMask, 2, 0x03));  // Out1 leads Out2
+    ask(CM_MCS_CMD(kUnit, code::kLinkMask, 3, 0x00));
+    ask(CM_MCS_GAIN(kUnit, 2, 300));
+    ask(CM_MCS_PEQ(kUnit, 3, 1, PeqBand{100, 120, 30, 1}, false));  // from the follower
+    ask(CM_MCS_MATRIX(kUnit, 2, 0x03));
+    const PresetRecord& live = core.memory().live;
+    EXPECT_EQ(live.output(0).gain(), 300);
+    EXPECT_EQ(live.output(1).gain(), 300);
+    EXPECT_EQ(live.output(2).gain(), FactoryDefaults().output(2).gain());
+    EXPECT_EQ(live.output(0).band(1), (PeqBand{100, 120, 30, 1}));
+    EXPECT_EQ(live.output(1).band(1), (PeqBand{100, 120, 30, 1}));
+    EXPECT_EQ(live.output(0).matrix() & 0xFF, 0x03);
+    EXPECT_EQ(live.output(1).matrix(), FactoryDefaults().output(1).matrix());
+}
+
 TEST_F(UnitCoreTest, ParameterCommandsForChannelsTheyDoNotTakeChangeNothing) {
     const PresetRecord before = core.memory().live;
     ask(CM_MCS_GAIN(kUnit, 8, 100));

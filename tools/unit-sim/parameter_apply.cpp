@@ -143,16 +143,28 @@ std::size_t neededBytes(std::uint8_t c) {
     }
 }
 
-}  // namespace
-
-bool isParameterCode(std::uint8_t c) {
-    return neededBytes(c) != 0;
+// Settings the unit applies to the addressed channel's whole link group, as the editor's model
+// does; routing, names and link masks belong to one channel.
+bool followsLinks(std::uint8_t c) {
+    switch (c) {
+        case code::kComp:
+        case code::kLowPass:
+        case code::kHighPass:
+        case code::kPeq:
+        case code::kGain:
+        case code::kMute:
+        case code::kPolarity:
+        case code::kDelay:
+        case code::kEqBypass:
+        case code::kGate:
+            return true;
+        default:
+            return false;
+    }
 }
 
-bool applyParameter(PresetRecord& r, const LCmd& cmd) {
-    const std::size_t need = neededBytes(cmd.code);
+bool applyToChannel(PresetRecord& r, const LCmd& cmd) {
     const Payload& p = cmd.payload;
-    if (need == 0 || p.size() < need) return false;
     switch (cmd.code) {
         case code::kComp:
             return applyComp(r, p);
@@ -187,5 +199,27 @@ bool applyParameter(PresetRecord& r, const LCmd& cmd) {
             return false;
     }
 }
+
+
+}  // namespace
+
+bool isParameterCode(std::uint8_t c) {
+    return neededBytes(c) != 0;
+}
+
+bool applyParameter(PresetRecord& r, const LCmd& cmd) {
+    const std::size_t need = neededBytes(cmd.code);
+    if (need == 0 || cmd.payload.size() < need) return false;
+    if (!followsLinks(cmd.code)) return applyToChannel(r, cmd);
+    const std::vector<int> group = linkGroup(r, cmd.payload[0]);
+    if (group.empty()) return false;
+    LCmd one = cmd;
+    for (int ch : group) {
+        one.payload[0] = Byte(ch);
+        if (!applyToChannel(r, one)) return false;
+    }
+    return true;
+}
+
 
 }  // namespace orv::sim

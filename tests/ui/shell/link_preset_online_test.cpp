@@ -82,13 +82,10 @@ TEST(ShellOnLine, StoreRecallAndLinkEndHeldByTheUnit) {
     ASSERT_TRUE(reader.connectAndLoad(sim, true));
     EXPECT_EQ(reader.session.presetLists().storeName(0), "Bass          ");
     EXPECT_EQ(reader.model.linkMask(2), 0x0003);
+    // Only Out1's gain command went out; the unit applies it to the group, as the screen shows.
     EXPECT_EQ(reader.model.gain(2), 235);
-    // Only Out1's gain command went out; applying it to the group is the unit's work, which the
-    // simulator does not do yet: Out2's gain is left out of the comparison until it does.
-    EXPECT_EQ(shown.output(1).gain(), 235);
-    PresetRecord expected = shown;
-    expected.output(1).setGain(reader.model.gain(3));
-    EXPECT_EQ(reader.model.live, expected);
+    EXPECT_EQ(reader.model.gain(3), 235);
+    EXPECT_EQ(reader.model.live, shown);
     reader.session.Disconnect();
 }
 
