@@ -2,8 +2,10 @@
 // A device session wired to a recording screen and a traffic log, for tests against the
 // simulator. Every command the session writes is kept as its packet bytes.
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTest>
 
 #include <algorithm>
@@ -61,17 +63,29 @@ struct RecordingScreen : LDeviceScreen {
     void UnitFileWritten(const std::string& path, bool ok) override { written.emplace_back(path, ok); }
 };
 
-// Runs the event loop until `pred` holds. Unlike QTest::qWaitFor, which sleeps 10 ms between
-// rounds, this wakes on every event, so the links run at their real pace.
+// Runs the event loop until `pred` holds or `ms` pass. The loop sleeps until something happens:
+// `pred` is checked each time it has handled what was pending and is about to wait again (and,
+// should a dispatcher not say so, every few milliseconds). Unlike QTest::qWaitFor, which sleeps
+// 10 ms between rounds, the links run at their real pace; unlike a loop on processEvents with a
+// time limit, nothing spins.
 inline bool waitFor(const std::function<bool()>& pred, int ms = 8000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        const qint64 left = ms - t.elapsed();
-        if (left <= 0) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(std::min<qint64>(left, 50)));
-    }
-    return true;
+    if (pred()) return true;
+    QEventLoop loop;
+    auto check = [&] {
+        if (pred()) loop.quit();
+    };
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer fallback;
+    QObject::connect(&fallback, &QTimer::timeout, &loop, check);
+    const auto c = QObject::connect(QAbstractEventDispatcher::instance(),
+                                    &QAbstractEventDispatcher::aboutToBlock, &loop, check);
+    deadline.start(ms);
+    fallback.start(5);
+    loop.exec();
+    QObject::disconnect(c);
+    return pred();
 }
 
 struct Harness {
