@@ -13,6 +13,15 @@ Page::Page(int tag, QWidget* workArea, const QString& curveName, const QString& 
     setShown(false);
 }
 
+Page::~Page() {
+    for (QFrame* panel : {curve_.data(), param_.data()}) {
+        if (!panel) continue;
+        // Nothing a control reports while it goes may reach the page being destroyed.
+        for (QObject* o : panel->findChildren<QObject*>()) o->blockSignals(true);
+        delete panel;
+    }
+}
+
 void Page::setShown(bool shown) {
     curve_->setVisible(shown);
     param_->setVisible(shown);

@@ -4,13 +4,14 @@
 // visible. The editors that fill the panels come with their own classes; a page places the plots,
 // meters and panels the main window names so that captions and refreshes find them by name.
 
+#include <QFrame>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
 #include "model/param_edit.h"
 
-class QFrame;
 class QWidget;
 
 namespace orv {
@@ -53,7 +54,9 @@ struct PageGeometry {
 class Page {
   public:
     Page(int tag, QWidget* workArea, const QString& curveName, const QString& paramName);
-    virtual ~Page() = default;
+    // The page's panels and every control in them go with the page: their handlers reach into
+    // the page, so none may outlive it (a focus change while the window closes would call one).
+    virtual ~Page();
     Page(const Page&) = delete;
     Page& operator=(const Page&) = delete;
 
@@ -81,8 +84,8 @@ class Page {
 
   private:
     int tag_;
-    QFrame* curve_;
-    QFrame* param_;
+    QPointer<QFrame> curve_;
+    QPointer<QFrame> param_;
     const LUnitControl* model_ = nullptr;
     EditSink sink_;
 };
