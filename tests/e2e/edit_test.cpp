@@ -3,6 +3,8 @@
 // and nothing goes out while sending is suppressed.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "e2e/session_harness.h"
 #include "protocol/commands.h"
 #include "protocol/edit_command.h"
@@ -78,9 +80,18 @@ TEST_P(EditPath, EveryKindReachesTheUnitAsItsCommand) {
     a.session.Disconnect();
     ASSERT_TRUE(waitFor([&] { return !a.session.Identified && !a.session.link(); }));
 
-    // A fresh connection reads back what the unit holds.
-    Harness b;
-    ASSERT_TRUE(b.connectAndLoad(sim, serial));
+    // A fresh connection reads back what the unit holds. The simulator serves one editor at a
+    // time and frees the first once it has seen that connection close; an editor that comes
+    // sooner is turned away, as by the unit, and tries again.
+    std::unique_ptr<Harness> reader;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        reader = std::make_unique<Harness>();
+        if (reader->connectAndLoad(sim, serial)) break;
+        reader->session.Disconnect();
+        waitFor([&] { return !reader->session.link(); }, 2000);
+    }
+    ASSERT_TRUE(reader->screen.loaded > 0);
+    Harness& b = *reader;
     PresetRecord held = b.model.live;
     EXPECT_EQ(held.testToneMode(), 3);
     EXPECT_EQ(held.testToneFreq(), 17);
