@@ -8,12 +8,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QTimer>
-
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -36,7 +35,9 @@ double threadCpuMs() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
-double processCpuMs() { return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC; }
+double processCpuMs() {
+    return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+}
 
 // Blocks in the event loop until `done` holds or `ms` pass; `done` is checked on every line of
 // the traffic log and every level reading, which is when it can change.
@@ -81,7 +82,8 @@ struct OnlineWindow {
         QObject::connect(&w->trafficLog(), &TrafficLog::line,
                          [this](const QString& l) { lines.push_back(l); });
         w->session().ConnectNet(sim.tcpHost(), sim.tcpPort());
-        up = waitUntil(*w, [this] { return w->session().Online; }, 10000);
+        up = waitUntil(
+            *w, [this] { return w->session().Online; }, 10000);
     }
     ~OnlineWindow() {
         if (w) w->session().Disconnect();
@@ -91,8 +93,10 @@ struct OnlineWindow {
     bool answered(const QString& bytes) const {
         bool written = false;
         for (const QString& l : lines) {
-            if (l.contains(QStringLiteral(" W ")) && l.contains(bytes)) written = true;
-            else if (written && l.contains(QStringLiteral(" R "))) return true;
+            if (l.contains(QStringLiteral(" W ")) && l.contains(bytes))
+                written = true;
+            else if (written && l.contains(QStringLiteral(" R ")))
+                return true;
         }
         return false;
     }
@@ -100,7 +104,8 @@ struct OnlineWindow {
 
 QString hexText(const Bytes& b) {
     QStringList parts;
-    for (std::uint8_t v : b) parts << QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
+    for (std::uint8_t v : b)
+        parts << QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
     return parts.join(' ');
 }
 
@@ -222,8 +227,10 @@ void BM_BandDrag(benchmark::State& state) {
         settle.start();
         const PeqBand band = w.model().band(2, 3);
         const auto cmd = commandFor(1, ParamEdit::bandOf(2, 3, band, w.model().bandBypassed(2, 3)));
-        const QString finalText = hexText(Bytes(cmd->record.payload.begin(), cmd->record.payload.end()));
-        waitUntil(w, [&] { return online.answered(finalText); }, 5000);
+        const QString finalText =
+            hexText(Bytes(cmd->record.payload.begin(), cmd->record.payload.end()));
+        waitUntil(
+            w, [&] { return online.answered(finalText); }, 5000);
         const double settleMs = double(settle.nsecsElapsed()) / 1e6;
         std::sort(gapsMs.begin(), gapsMs.end());
         state.SetIterationTime(settleMs / 1000.0);

@@ -114,7 +114,8 @@ void BM_CurvePageRedraw(benchmark::State& state) {
     Plot plot(w);
     rebuildChannel(plot);
     const auto& sum = plot.Section(Plot::kSumSlot).Response;
-    for (auto _ : state) w.FFTDraw(sum.data(), ResponseGrid::kPoints, Plot::kSumSlot, colour::kRed, 0);
+    for (auto _ : state)
+        w.FFTDraw(sum.data(), ResponseGrid::kPoints, Plot::kSumSlot, colour::kRed, 0);
 }
 BENCHMARK(BM_CurvePageRedraw)->Unit(benchmark::kMillisecond);
 

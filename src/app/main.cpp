@@ -7,7 +7,6 @@
 #include <exception>
 
 #include "orvanta_version.h"
-
 #include "ui/shell/single_instance.h"
 #include "ui/shell/start_options.h"
 #include "ui/shell/tfm_main.h"
@@ -33,7 +32,8 @@ class GuardedApplication : public QApplication {
     }
 };
 
-constexpr const char* kHelp = R"(orvanta: the editor for Orvanta loudspeaker processors (2 inputs, 6 outputs).
+constexpr const char* kHelp =
+    R"(orvanta: the editor for Orvanta loudspeaker processors (2 inputs, 6 outputs).
 
 Usage: orvanta [options]
 

@@ -10,7 +10,9 @@ namespace orv {
 
 namespace {
 
-QColor toQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
+QColor toQColor(Rgb c) {
+    return QColor(c.r, c.g, c.b);
+}
 
 // The translucent grey of the selected band's fill.
 const QColor kFillColour(128, 128, 128, 30);
@@ -50,7 +52,9 @@ void LMyFFTDrawPhase::SetUpAsResponsePlot() {
     if (redraw) DrawPlotsAndLabels();
 }
 
-PlotAxes LMyFFTDrawPhase::axes() const { return PlotAxes(props_, layout_.curve.size()); }
+PlotAxes LMyFFTDrawPhase::axes() const {
+    return PlotAxes(props_, layout_.curve.size());
+}
 
 bool LMyFFTDrawPhase::ensureLayout() {
     if (!layoutValid_ || screen_.size() != size()) {
@@ -100,8 +104,9 @@ void LMyFFTDrawPhase::FFTDraw(const double* y, int count, int plotNumber, Rgb co
 }
 
 bool LMyFFTDrawPhase::RemovePlot(int plotNumber) {
-    const auto it = std::find_if(plots_.begin(), plots_.end(),
-                                 [plotNumber](const PlotMember& m) { return m.number == plotNumber; });
+    const auto it = std::find_if(plots_.begin(), plots_.end(), [plotNumber](const PlotMember& m) {
+        return m.number == plotNumber;
+    });
     if (it == plots_.end()) return false;
     plots_.erase(it);
     afterPlotsChanged();
@@ -164,7 +169,8 @@ void LMyFFTDrawPhase::DrawBlock(double y, double x, Rgb colour, int slot, bool h
     b.kind = kind;
 }
 
-void LMyFFTDrawPhase::SetBlockParameter(int slot, double freqHz, double gainDb, double q, int code) {
+void LMyFFTDrawPhase::SetBlockParameter(int slot, double freqHz, double gainDb, double q,
+                                        int code) {
     if (slot < 0 || slot >= kBlockCount) return;
     Block& b = blocks_[std::size_t(slot)];
     b.freqHz = freqHz;
@@ -180,7 +186,9 @@ QPoint LMyFFTDrawPhase::GetBlockPos(int slot) {
     return axes().screen(b.x, b.y).toPoint();
 }
 
-void LMyFFTDrawPhase::SetParameterDisplay(bool on) { showAllParams_ = on; }
+void LMyFFTDrawPhase::SetParameterDisplay(bool on) {
+    showAllParams_ = on;
+}
 
 void LMyFFTDrawPhase::DrawParam(int kind, double y, double x, float freqHz, double q, Rgb colour) {
     box_.kind = kind;
@@ -200,7 +208,9 @@ void LMyFFTDrawPhase::DrawCurveFill(int, const double* values, int count) {
     }
 }
 
-void LMyFFTDrawPhase::SetCurveDisplay(bool on) { box_.show = on; }
+void LMyFFTDrawPhase::SetCurveDisplay(bool on) {
+    box_.show = on;
+}
 
 void LMyFFTDrawPhase::DrawTextA(int x, int y, int fontSize, QColor colour, const QString& fontName,
                                 const QString& text) {
@@ -302,8 +312,9 @@ void LMyFFTDrawPhase::paintBlocks(QPainter& p, const PlotAxes& a) {
         if (b.hidden || !reach.contains(at)) continue;  // unset blocks sit far to the left
         PaintBlock(p, at, b.colour, slot, b.kind, 5);
         if (showAllParams_ && b.kind == 1 && at != boxAt) {
-            PaintTextLines(p, ParamTextLines(ShowAllTextKind(b.code), at.x(), at.y(), b.y, b.freqHz, b.q),
-                           paramFont, Qt::white);
+            PaintTextLines(
+                p, ParamTextLines(ShowAllTextKind(b.code), at.x(), at.y(), b.y, b.freqHz, b.q),
+                paramFont, Qt::white);
         }
     }
 }
@@ -336,7 +347,8 @@ void LMyFFTDrawPhase::composeCurvePage() {
     p.translate(layout_.curve.topLeft());
     const PlotAxes a = axes();
     paintBlocks(p, a);
-    if (!text_.text.isEmpty()) PaintTextLines(p, {{text_.at, text_.text}}, text_.font, text_.colour);
+    if (!text_.text.isEmpty())
+        PaintTextLines(p, {{text_.at, text_.text}}, text_.font, text_.colour);
     paintSelectedBox(p, a);
 }
 
@@ -382,7 +394,9 @@ void LMyFFTDrawPhase::paintEvent(QPaintEvent* e) {
     p.drawImage(e->rect(), screen_, e->rect());
 }
 
-void LMyFFTDrawPhase::resizeEvent(QResizeEvent*) { layoutValid_ = false; }
+void LMyFFTDrawPhase::resizeEvent(QResizeEvent*) {
+    layoutValid_ = false;
+}
 
 std::vector<AxisLabel> LMyFFTDrawPhase::XLabels() {
     ensureLayout();

@@ -6,8 +6,8 @@
 // through OnChange.
 
 #include <QColor>
-#include <QPalette>
 #include <QGroupBox>
+#include <QPalette>
 #include <QString>
 #include <array>
 #include <functional>

@@ -6,7 +6,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-
 #include <vector>
 
 #include "device/level_decoder.h"
@@ -15,11 +14,13 @@
 namespace orv {
 
 class LDeviceScreen {
-public:
+  public:
     virtual ~LDeviceScreen() = default;
 
     // Progress window: set up (status text key, maximum), shown (modal or not), moved, closed.
-    virtual void ProgressSetup(const char* statusKey, int maximum) { (void)statusKey, (void)maximum; }
+    virtual void ProgressSetup(const char* statusKey, int maximum) {
+        (void)statusKey, (void)maximum;
+    }
     virtual void ProgressShow(bool modal) { (void)modal; }
     virtual void ProgressPosition(int position) { (void)position; }
     virtual void ProgressClose() {}
@@ -59,7 +60,9 @@ public:
 
     // On line / off line: captions, the link button, the status label (`status` is the port
     // name, "USB" or "IP : a.b.c.d"; "Disconnected" when off line).
-    virtual void OnlineChanged(bool online, const std::string& status) { (void)online, (void)status; }
+    virtual void OnlineChanged(bool online, const std::string& status) {
+        (void)online, (void)status;
+    }
     // The unit's parameters have been read: the link button is enabled and pressed again.
     virtual void ParametersLoaded() {}
     // The main window is disabled during a whole-unit download.

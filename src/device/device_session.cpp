@@ -70,7 +70,8 @@ LDeviceSession::LDeviceSession(LUnitControl& model, LDeviceScreen& screen, QObje
     connect(&tmLockClose_, &QTimer::timeout, this, [this] {
         // The new password must have gone out before the link is dropped: while it (or a level
         // query ahead of it) waits for its answer, look again a little later, up to two seconds.
-        if (link_ && (link_->IsBusy() || !link_->QueuedPackets().empty()) && ++lockCloseWaits_ < 20) {
+        if (link_ && (link_->IsBusy() || !link_->QueuedPackets().empty()) &&
+            ++lockCloseWaits_ < 20) {
             tmLockClose_.start();
             return;
         }
@@ -79,7 +80,9 @@ LDeviceSession::LDeviceSession(LUnitControl& model, LDeviceScreen& screen, QObje
     connect(&tmLevelRestart_, &QTimer::timeout, this, &LDeviceSession::StartLevelPolling);
 }
 
-LDeviceSession::~LDeviceSession() { closeLink(); }
+LDeviceSession::~LDeviceSession() {
+    closeLink();
+}
 
 void LDeviceSession::setTrafficLog(TrafficLog* log) {
     log_ = log;
@@ -174,10 +177,16 @@ void LDeviceSession::ConnectNet(const QString& host, quint16 port) {
 }
 
 QString LDeviceSession::AddressText(quint32 a) {
-    return QString("%1.%2.%3.%4").arg(a >> 24).arg((a >> 16) & 0xFF).arg((a >> 8) & 0xFF).arg(a & 0xFF);
+    return QString("%1.%2.%3.%4")
+        .arg(a >> 24)
+        .arg((a >> 16) & 0xFF)
+        .arg((a >> 8) & 0xFF)
+        .arg(a & 0xFF);
 }
 
-void LDeviceSession::ConnectNetUnit() { ConnectNet(AddressText(UnitAddress), linkset::kNetPort); }
+void LDeviceSession::ConnectNetUnit() {
+    ConnectNet(AddressText(UnitAddress), linkset::kNetPort);
+}
 
 void LDeviceSession::reportScanResult(bool found) {
     UnitFound = found;
@@ -213,14 +222,20 @@ void LDeviceSession::Disconnect() {
 
 std::string LDeviceSession::statusText() const {
     switch (linkKind_) {
-        case LinkKindTag::Serial: return PortName.toStdString();
-        case LinkKindTag::Usb: return "USB";
-        case LinkKindTag::Net: return "IP : " + netPeer_.toStdString();
-        default: return {};
+        case LinkKindTag::Serial:
+            return PortName.toStdString();
+        case LinkKindTag::Usb:
+            return "USB";
+        case LinkKindTag::Net:
+            return "IP : " + netPeer_.toStdString();
+        default:
+            return {};
     }
 }
 
-void LDeviceSession::onNetConnecting() { screen_.NetStatus("Network Connecting"); }
+void LDeviceSession::onNetConnecting() {
+    screen_.NetStatus("Network Connecting");
+}
 
 void LDeviceSession::onNetConnected(const QString& peer) {
     screen_.NetStatus("Connecting IP:" + peer.toStdString());
@@ -249,23 +264,48 @@ void LDeviceSession::ReplyDispatch(const BSTM& packet) {
     ++repliesDelivered_;
     const Bytes& p = reply.payload;
     switch (reply.code) {
-        case code::kAck: onAcknowledge(); break;
-        case code::kIdentify: OnIdentify(); break;
+        case code::kAck:
+            onAcknowledge();
+            break;
+        case code::kIdentify:
+            OnIdentify();
+            break;
         case code::kVersion:
             reportScanResult(true);
             OnVersion(p);
             break;
-        case code::kCurrentPreset: onCurrentPreset(p); break;
-        case code::kReadEeprom: onEeprom(p); break;
-        case code::kSlotTable: onSlotReport(p); break;
-        case code::kLiveChunkReply: onLiveChunk(p); break;
-        case code::kDownload: onDownloadRequest(p); break;
-        case code::kReadSlotChunk: onSlotChunk(p); break;
-        case code::kReadName: onPresetName(p); break;
-        case code::kWorkModeQuery: OnWorkMode(p); break;
-        case code::kPassSubmit: onPasswordVerdict(p); break;
-        case code::kLevel: onLevels(p); break;
-        default: break;
+        case code::kCurrentPreset:
+            onCurrentPreset(p);
+            break;
+        case code::kReadEeprom:
+            onEeprom(p);
+            break;
+        case code::kSlotTable:
+            onSlotReport(p);
+            break;
+        case code::kLiveChunkReply:
+            onLiveChunk(p);
+            break;
+        case code::kDownload:
+            onDownloadRequest(p);
+            break;
+        case code::kReadSlotChunk:
+            onSlotChunk(p);
+            break;
+        case code::kReadName:
+            onPresetName(p);
+            break;
+        case code::kWorkModeQuery:
+            OnWorkMode(p);
+            break;
+        case code::kPassSubmit:
+            onPasswordVerdict(p);
+            break;
+        case code::kLevel:
+            onLevels(p);
+            break;
+        default:
+            break;
     }
 }
 
@@ -399,7 +439,8 @@ void LDeviceSession::checkVerdict() {
                 CancelUnlock();
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
-
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -34,7 +33,7 @@ constexpr int kNone = 0, kRecall = 1, kStoreName = 2, kFactoryReset = 3, kSlotSe
 
 class LDeviceSession : public QObject, public LinkOwner {
     Q_OBJECT
-public:
+  public:
     enum class LinkKindTag { None, Serial, Usb, Net };
 
     LDeviceSession(LUnitControl& model, LDeviceScreen& screen, QObject* parent = nullptr);
@@ -145,11 +144,11 @@ public:
     void ReplyDispatch(const BSTM& packet);
     void LinkEvent(int code);
 
-Q_SIGNALS:
+  Q_SIGNALS:
     // The open link delivered a reply to the request in flight (any code).
     void replyHandled();
 
-private:
+  private:
     bool installLink(std::unique_ptr<LLink> link, LinkKindTag kind);
     void closeLink();
     void afterOpen(std::uint32_t replyTimeoutMs, int retryLimit);

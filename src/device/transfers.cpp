@@ -12,7 +12,9 @@ namespace {
 constexpr int kLastChunk = kChunkCount - 1;  // 10
 constexpr int kLastDownloadChunkSize = 19;   // image bytes 500..518
 
-std::uint8_t u8(int v) { return std::uint8_t(v); }
+std::uint8_t u8(int v) {
+    return std::uint8_t(v);
+}
 }  // namespace
 
 // ---------------------------------------------------------------- acknowledge continuation
@@ -55,7 +57,8 @@ void LDeviceSession::onAcknowledge() {
         case step::kDownloadHeader:
             sendNextDownloadSlot();
             break;
-        default: break;  // step::kLocked and anything else: the state is cleared
+        default:
+            break;  // step::kLocked and anything else: the state is cleared
     }
 }
 
@@ -65,7 +68,8 @@ void LDeviceSession::onSlotReport(const Bytes& p) {
     SendCommand(CM_MCS_CMD(u8(UnitId), code::kCurrentPreset), true);
     // A short report leaves the missing slots empty.
     for (int i = 0; i < kSlotCount; ++i)
-        model_.slotUsed[std::size_t(i)] = (std::size_t(i) < p.size() && p[std::size_t(i)] == 0xFF) ? 1 : 0;
+        model_.slotUsed[std::size_t(i)] =
+            (std::size_t(i) < p.size() && p[std::size_t(i)] == 0xFF) ? 1 : 0;
     lists_.resetUserRows();
     screen_.PresetNamesChanged();
     screen_.ProgressSetup("SID_UPLOAD_PARAMETER", kChunkCount);
@@ -217,8 +221,8 @@ const char* LDeviceSession::StartUnitUpload() {
     uploadProgress_ = 0;
     StopLevelPolling();
     SendCommand(CM_MCS_READ_EEPROM(u8(UnitId), 0, kUnitInfoSize), true);
-    screen_.ProgressSetup("SID_UPLOAD_PRESET",
-                          int(std::count_if(used.begin(), used.end(), [](Byte b) { return b != 0; })));
+    screen_.ProgressSetup("SID_UPLOAD_PRESET", int(std::count_if(used.begin(), used.end(),
+                                                                 [](Byte b) { return b != 0; })));
     screen_.ProgressPosition(0);
     screen_.ProgressShow(true);
     return nullptr;
@@ -293,7 +297,8 @@ void LDeviceSession::sendDownloadChunk(int chunk) {
     const int size = chunk < kLastChunk ? kChunkSize : kLastDownloadChunkSize;
     // Image byte i is record byte 1 + i.
     const Byte* data = rec.data() + 1 + kChunkSize * chunk;
-    SendCommand(CM_MCS_DOWNLOAD(u8(UnitId), u8(chunk), u8(rec[0] - 1), data, std::size_t(size)), true);
+    SendCommand(CM_MCS_DOWNLOAD(u8(UnitId), u8(chunk), u8(rec[0] - 1), data, std::size_t(size)),
+                true);
 }
 
 void LDeviceSession::sendNextDownloadSlot() {

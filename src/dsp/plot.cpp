@@ -160,7 +160,8 @@ void Plot::SumChannel(int channel) {
     if (phaseMode_) {
         for (double& v : sum.Response) v = WrapPhaseSum(v);
     }
-    drawer_.FFTDraw(sum.Response.data(), ResponseGrid::kPoints, kSumSlot, channelColour(channel), 0);
+    drawer_.FFTDraw(sum.Response.data(), ResponseGrid::kPoints, kSumSlot, channelColour(channel),
+                    0);
 }
 
 void Plot::ShowBlock(int slot, double y, int kind) {
@@ -184,17 +185,19 @@ void Plot::ShowBlockParameters(int typeIndex, int slot, double gainDb, double q,
 
 void Plot::ShowOverlay(int slot, Rgb colour) {
     if (!validSlot(slot)) return;
-    drawer_.FFTDraw(Section(slot).Response.data(), ResponseGrid::kPoints, slot,
-                    colour, 0);
+    drawer_.FFTDraw(Section(slot).Response.data(), ResponseGrid::kPoints, slot, colour, 0);
 }
 
-void Plot::HideOverlay(int slot) { drawer_.RemovePlot(slot); }
+void Plot::HideOverlay(int slot) {
+    drawer_.RemovePlot(slot);
+}
 
 void Plot::CopyResponse(int slot, const Plot& source, int sourceSlot) {
     if (!validSlot(slot)) return;
     writable(slot).Response = source.Section(sourceSlot).Response;
     fresh_[std::size_t(slot)] = false;
-    if (slot == kHighPassSlot || slot == kLowPassSlot) crossovers_[slot - kHighPassSlot].valid = false;
+    if (slot == kHighPassSlot || slot == kLowPassSlot)
+        crossovers_[slot - kHighPassSlot].valid = false;
 }
 
 const FilterSection& Plot::Section(int slot) const {

@@ -16,7 +16,7 @@
 namespace orv {
 
 class Plot {
-public:
+  public:
     static constexpr int kCount = 27;
     static constexpr int kHighPassSlot = 10;
     static constexpr int kLowPassSlot = 11;
@@ -61,7 +61,7 @@ public:
     const FilterSection& Section(int slot) const;
     PlotCanvas& Drawer() const { return drawer_; }
 
-private:
+  private:
     static bool validSlot(int slot) { return slot >= 0 && slot < kCount; }
     // The slot's own section, made (flat, in the plot's mode) when first written.
     FilterSection& writable(int slot);

@@ -16,7 +16,7 @@ struct SerialSettings {
 };
 
 class SerialTransport : public LinkTransport {
-public:
+  public:
     SerialTransport(SerialSettings s, std::function<TrafficLog*()> log,
                     std::shared_ptr<QString> openError)
         : settings_(std::move(s)), log_(std::move(log)), openError_(std::move(openError)) {}
@@ -49,7 +49,7 @@ public:
 
     void delivered(const Bytes& packet) override { logLine("COM R ", packet, false); }
 
-private:
+  private:
     // A read that fails is a port that has gone (an adapter pulled out, the far end of a
     // pseudo-terminal closed): waiting for the reply timeout would only hide it.
     static bool isFatal(QSerialPort::SerialPortError e) {
@@ -73,7 +73,9 @@ private:
 LCommProc::LCommProc(LinkOwner& owner, std::uint8_t unitId, const LinkTimings& timings)
     : LinkCore(owner, unitId, timings, LinkKind{false, 0}) {}
 
-LCommProc::~LCommProc() { Close(); }
+LCommProc::~LCommProc() {
+    Close();
+}
 
 bool LCommProc::Open(const QString& portName, qint32 baud, QSerialPort::DataBits dataBits,
                      QSerialPort::Parity parity, QSerialPort::StopBits stopBits) {
@@ -81,7 +83,8 @@ bool LCommProc::Open(const QString& portName, qint32 baud, QSerialPort::DataBits
     SerialSettings s{portName, baud, dataBits, parity, stopBits};
     openError_->clear();
     return openWorker([this, s, error = openError_] {
-        return std::make_unique<SerialTransport>(s, [this] { return activeLog(); }, error);
+        return std::make_unique<SerialTransport>(
+            s, [this] { return activeLog(); }, error);
     });
 }
 

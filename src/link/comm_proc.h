@@ -11,7 +11,7 @@
 namespace orv {
 
 class LCommProc : public LinkCore {
-public:
+  public:
     explicit LCommProc(LinkOwner& owner, std::uint8_t unitId = 1, const LinkTimings& timings = {});
     ~LCommProc() override;
 
@@ -28,7 +28,7 @@ public:
     // "Permission denied"); empty when it opened or failed before trying the port.
     QString OpenError() const { return *openError_; }
 
-private:
+  private:
     // Written by the link's worker before it reports the start, read after Open has that report.
     std::shared_ptr<QString> openError_ = std::make_shared<QString>();
 };

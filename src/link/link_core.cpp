@@ -1,11 +1,10 @@
 #include "link/link_core.h"
 
-#include <condition_variable>
-#include <limits>
-
 #include <QMetaObject>
 #include <QObject>
 #include <QTimer>
+#include <condition_variable>
+#include <limits>
 
 #include "link/link_worker.h"
 #include "link/traffic_log.h"
@@ -28,7 +27,9 @@ struct Handover {
 namespace {
 constexpr std::size_t kCodeAt = 5, kSenderAt = 2, kAddresseeAt = 3;
 
-std::uint8_t byteAt(const Bytes& b, std::size_t i) { return i < b.size() ? b[i] : 0; }
+std::uint8_t byteAt(const Bytes& b, std::size_t i) {
+    return i < b.size() ? b[i] : 0;
+}
 }  // namespace
 
 LinkCore::LinkCore(LinkOwner& owner, std::uint8_t unitId, const LinkTimings& timings,
@@ -88,7 +89,8 @@ void LinkCore::Close() {
     pollTimer_->stop();
     if (thread_) {
         stopWorker();
-        if (!thread_->wait(QDeadlineTimer(timings_.closeWaitMs))) notify(linkevent::kCloseTimeout, 0);
+        if (!thread_->wait(QDeadlineTimer(timings_.closeWaitMs)))
+            notify(linkevent::kCloseTimeout, 0);
     }
     open_.store(false);
     std::lock_guard lk(mutex_);
@@ -133,8 +135,10 @@ void LinkCore::sendNextLocked() {
     BSTM next = std::move(queue_.front());
     queue_.pop_front();
     if (mergeMark_) {
-        if (*mergeMark_ == 0) mergeMark_.reset();
-        else --*mergeMark_;
+        if (*mergeMark_ == 0)
+            mergeMark_.reset();
+        else
+            --*mergeMark_;
     }
     sendFrameLocked(next);
 }
@@ -148,11 +152,21 @@ void LinkCore::idlePoll() {
     Enqueue(LCmd(unitId_.load(), code::kPoll).ToBytes(1), false);
 }
 
-void LinkCore::SetReplyTimeout(std::uint32_t ms) { replyTimeoutMs_.store(ms); }
-std::uint32_t LinkCore::ReplyTimeout() const { return replyTimeoutMs_.load(); }
-void LinkCore::SetUnitId(std::uint8_t id) { unitId_.store(id); }
-void LinkCore::SetTrafficLog(TrafficLog* log) { log_.store(log); }
-bool LinkCore::isOpen() const { return open_.load(); }
+void LinkCore::SetReplyTimeout(std::uint32_t ms) {
+    replyTimeoutMs_.store(ms);
+}
+std::uint32_t LinkCore::ReplyTimeout() const {
+    return replyTimeoutMs_.load();
+}
+void LinkCore::SetUnitId(std::uint8_t id) {
+    unitId_.store(id);
+}
+void LinkCore::SetTrafficLog(TrafficLog* log) {
+    log_.store(log);
+}
+bool LinkCore::isOpen() const {
+    return open_.load();
+}
 
 bool LinkCore::IsBusy() const {
     std::lock_guard lk(mutex_);
@@ -257,11 +271,10 @@ void LinkCore::workerReceived(LinkWorker& worker, const Bytes& bytes) {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::steady_clock::now() - sendTime_)
                                  .count();
-        const std::uint32_t ms =
-            elapsed < 0 ? 0
-            : elapsed > std::numeric_limits<std::uint32_t>::max()
-                ? std::numeric_limits<std::uint32_t>::max()
-                : std::uint32_t(elapsed);
+        const std::uint32_t ms = elapsed < 0 ? 0
+                                 : elapsed > std::numeric_limits<std::uint32_t>::max()
+                                     ? std::numeric_limits<std::uint32_t>::max()
+                                     : std::uint32_t(elapsed);
         worker.transport().delivered(packet);
         lk.unlock();
         if (!handOver(packet, ms)) return;  // closing: nothing more is sent

@@ -36,7 +36,7 @@ struct LinkKind {
 };
 
 class LinkCore : public LLink {
-public:
+  public:
     LinkCore(LinkOwner& owner, std::uint8_t unitId, const LinkTimings& timings,
              const LinkKind& kind);
     ~LinkCore() override;
@@ -53,7 +53,7 @@ public:
     std::uint32_t ReplyTimeout() const;
     std::uint8_t LastCode() const;
 
-protected:
+  protected:
     using TransportFactory = std::function<std::unique_ptr<LinkTransport>()>;
 
     // Starts the poll timer and the worker thread, which builds its transport with `factory`.
@@ -73,7 +73,7 @@ protected:
     // The link lock, for state a kind shares between its threads.
     std::mutex& linkLock() const { return mutex_; }
 
-private:
+  private:
     friend class LinkWorker;
     friend class LinkThread;
 
