@@ -142,10 +142,7 @@ void TfmMain::createPlots() {
     for (int out = 0; out < 6; ++out) {
         OutputPage* page = outputs_[std::size_t(out)];
         page->setPlot(plots_[std::size_t(out)].get());
-        page->curveChanged = [this](int o) {
-            dirtyCurves_ |= 1u << o;
-            if (!tmEqCurve_.isActive()) tmEqCurve_.start();
-        };
+        page->curveChanged = [this](int o) { markCurveDirty(o); };
         page->askEqReset = [this](int ch) {
             dialogs_->peqReset->ask(ch, [this](int c) { outputs_[std::size_t(c - 2)]->resetEq(); });
         };

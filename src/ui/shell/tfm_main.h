@@ -128,6 +128,8 @@ class TfmMain : public QMainWindow, public LDeviceScreen {
     void showEverywhere(ParamKind kind, const std::vector<int>& channels);
     // Recomputes an output's curve from the model, and its copy on the Gain page's overview.
     void loadCurve(int out);
+    // Output `out`'s curve is recomputed once the events of this burst are handled.
+    void markCurveDirty(int out);
     void redrawDirtyCurves();
     // Curve copies (curve_overlays.cpp).
     void markCurveChanged(int ch);

@@ -73,8 +73,12 @@ void TfmMain::ParamEdited(const ParamEdit& e, const std::vector<int>& channels) 
     if (e.kind == ParamKind::ChannelName) showLinks();  // the page buttons' hints
     if (!changesCurve(e.kind)) return;
     for (int ch : channels)
-        if (isOutput(ch)) dirtyCurves_ |= 1u << (ch - 2);
-    if (dirtyCurves_ && !tmEqCurve_.isActive()) tmEqCurve_.start();
+        if (isOutput(ch)) markCurveDirty(ch - 2);
+}
+
+void TfmMain::markCurveDirty(int out) {
+    dirtyCurves_ |= 1u << out;
+    if (!tmEqCurve_.isActive()) tmEqCurve_.start();
 }
 
 void TfmMain::redrawDirtyCurves() {
