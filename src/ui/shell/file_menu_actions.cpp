@@ -81,8 +81,8 @@ void FileMenuActions::openPresetChosen(const QString& path) {
         main_.ShowInformation("SID_INFO_ERROR_FILE", nullptr);
         return;
     }
+    // The session refreshes the screen once the file is in the model.
     main_.session().SendPresetFile(body);
-    main_.RefreshFromModel();
 }
 
 void FileMenuActions::Upload() {

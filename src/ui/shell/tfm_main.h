@@ -72,6 +72,8 @@ class TfmMain : public QMainWindow, public LDeviceScreen {
     void rzbMenuLinkClick();
     // Every control from the model, and the preset bar.
     void RefreshFromModel();
+    // How many whole-screen refreshes have run: each event that replaces the model runs one.
+    int RefreshCount() const { return refreshCount_; }
     // Page-button captions and hints (the names), overlay buttons and the link window, from the
     // link masks and names.
     void showLinks();
@@ -169,6 +171,7 @@ class TfmMain : public QMainWindow, public LDeviceScreen {
     // Output curves waiting to be recomputed (bit per output): a burst of edits costs one
     // computation, made by the short single-shot timer after the burst's events.
     unsigned dirtyCurves_ = 0;
+    int refreshCount_ = 0;
     // Per output plot and the overview (index 6): bit c set while the copy of channel c's curve
     // there is older than the curve itself.
     std::array<unsigned, 7> staleCopies_{};

@@ -17,6 +17,7 @@
 #include "ui/dialogs/network_dialog.h"
 #include "ui/dialogs/process_window.h"
 #include "ui/dialogs/test_tone_dialog.h"
+#include "ui/editors/band_editor.h"
 #include "ui/editors/comp_page.h"
 #include "ui/editors/gain_page.h"
 #include "ui/editors/output_page.h"
@@ -33,12 +34,14 @@
 namespace orv {
 
 void TfmMain::RefreshFromModel() {
+    ++refreshCount_;
+    // No band stays selected across a new model: the editor would show a band of the old one.
+    for (OutputPage* page : outputs_) page->bands().clearSelection();
     // Setting controls raises no edits (they are set under signal blockers); the flag keeps
     // anything that still slips through from reaching the unit.
     const bool wasSuppressed = session_.SuppressSend;
     session_.SuppressSend = true;
-    const int preset = session_.CurrentPreset;
-    presetBar_->showPreset(preset, fromUnitText(model_.live.presetName()).left(14));
+    PresetChanged();
     std::vector<int> all;
     for (int ch = 0; ch < kChannelCount; ++ch) all.push_back(ch);
     for (int k = 0; k <= int(ParamKind::TestTone); ++k) showEverywhere(ParamKind(k), all);
@@ -49,10 +52,12 @@ void TfmMain::RefreshFromModel() {
         loadCurve(out);
     }
     dirtyCurves_ = 0;
-    refreshShownCopies();
     showLinks();
     // After start-up a refresh shows Out1's compressor curve.
     if (!StartingUp) comp_->drawDisplay(2);
+    // Every output page starts on its first band, drawn with its box.
+    for (OutputPage* page : outputs_) page->bands().selectBand(0);
+    refreshShownCopies();
     session_.SuppressSend = wasSuppressed;
 }
 
@@ -128,8 +133,10 @@ void TfmMain::ShowInformation(const char* sidKey, std::function<void()> closed) 
 void TfmMain::ModelReplaced() {
     RefreshFromModel();
 }
+// Only the running preset's number and name: where the model changed as well, ModelReplaced
+// has refreshed the whole screen already.
 void TfmMain::PresetChanged() {
-    RefreshFromModel();
+    presetBar_->showPreset(session_.CurrentPreset, fromUnitText(model_.live.presetName()).left(14));
 }
 void TfmMain::PresetNamesChanged() {}
 

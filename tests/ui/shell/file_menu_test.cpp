@@ -27,12 +27,7 @@ struct FileMenu : ::testing::Test {
     QTemporaryDir dir;
     FileMenuActions* files() { return w.findChild<FileMenuActions*>(); }
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-    // Answers the open file dialog `d` with `file`.
-    static void choose(QFileDialog* d, const QString& file) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return d->isVisible(); }));
-        d->selectFile(file);
-        static_cast<QDialog*>(d)->done(QDialog::Accepted);
-    }
+    static void choose(QFileDialog* d, const QString& file) { chooseFile(d, file); }
     QString shownMessage() {
         TfmInformation* info = w.dialogs().information;
         if (!QTest::qWaitFor([&] { return info->isVisible(); }, 2000)) return {};

@@ -1,10 +1,11 @@
-// The link and preset windows on line against the unit simulator: store U01 "Bass", recall F00,
-// link Out1 and Out2 and move Out1's gain; a fresh connection then reads from the unit what the
-// window shows.
+// The link, copy and preset windows on line against the unit simulator: store U01 "Bass", recall
+// F00 and U30, copy InA onto InB, link Out1 and Out2 and move Out1's gain; a fresh connection
+// then reads from the unit what the window shows.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include "link/link.h"
 #include "shell_fixture.h"
 #include "support/sim_process.h"
+#include "ui/dialogs/copy_dialog.h"
 #include "ui/dialogs/link_select_dialog.h"
 #include "ui/dialogs/preset_dialogs.h"
 #include "ui/dialogs/process_window.h"
@@ -59,6 +61,28 @@ TEST(ShellOnLine, StoreRecallAndLinkEndHeldByTheUnit) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return settled(w); }, 10000));
     EXPECT_EQ(w.presetBar()->numberLabel()->text(), "F00");
     EXPECT_EQ(w.session().CurrentPreset, 0);
+
+    // Recall U30, the last slot: one refresh shows what the unit loaded.
+    const int refreshes = w.RefreshCount();
+    QTest::mouseClick(w.presetBar()->recallButton(), Qt::LeftButton);
+    w.dialogs().recallPreset->choose(30);
+    QTest::mouseClick(name.okButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(w); }, 10000));
+    EXPECT_EQ(w.presetBar()->numberLabel()->text(), "U30");
+    EXPECT_EQ(w.RefreshCount(), refreshes + 1);
+
+    // Copy InA onto InB after InA's gain moved: the unit copies, the screen shows InB's new gain.
+    child<QSlider>(&w, "isGainBackupInA")->setValue(-80);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(w); }, 10000));
+    w.menu().copy->trigger();
+    TfmCopy& copy = *w.dialogs().copy;
+    copy.inSource()->setCurrentIndex(0);
+    copy.inDestination()->setCurrentIndex(1);
+    QTest::mouseClick(copy.inCopyButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(w); }, 10000));
+    EXPECT_EQ(w.model().gain(1), w.model().gain(0));
+    EXPECT_EQ(child<QSlider>(&w, "isGainBackupInB")->value(), -80);
+    QTest::mouseClick(copy.exitButton(), Qt::LeftButton);
 
     // Out2 follows Out1; Out1's gain then moves both.
     w.menu().link->trigger();

@@ -1,7 +1,11 @@
 #pragma once
 // A main window for tests: no scan at start, no USB watch, no serial ports unless given.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
 #include <QTest>
 #include <memory>
 
@@ -21,6 +25,13 @@ inline StartOptions quietOptions(QStringList ports = {}) {
 template <typename T>
 T* child(QObject* root, const char* name) {
     return root->findChild<T*>(QString::fromLatin1(name));
+}
+
+// Answers the file dialog `d`, once it shows, with `file`.
+inline void chooseFile(QFileDialog* d, const QString& file) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->isVisible(); }));
+    d->selectFile(file);
+    static_cast<QDialog*>(d)->done(QDialog::Accepted);
 }
 
 struct ShellWindow {
