@@ -252,6 +252,11 @@ TEST_F(RefreshTest, FactoryDefaultsShowTheirValuesAndTheFirstBandOfEveryOutput) 
         EXPECT_TRUE(page->bands().bandButton(0)->isChecked());
         EXPECT_EQ(page->bandTable()->GetNowIndex(), 0);
     }
+    // Routing bits beyond the two inputs press neither button.
+    w.model().setMatrix(2, 0x0004);
+    w.RefreshFromModel();
+    for (const char* button : {"rzbAMatrixOut1", "rzbBMatrixOut1"})
+        EXPECT_FALSE(child<QAbstractButton>(&w, button)->isChecked()) << button;
 }
 
 }  // namespace
