@@ -106,7 +106,8 @@ void LinkCore::Enqueue(const BSTM& packet, bool forceAppend) {
     if (busy_) {
         if (forceAppend) {
             queue_.push_back(packet);
-        } else if (mergeMark_ && packetCode == lastCode_) {
+        } else if (mergeMark_ && packetCode == lastCode_ &&
+                   sameTarget(queue_[*mergeMark_], packet)) {
             queue_[*mergeMark_] = packet;  // replaced where it stands
         } else {
             queue_.push_back(packet);

@@ -1,11 +1,14 @@
 #include "protocol/commands.h"
 
+#include <algorithm>
+
 namespace orv {
 
 namespace {
 // Appends exactly `width` bytes of `text`, padding with `pad`.
 void appendFixed(Bytes& out, std::string_view text, std::size_t width, std::uint8_t pad) {
-    for (std::size_t i = 0; i < width; ++i) out.push_back(i < text.size() ? std::uint8_t(text[i]) : pad);
+    for (std::size_t i = 0; i < width; ++i)
+        out.push_back(i < text.size() ? std::uint8_t(text[i]) : pad);
 }
 }  // namespace
 
@@ -108,15 +111,14 @@ CM_MCS_WORK_MODE::CM_MCS_WORK_MODE(std::uint8_t unit, std::uint8_t source, std::
     add(sineIndex);
 }
 
-CM_MCS_READ_EEPROM::CM_MCS_READ_EEPROM(std::uint8_t unit, std::uint16_t address,
-                                       std::uint8_t count)
+CM_MCS_READ_EEPROM::CM_MCS_READ_EEPROM(std::uint8_t unit, std::uint16_t address, std::uint8_t count)
     : LCmd(unit, code::kReadEeprom) {
     addWord(address);
     add(count);
 }
 
-CM_MCS_WRITE_EEPROM::CM_MCS_WRITE_EEPROM(std::uint8_t unit, std::uint16_t address,
-                                         const Byte* data, std::uint8_t count)
+CM_MCS_WRITE_EEPROM::CM_MCS_WRITE_EEPROM(std::uint8_t unit, std::uint16_t address, const Byte* data,
+                                         std::uint8_t count)
     : LCmd(unit, code::kWriteEeprom) {
     addWord(address);
     add(count);
@@ -153,6 +155,40 @@ CM_MCS_CMD::CM_MCS_CMD(std::uint8_t unit, std::uint8_t c, std::uint8_t b0, std::
     : LCmd(unit, c) {
     add(b0);
     add(b1);
+}
+
+namespace {
+// Leading payload bytes that name what a command sets.
+std::size_t targetBytes(std::uint8_t c) {
+    switch (c) {
+        case code::kPeq:
+            return 2;  // channel, band
+        case code::kComp:
+        case code::kLowPass:
+        case code::kHighPass:
+        case code::kGain:
+        case code::kMute:
+        case code::kPolarity:
+        case code::kDelay:
+        case code::kMatrix:
+        case code::kLinkMask:
+        case code::kEqBypass:
+        case code::kChannelName:
+        case code::kGate:
+            return 1;  // channel
+        default:
+            return 0;
+    }
+}
+}  // namespace
+
+bool sameTarget(const BSTM& a, const BSTM& b) {
+    constexpr std::size_t kCodeAt = 5, kPayloadAt = 6;
+    if (a.size() <= kCodeAt || b.size() <= kCodeAt || a[kCodeAt] != b[kCodeAt]) return false;
+    const std::size_t end = kPayloadAt + targetBytes(a[kCodeAt]);
+    if (a.size() < end || b.size() < end) return false;
+    return std::equal(a.begin() + kPayloadAt, a.begin() + std::ptrdiff_t(end),
+                      b.begin() + kPayloadAt);
 }
 
 }  // namespace orv

@@ -134,4 +134,9 @@ struct CM_MCS_CMD : LCmd {
     CM_MCS_CMD(std::uint8_t unit, std::uint8_t c, std::uint8_t b0, std::uint8_t b1);
 };
 
+// Two framed packets set the same thing on the unit: the same command for the same channel (and,
+// for a PEQ band, the same band). Only such a packet may replace a waiting one: values of other
+// channels or bands must all arrive.
+bool sameTarget(const BSTM& a, const BSTM& b);
+
 }  // namespace orv

@@ -16,6 +16,12 @@ struct Step {
     bool forceAppend;
 };
 
+BSTM bandPacket(std::uint8_t band, std::uint16_t gain) {
+    PeqBand b;
+    b.gain = gain;
+    return CM_MCS_PEQ(1, 2, band, b, false).ToBytes(1);
+}
+
 struct MergeCase {
     const char* name;
     std::vector<Step> whileBusy;
@@ -41,7 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {{gainPacket(10), false}, {gainPacket(20), false}, {gainPacket(30), false}},
                   {gainPacket(30)}},
         MergeCase{"ForcedNameBetweenGainsIsKept",
-                  {{gainPacket(10), false}, {namePacket("KICK"), true}, {gainPacket(20), false},
+                  {{gainPacket(10), false},
+                   {namePacket("KICK"), true},
+                   {gainPacket(20), false},
                    {gainPacket(30), false}},
                   {gainPacket(10), namePacket("KICK"), gainPacket(30)}},
         MergeCase{"GainMuteGainGivesThree",
@@ -51,6 +59,18 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"ForcedGainLeavesTheMarkOnTheEarlierGain",
                   {{gainPacket(10), false}, {gainPacket(20), true}, {gainPacket(30), false}},
                   {gainPacket(30), gainPacket(20)}},
+        // Only a value for the same channel (and band) replaces a waiting one: the last value of
+        // each channel and band reaches the unit.
+        MergeCase{
+            "GainsOfTwoChannelsEachKeepTheirLast",
+            {{gainPacket(10, 2), false}, {gainPacket(20, 3), false}, {gainPacket(30, 3), false}},
+            {gainPacket(10, 2), gainPacket(30, 3)}},
+        MergeCase{"BandsOfOneOutputAllQueue",
+                  {{bandPacket(0, 10), false},
+                   {bandPacket(1, 20), false},
+                   {bandPacket(1, 30), false},
+                   {bandPacket(2, 40), false}},
+                  {bandPacket(0, 10), bandPacket(1, 30), bandPacket(2, 40)}},
         MergeCase{"ForcedPacketsAllQueue",
                   {{gainPacket(10), true}, {gainPacket(20), true}},
                   {gainPacket(10), gainPacket(20)}}),
@@ -94,9 +114,8 @@ TEST(LinkCore, RepliesAreDeliveredInOrderAndEachReleasesTheNextPacket) {
     for (const auto& w : link.writes.all()) sent.push_back(w.packet);
     EXPECT_EQ(sent, (std::vector<BSTM>{identifyPacket(), gainPacket(5),
                                        LCmd(1, code::kVersion).ToBytes(1)}));
-    EXPECT_EQ(owner.replies,
-              (std::vector<BSTM>{reply, replyPacket(code::kAck),
-                                 replyPacket(code::kVersion, {'2', '*', '6'})}));
+    EXPECT_EQ(owner.replies, (std::vector<BSTM>{reply, replyPacket(code::kAck),
+                                                replyPacket(code::kVersion, {'2', '*', '6'})}));
     EXPECT_TRUE(waitUntil([&] { return !link.IsBusy(); }));  // the queue ran empty
     EXPECT_TRUE(owner.events.empty());
 }
@@ -151,12 +170,12 @@ TEST_P(RetryAndTimeout, UnansweredPacket) {
     EXPECT_TRUE(link.IsBusy());  // an unanswered packet keeps the link busy
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Link, RetryAndTimeout,
-    ::testing::Values(RetryCase{"NoRetries", 0, 0, 0, 1}, RetryCase{"TwoRetries", 2, 0, 0, 3},
-                      RetryCase{"FreeResendsDoNotCount", 1, 2, 0, 4},
-                      RetryCase{"ExtraWaitsSendNothing", 1, 0, 5, 2}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Link, RetryAndTimeout,
+                         ::testing::Values(RetryCase{"NoRetries", 0, 0, 0, 1},
+                                           RetryCase{"TwoRetries", 2, 0, 0, 3},
+                                           RetryCase{"FreeResendsDoNotCount", 1, 2, 0, 4},
+                                           RetryCase{"ExtraWaitsSendNothing", 1, 0, 5, 2}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // A reply does not clear the pending packet: with RetryLimit 1 the last packet goes out once
 // more, then the timeout is reported.
@@ -290,12 +309,18 @@ BSTM oddChecksum(BSTM p) {
     p.back() ^= 0x01;
     return p;
 }
-BSTM chunkRequest(std::uint8_t c) { return CM_MCS_CMD(1, code::kReadLiveChunk, c).ToBytes(1); }
-BSTM chunkReply(std::uint8_t c) { return replyPacket(code::kLiveChunkReply, {c, 7, 7, 7}); }
+BSTM chunkRequest(std::uint8_t c) {
+    return CM_MCS_CMD(1, code::kReadLiveChunk, c).ToBytes(1);
+}
+BSTM chunkReply(std::uint8_t c) {
+    return replyPacket(code::kLiveChunkReply, {c, 7, 7, 7});
+}
 const BSTM kVersionRequest = LCmd(1, code::kVersion).ToBytes(1);
 const BSTM kVersionReply = replyPacket(code::kVersion, {'2', '*', '6'});
 
-void PrintTo(const ReceiptCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReceiptCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Receipt : public ::testing::TestWithParam<ReceiptCase> {};
 
@@ -357,13 +382,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {kVersionRequest, {oddChecksum(kVersionReply)}, 1}},
                     1},
         // Noise on the first reply: asked again, and checking goes on.
-        ReceiptCase{"NoiseOnTheFirstReplyDoesNotTurnTheCheckOff",
-                    {{identifyPacket(),
-                      {flipped(replyPacket(code::kIdentify), 5, 0x40), replyPacket(code::kIdentify)},
-                      2},
-                     {kVersionRequest, {kVersionReply}, 1},
-                     {chunkRequest(1), {oddChecksum(chunkReply(1)), chunkReply(1)}, 2}},
-                    0}),
+        ReceiptCase{
+            "NoiseOnTheFirstReplyDoesNotTurnTheCheckOff",
+            {{identifyPacket(),
+              {flipped(replyPacket(code::kIdentify), 5, 0x40), replyPacket(code::kIdentify)},
+              2},
+             {kVersionRequest, {kVersionReply}, 1},
+             {chunkRequest(1), {oddChecksum(chunkReply(1)), chunkReply(1)}, 2}},
+            0}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(LinkCore, ElapsedTimeIsMeasuredFromTheSend) {
