@@ -11,6 +11,7 @@
 #include "dsp/cookbook.h"
 #include "dsp/plot.h"
 #include "dsp/plot_canvas.h"
+#include "model/peq_entry.h"
 #include "model/scales.h"
 
 namespace orv {
@@ -19,7 +20,6 @@ namespace {
 
 using Curve = std::array<double, ResponseGrid::kPoints>;
 constexpr double kFs = ResponseGrid::kSampleRateHz;
-constexpr int kShelfCutQStepMax = 35;  // Q 3.0: the most a shelf or cut takes
 // Slope entries whose single 12 dB section can stand for a list's second-order pass.
 constexpr int kButter12 = 3, kBessel12 = 4, kLinkwitz12 = 5;
 // Bessel-12's corner lies below (low-pass) or above (high-pass) the natural frequency of its
@@ -159,7 +159,7 @@ class Estimator {
             e_.band.gain = std::uint16_t(scales::bandGainToStep(0));
         }
         double hz = f_.freqHz, q = f_.q;
-        int qMax = scales::kQStepMax;
+        const int qMax = peq::qPosMaxOfType(e_.band.type);
         switch (f_.type) {
             case ListFilterType::Peak:
                 q *= std::pow(10.0, gain / 40.0);
@@ -173,8 +173,6 @@ class Estimator {
             default:
                 break;
         }
-        if (f_.type != ListFilterType::Peak && f_.type != ListFilterType::Allpass2)
-            qMax = kShelfCutQStepMax;
         int fs = scales::hzToStep(f_.freqHz >= kFs / 2 ? 1e9 : hz);
         std::string where = scales::format("Fc %g Hz", f_.freqHz);
         if (std::fabs(hz - f_.freqHz) > 0.05 * f_.freqHz)
@@ -297,10 +295,7 @@ EqImport ImportFilterList(const FilterList& list, int output, bool clamp) {
         if (pass) sideSeen[highPass ? 0 : 1] = true;
         std::optional<Fit> band;
         if (est.error.empty())
-            band = fitBand(est.band, target, f.hasGain(),
-                           f.type == ListFilterType::Peak || f.type == ListFilterType::Allpass2
-                               ? scales::kQStepMax
-                               : kShelfCutQStepMax);
+            band = fitBand(est.band, target, f.hasGain(), peq::qPosMaxOfType(est.band.type));
         // The crossover frees a band: it wins when it draws the filter about as well.
         const double kCrossoverSlackDb = 0.02;
         const bool useCross = cross && cross->sq < std::numeric_limits<double>::infinity() &&

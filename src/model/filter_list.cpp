@@ -240,8 +240,10 @@ std::string FormatListFilter(int number, const ListFilter& f) {
     const bool plain = pass && std::fabs(f.q - kButterworthQ) < 1e-9;
     const char* token =
         plain ? (f.type == ListFilterType::LowPass ? "LP" : "HP") : ListTypeToken(f.type);
-    std::string s = scales::format("Filter %2d: %-3s %-4s Fc %7.1f Hz", number, f.on ? "ON" : "OFF",
-                                   token, f.freqHz);
+    // Low frequencies with one more decimal: a steep pass would show the rounding.
+    std::string s = scales::format(
+        f.freqHz < 100 ? "Filter %2d: %-3s %-4s Fc %7.2f Hz" : "Filter %2d: %-3s %-4s Fc %7.1f Hz",
+        number, f.on ? "ON" : "OFF", token, f.freqHz);
     if (f.hasGain()) s += scales::format("  Gain %5.1f dB", f.gainDb);
     if (f.type != ListFilterType::Allpass1 && !plain) s += scales::format("  Q %.4g", f.q);
     return s;

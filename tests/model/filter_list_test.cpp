@@ -103,7 +103,7 @@ TEST(FilterList, WrittenLinesReadBack) {
     };
     EXPECT_EQ(FormatListFilter(1, filters[0]),
               "Filter  1: ON  PK   Fc  1000.0 Hz  Gain  -3.0 dB  Q 1.414");
-    EXPECT_EQ(FormatListFilter(3, filters[2]), "Filter  3: ON  HP   Fc    80.6 Hz");
+    EXPECT_EQ(FormatListFilter(3, filters[2]), "Filter  3: ON  HP   Fc   80.60 Hz");
     std::string text = FormatPreamp(-2.5) + "\n";
     for (int i = 0; i < 5; ++i) text += FormatListFilter(i + 1, filters[i]) + "\n";
     const FilterListParse p = ParseFilterList(text);
