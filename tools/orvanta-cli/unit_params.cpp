@@ -118,12 +118,6 @@ std::optional<bool> onOff(const std::string& v) {
     return std::nullopt;
 }
 
-std::string trimmed(std::string s) {
-    s.erase(0, s.find_first_not_of(' '));
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-
 // The channel gain in dB: a number with an optional "dB", -60 to +12.
 std::optional<int> gainStep(const std::string& v) {
     std::string t = v;
@@ -160,7 +154,8 @@ bool bandParts(const std::string& v, Setting& s, std::string& why) {
             if (!(s.q = peq::qEntryPos(token.substr(1))))
                 return why = "\"" + token + "\" is not a Q", false;
         } else if (endsWith(l, "db")) {
-            const auto pos = peq::gainEntryPos(token);
+            // The band table shows no plus sign, but a boost is often written with one.
+            const auto pos = peq::gainEntryPos(token.starts_with('+') ? token.substr(1) : token);
             if (!pos) return why = "\"" + token + "\" is not a gain", false;
             s.gain = *pos + scales::bandGainToStep(0);
         } else if (endsWith(l, "hz") || endsWith(l, "k")) {
@@ -188,7 +183,7 @@ bool crossoverParts(const std::string& v, Setting& s, std::string& why) {
         }
         bool slope = false;
         for (int code = 1; code <= scales::kSlopeCount; ++code)
-            if (u == scales::slopeName(code)) {
+            if (u == upper(scales::slopeName(code))) {
                 s.slope = code;
                 slope = true;
             }
@@ -478,9 +473,10 @@ std::string paramText(const ParamName& p, const LUnitControl& unit) {
         case Param::CompKnee:
             return kneeText(step);
         case Param::Delay: {
-            std::string t = delayText(clampStep(step, 0, kDelayMaxSamples), 0);
-            t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
-            return t;
+            // The page's three decimals do not always type back to the same sample (the typed
+            // value is cut, not rounded): four decimals, a little above the sample, always do.
+            const int samples = clampStep(step, 0, kDelayMaxSamples);
+            return format("%.4fms", (samples + 0.005) / kSamplesPerMs);
         }
         case Param::HighPass:
         case Param::LowPass: {
@@ -493,11 +489,11 @@ std::string paramText(const ParamName& p, const LUnitControl& unit) {
         }
         case Param::Band: {
             const PeqBand b = unit.band(ch, p.band);
-            std::string t =
-                std::string(typeToken(b.type)) + " " +
-                freqStepText(clampStep(b.freq, 0, kFreqStepMax)) + " " +
-                trimmed(eqPageGainText(bandGainDb(clampStep(b.gain, 0, kBandGainStepMax)))) +
-                format(" Q%.2f", qFromStep(b.q));
+            // The band table's field texts, which its typed-entry rules read back.
+            std::string t = std::string(typeToken(b.type)) + " " +
+                            peq::freqPosText(b.freq - peq::kFreqIndexOffset) + " " +
+                            peq::gainPosText(b.gain - bandGainToStep(0)) + " Q" +
+                            peq::qPosText(b.q);
             if (unit.bandBypassed(ch, p.band)) t += " bypass";
             return t;
         }
