@@ -1,9 +1,5 @@
 #include "preset_command.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
 #include "channel_response.h"
 #include "dsp/eq_import.h"
 #include "model/file_codec.h"
@@ -16,23 +12,21 @@ namespace orv::cli {
 namespace {
 
 // Filter lists are a few kilobytes; anything far larger is not one.
-constexpr std::streamsize kFilterListMaxBytes = 1 << 20;
+constexpr std::size_t kFilterListMaxBytes = 1 << 20;
 
 bool readText(const std::string& path, std::string& text, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+    Bytes file;
+    std::uintmax_t size = 0;
+    std::string reason;
+    if (!readFileStart(path, kFilterListMaxBytes + 1, file, size, reason)) {
+        error = path + ": " + reason;
         return false;
     }
-    text.assign(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    if (std::streamsize(text.size()) > kFilterListMaxBytes) {
+    if (size > kFilterListMaxBytes) {
         error = path + ": too large for a filter list";
         return false;
     }
+    text.assign(file.begin(), file.end());
     return true;
 }
 
