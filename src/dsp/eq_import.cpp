@@ -370,6 +370,8 @@ EqImport ImportFilterList(const FilterList& list, int output, bool clamp) {
     for (int b = int(bands.size()); b < kBandCount; ++b)
         bands.push_back(ParamEdit::bandOf(ch, b, FactoryDefaults().output(output).band(b), false));
     r.edits.insert(r.edits.begin(), bands.begin(), bands.end());
+    // Seven band edits in a row share one command code: none may replace another on its way.
+    for (ParamEdit& e : r.edits) e.queued = true;
 
     r.maxErrorDb = maxDifference(listSum, unitSum);
     r.rmsErrorDb = rmsOf(squares(listSum, unitSum));

@@ -32,7 +32,8 @@ struct EqImport {
     bool ok = false;
     std::string error;  // "line N: ..." when !ok; nothing is to be changed then
     // The output's seven bands (unused ones as the factory's flat bands), the crossover sides
-    // the list sets, and the gain when it has a preamp; channel 2..7.
+    // the list sets, and the gain when it has a preamp; channel 2..7. Each edit is queued: all
+    // of them reach the unit.
     std::vector<ParamEdit> edits;
     std::vector<EqPlacement> placements;
     // The list as written against the unit's settings, 20 Hz to 20 kHz.

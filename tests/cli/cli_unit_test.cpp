@@ -288,24 +288,34 @@ TEST(UnitSet, ALinkedOutputSendsOneCommandAndTheUnitHoldsBoth) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 
     r = runCli(QStringList{"unit", "set", "--verbose"} + connectionArgs(unit, false) +
-               QStringList{"out3.gain=-3.5dB", "out3.eq2=PK 1000Hz -3dB Q1.41"});
+               QStringList{"out3.gain=-3.5dB", "out3.eq2=PK 1000Hz -3dB Q1.41", "out3.eq3=-2dB",
+                           "out3.eq4=bypass"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out,
               "out3.gain=-3.5dB (linked: Out4 too)\n"
               "out3.eq2=PK 1.00KHz -3dB Q1.40 (linked: Out4 too)\n"
-              "sent 2 commands\n");
+              "out3.eq3=PK 300.8Hz -2dB Q1.70 (linked: Out4 too)\n"
+              "out3.eq4=PK 812.3Hz 0dB Q1.70 bypass (linked: Out4 too)\n"
+              "sent 4 commands\n");
     const ParamEdit gain = ParamEdit::gain(4, 245);
     const ParamEdit band = ParamEdit::bandOf(4, 1, PeqBand{90, 170, 22, 0}, false);
+    // Three band commands in a row: none replaced another while it waited.
+    const ParamEdit band3 = ParamEdit::bandOf(4, 2, PeqBand{100, 118, 25, 0}, false);
+    const ParamEdit band4 = ParamEdit::bandOf(4, 3, PeqBand{120, 161, 25, 0}, true);
     const std::vector<Bytes> sent = parameterPackets(r.err);
-    ASSERT_EQ(sent.size(), 2u) << r.err.toStdString();
+    ASSERT_EQ(sent.size(), 4u) << r.err.toStdString();
     EXPECT_EQ(sent[0], commandFor(1, gain)->record.ToBytes(1));
     EXPECT_EQ(sent[1], commandFor(1, band)->record.ToBytes(1));
+    EXPECT_EQ(sent[2], commandFor(1, band3)->record.ToBytes(1));
+    EXPECT_EQ(sent[3], commandFor(1, band4)->record.ToBytes(1));
 
     r = runCli(QStringList{"unit", "get"} + connectionArgs(unit, true) +
-               QStringList{"out3.gain", "out4.gain", "out4.eq2", "out5.gain"});
+               QStringList{"out3.gain", "out4.gain", "out4.eq2", "out4.eq3", "out4.eq4",
+                           "out5.gain"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out,
               "out3.gain=-3.5dB\nout4.gain=-3.5dB\nout4.eq2=PK 1.00KHz -3dB Q1.40\n"
+              "out4.eq3=PK 300.8Hz -2dB Q1.70\nout4.eq4=PK 812.3Hz 0dB Q1.70 bypass\n"
               "out5.gain=+0.0dB\n");
 
     r = runCli(QStringList{"unit", "get", "out3", "--json"} + connectionArgs(unit, false));

@@ -146,8 +146,10 @@ TEST(EqImport, UnusedBandsAreResetAndOtherChannelsStay) {
     for (int b = 0; b < kBandCount; ++b) start.output(1).setBand(b, {200, 100, 50, 2});
     start.output(0).setBand(0, {200, 100, 50, 2});
     start.output(1).setCrossover({40, 250, 10, 15});
-    const PresetRecord rec =
-        applied(importText("Preamp: -3.5 dB\nFilter 1: ON PK Fc 1000 Hz Gain -3 dB Q 1.41"), start);
+    const EqImport r = importText("Preamp: -3.5 dB\nFilter 1: ON PK Fc 1000 Hz Gain -3 dB Q 1.41");
+    // Seven band edits share one command code: each must reach the unit.
+    for (const ParamEdit& e : r.edits) EXPECT_TRUE(e.queued);
+    const PresetRecord rec = applied(r, start);
     for (int b = 1; b < kBandCount; ++b)
         EXPECT_EQ(rec.output(1).band(b), FactoryDefaults().output(1).band(b)) << b;
     EXPECT_EQ(rec.output(0).band(0), start.output(0).band(0));

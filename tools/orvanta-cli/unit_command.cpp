@@ -271,7 +271,9 @@ void UnitCommand::sendSettings() {
     if (done_) return;
     int commands = 0;
     for (const Setting& s : settings_) {
-        const ParamEdit e = settingEdit(s, model_);
+        ParamEdit e = settingEdit(s, model_);
+        // Two settings of one kind (two bands, two gains) must both reach the unit.
+        e.queued = true;
         const std::vector<int> channels = model_.touched(e);
         session_.Edit(e);
         commands += commandFor(std::uint8_t(session_.UnitId), e) ? 1 : 0;
