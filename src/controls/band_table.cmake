@@ -1,6 +1,5 @@
 # The PEQ band table, the level meter and the small XY transfer-curve plot.
 orvanta_controls_sources(
-    ${CMAKE_CURRENT_LIST_DIR}/peq_entry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/peq_allpass.cpp
     ${CMAKE_CURRENT_LIST_DIR}/peq_allpass_layout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/progress_bar.cpp

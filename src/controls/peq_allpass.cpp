@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/peq_entry.h"
+#include "model/peq_entry.h"
 #include "model/scales.h"
 
 namespace orv {

@@ -43,6 +43,10 @@ struct ParamEdit {
     std::string text;
     // A band moved on the response curve: its packets queue up instead of replacing each other.
     bool dragged = false;
+    // One of a batch of edits that must all reach the unit (an imported EQ, the command line's
+    // settings): its packet joins the queue's end instead of replacing a waiting packet of the
+    // same code, which may be another band or channel of the batch.
+    bool queued = false;
 
     bool operator==(const ParamEdit&) const = default;
 

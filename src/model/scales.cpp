@@ -108,6 +108,13 @@ double channelGainDb(int step) {
     return -(e > 200 ? (e - 200) * 0.5 + 20.0 : e * 0.1);
 }
 
+int channelGainToStep(double db) {
+    if (!(std::fabs(db) < 1e6)) return db > 0 ? 10000 : -10000;
+    // 0.1 dB steps down to -20 dB (step 80), 0.5 dB steps below.
+    if (db >= -20.0) return kChannelGainZero + int(std::lround(db * 10.0));
+    return 80 - int(std::lround((-20.0 - db) * 2.0));
+}
+
 std::string channelGainText(int step) {
     const double db = channelGainDb(step);
     if (step >= kChannelGainZero) return format("+%3.1fdB", db);

@@ -49,6 +49,8 @@ std::string eqPageGainText(double db);   // "-3.0dB" / "+3.0dB"
 // Channel gain: 0.5 dB steps below step 80, 0.1 dB steps from there, 280 = 0 dB.
 double channelGainDb(int step);
 std::string channelGainText(int step);   // "+0.0dB", "-60.0dB"
+// The nearest step of a gain in dB; unclamped, the caller checks 0..400.
+int channelGainToStep(double db);
 
 // Gate and compressor thresholds: dB = (step - 180) / 2.
 double thresholdDb(int step);

@@ -5,12 +5,17 @@
 namespace orv {
 
 namespace {
-bool inputChannel(int ch) { return ch >= 0 && ch < kInputCount; }
-bool outputChannel(int ch) { return ch >= kInputCount && ch < kChannelCount; }
-bool anyChannel(int ch) { return ch >= 0 && ch < kChannelCount; }
-}  // namespace
+bool inputChannel(int ch) {
+    return ch >= 0 && ch < kInputCount;
+}
+bool outputChannel(int ch) {
+    return ch >= kInputCount && ch < kChannelCount;
+}
+bool anyChannel(int ch) {
+    return ch >= 0 && ch < kChannelCount;
+}
 
-std::optional<EditCommand> commandFor(std::uint8_t unitId, const ParamEdit& e) {
+std::optional<EditCommand> mapped(std::uint8_t unitId, const ParamEdit& e) {
     const auto ch = std::uint8_t(e.channel);
     const bool out = outputChannel(e.channel);
     switch (e.kind) {
@@ -45,8 +50,8 @@ std::optional<EditCommand> commandFor(std::uint8_t unitId, const ParamEdit& e) {
             return EditCommand{CM_MCS_LOW_PASS(unitId, ch, e.value, e.extra), false};
         case ParamKind::Band:
             if (!out || e.band < 0 || e.band >= kBandCount) return std::nullopt;
-            return EditCommand{
-                CM_MCS_PEQ(unitId, ch, std::uint8_t(e.band), e.peq, e.extra != 0), e.dragged};
+            return EditCommand{CM_MCS_PEQ(unitId, ch, std::uint8_t(e.band), e.peq, e.extra != 0),
+                               e.dragged};
         case ParamKind::EqBypass:
             if (!out) return std::nullopt;
             return EditCommand{CM_MCS_CMD(unitId, code::kEqBypass, ch, e.value ? 1 : 0), false};
@@ -64,6 +69,14 @@ std::optional<EditCommand> commandFor(std::uint8_t unitId, const ParamEdit& e) {
                 CM_MCS_WORK_MODE(unitId, std::uint8_t(e.value), std::uint8_t(e.extra)), true};
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<EditCommand> commandFor(std::uint8_t unitId, const ParamEdit& e) {
+    std::optional<EditCommand> c = mapped(unitId, e);
+    if (c && e.queued) c->forceAppend = true;
+    return c;
 }
 
 }  // namespace orv

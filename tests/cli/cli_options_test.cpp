@@ -62,6 +62,30 @@ TEST(CliOptions, AcceptedCommandLines) {
         EXPECT_EQ(r.options.output, 6);
         EXPECT_TRUE(r.options.phase && r.options.csv);
     }
+    {
+        const ParseResult r =
+            parseArguments(split("preset import-eq in.prs --output 2 room.txt -o out.prs --clamp"));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.options.command, Command::PresetImportEq);
+        EXPECT_EQ(r.options.output, 2);
+        EXPECT_EQ(r.options.files, (std::vector<std::string>{"in.prs", "room.txt"}));
+        EXPECT_EQ(r.options.outFile, "out.prs");
+        EXPECT_TRUE(r.options.clamp);
+    }
+    {
+        const ParseResult r = parseArguments(
+            split("unit set --tcp 127.0.0.1:9761 out3.gain=-3.5dB out3.mute=on ina.gate.hold=5ms"));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.options.command, Command::UnitSet);
+        EXPECT_EQ(r.options.files.size(), 3u);
+        EXPECT_TRUE(r.options.isUnitCommand());
+    }
+    {
+        const ParseResult r = parseArguments(split("unit get --usb --json"));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.options.command, Command::UnitGet);
+        EXPECT_TRUE(r.options.files.empty() && r.options.json);
+    }
 }
 
 TEST(CliOptions, HelpTopics) {
@@ -113,6 +137,13 @@ TEST(CliOptions, RefusalsSayWhatIsWrong) {
         {"preset response a.prs", "--output N"},
         {"preset response a.prs --output 7", "not an output 1..6"},
         {"preset response a.prs --output 0", "not an output 1..6"},
+        {"preset import-eq in.prs room.txt -o out.prs", "--output N"},
+        {"preset import-eq in.prs --output 1 room.txt", "-o OUT.prs"},
+        {"preset import-eq in.prs --output 1 -o out.prs", "the preset file and the filter list"},
+        {"preset export-eq in.prs --output 1 --clamp", "unknown option --clamp"},
+        {"preset export-eq in.prs", "--output N"},
+        {"unit set --usb", "give at least one setting NAME=VALUE"},
+        {"unit set --usb --json out1.mute=on", "unknown option --json"},
     };
     for (const auto& c : cases) {
         const ParseResult r = parseArguments(split(c.line));

@@ -1,12 +1,15 @@
 // The preset subcommands and the help, run as the real program.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
 
 #include "cli_process.h"
 #include "dsp/band_section.h"
+#include "dsp/eq_import.h"
 #include "dsp/plot.h"
+#include "preset_fields.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -107,6 +110,122 @@ TEST(PresetFiles, ShowDiffAndRefusedFiles) {
     }
 }
 
+namespace {
+
+QString writeText(const QTemporaryDir& dir, const char* name, const QString& text) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+    return path;
+}
+
+PresetRecord readPreset(const QString& path) {
+    PresetRecord rec;
+    std::string error;
+    EXPECT_TRUE(cli::loadPresetFile(path.toStdString(), rec, error)) << error;
+    return rec;
+}
+
+const char* const kRoomList =
+    "Filter Settings file\n\nRoom EQ V5.20\nPreamp: -4.2 dB\n"
+    "Filter  1: ON  PK       Fc   42.5 Hz  Gain  -7.3 dB  Q  5.20\n"
+    "Filter  2: ON  PK       Fc   87.0 Hz  Gain  -4.8 dB  Q  3.10\n"
+    "Filter  3: ON  LS       Fc   60 Hz  Gain  3.0 dB\n"
+    "Filter  4: ON  HP       Fc   28 Hz\n"
+    "Filter  5: ON  HSC      Fc   9000 Hz  Gain  -1.5 dB  Q 0.70\n"
+    "Filter  6: OFF None\n";
+
+}  // namespace
+
+// Out2 is linked to Out3: both take the list, as the editor's edits would give them.
+TEST(PresetEq, ImportWritesTheOutputAndPrintsTheQuantisation) {
+    QTemporaryDir dir;
+    PresetRecord in = FactoryDefaults();
+    in.output(1).setLinkMask(0x06);  // output bits: Out2 and Out3
+    in.output(2).setLinkMask(0x06);
+    in.output(4).setBand(0, {200, 100, 50, 2});
+    const QString inFile = writePreset(dir, "in.prs", in), list = writeText(dir, "room.txt", kRoomList),
+                  outFile = dir.filePath("out.prs");
+    const CliResult r =
+        runCli({"preset", "import-eq", inFile, "--output", "2", list, "-o", outFile});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, "");
+
+    const EqImport expected = ImportFilterList(ParseFilterList(kRoomList).list, 1, false);
+    ASSERT_TRUE(expected.ok);
+    EXPECT_EQ(r.out.toStdString(), EqImportReport(expected) +
+                                       "Linked: Out2, Out3 took the same settings\nwrote " +
+                                       outFile.toStdString() + "\n");
+    EXPECT_TRUE(r.out.contains("line   8 -> high-pass BUTTER-12dB 27.8Hz")) << r.out.toStdString();
+    const PresetRecord out = readPreset(outFile);
+    for (int k : {1, 2}) {
+        EXPECT_EQ(out.output(k).band(0).type, 0);
+        EXPECT_EQ(out.output(k).band(2).type, 1);  // the low shelf
+        EXPECT_EQ(out.output(k).crossover().lowCutSlope, 3);
+        EXPECT_EQ(out.output(k).gain(), 238);  // -4.2 dB
+        for (int b = 0; b < kBandCount; ++b)
+            EXPECT_EQ(out.output(k).band(b), out.output(1).band(b));
+    }
+    EXPECT_EQ(out.output(4).band(0), in.output(4).band(0));  // other outputs stay
+
+    // Its export imports back onto a fresh preset as the same output, and exports the same.
+    const CliResult e = runCli({"preset", "export-eq", outFile, "--output", "3"});
+    ASSERT_EQ(e.exitCode, 0) << e.err.toStdString();
+    EXPECT_TRUE(e.out.startsWith("Filter Settings file\n\nEqualiser: Generic\nPreamp: -4.2 dB\n"
+                                 "Filter  1: ON  HP   Fc   27.84 Hz\n"))
+        << e.out.toStdString();
+    const QString exported = writeText(dir, "out3.txt", e.out),
+                  fresh = writePreset(dir, "fresh.prs", FactoryDefaults()),
+                  again = dir.filePath("again.prs");
+    const CliResult i =
+        runCli({"preset", "import-eq", fresh, "--output", "3", exported, "-o", again});
+    ASSERT_EQ(i.exitCode, 0) << i.err.toStdString();
+    EXPECT_TRUE(i.out.contains("Quantisation, 20 Hz to 20 kHz: max 0.00 dB")) << i.out.toStdString();
+    const PresetRecord back = readPreset(again);
+    for (int b = 0; b < kBandCount; ++b) EXPECT_EQ(back.output(2).band(b), out.output(2).band(b));
+    EXPECT_EQ(back.output(2).crossover(), out.output(2).crossover());
+    EXPECT_EQ(back.output(2).gain(), out.output(2).gain());
+    EXPECT_EQ(runCli({"preset", "export-eq", again, "--output", "3"}).out, e.out);
+}
+
+TEST(PresetEq, ARefusedListWritesNothing) {
+    QTemporaryDir dir;
+    const QString inFile = writePreset(dir, "in.prs", FactoryDefaults()),
+                  outFile = dir.filePath("out.prs");
+    QString eight;
+    for (int i = 1; i <= 8; ++i)
+        eight += QString("Filter %1: ON PK Fc %2 Hz Gain -2 dB Q 2\n").arg(i).arg(100 * i);
+    const struct {
+        QString text;
+        QString error;
+    } cases[] = {
+        {eight, "line 8: an eighth band; the unit has seven per output (lines 1, 2, 3, 4, 5, 6, "
+                "7 hold them)"},
+        {"Filter 1: ON BP Fc 100 Hz Q 1\n", "line 1: unknown filter type \"BP\""},
+        {"Preamp: -1 dB\nFilter 2: ON PK Fc 100 Hz Gain -14 dB Q 1\n",
+         "line 2: Gain -14.0 dB is outside the unit's -12 to +12 dB"},
+    };
+    for (const auto& c : cases) {
+        const QString list = writeText(dir, "bad.txt", c.text);
+        const CliResult r =
+            runCli({"preset", "import-eq", inFile, "--output", "1", list, "-o", outFile});
+        EXPECT_EQ(r.exitCode, 2) << c.text.toStdString();
+        EXPECT_TRUE(r.err.startsWith("orvanta-cli: " + list + ": " + c.error))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.err.endsWith("; nothing written\n")) << r.err.toStdString();
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(QFile::exists(outFile));
+    }
+    // Asked to clamp, the out-of-range gain is brought to -12 dB.
+    const QString list = writeText(dir, "bad.txt", cases[2].text);
+    const CliResult r = runCli(
+        {"preset", "import-eq", inFile, "--output", "1", list, "-o", outFile, "--clamp"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("[clamped]")) << r.out.toStdString();
+    EXPECT_TRUE(QFile::exists(outFile));
+}
+
 TEST(Help, EveryTopicAndTheUsageError) {
     const struct {
         QStringList args;
@@ -123,6 +242,10 @@ TEST(Help, EveryTopicAndTheUsageError) {
         {{"preset", "show", "--help"}, "orvanta-cli preset show FILE.prs"},
         {{"preset", "diff", "--help"}, "orvanta-cli preset diff A.prs B.prs"},
         {{"preset", "response", "--help"}, "orvanta-cli preset response FILE.prs --output N"},
+        {{"preset", "import-eq", "--help"}, "orvanta-cli preset import-eq IN.prs --output N"},
+        {{"preset", "export-eq", "--help"}, "orvanta-cli preset export-eq IN.prs --output N"},
+        {{"unit", "get", "--help"}, "orvanta-cli unit get CONNECTION"},
+        {{"unit", "set", "--help"}, "orvanta-cli unit set CONNECTION"},
     };
     for (const auto& c : cases) {
         const CliResult r = runCli(c.args);

@@ -8,6 +8,8 @@
 
 #include "cli_process.h"
 #include "protocol/commands.h"
+#include "model/unit_control.h"
+#include "protocol/edit_command.h"
 #include "protocol/preset_apply.h"
 
 using namespace orv;
@@ -256,4 +258,110 @@ TEST(UnitFaults, AFailedRestoreOrApplySaysHowFarItGot) {
     ASSERT_TRUE(m.hasMatch()) << r.err.toStdString();
     EXPECT_GT(m.captured(1).toInt(), 20);
     EXPECT_LT(m.captured(1).toInt(), 115);
+}
+
+namespace {
+
+// Written packets after the connect, level queries and polls aside.
+std::vector<Bytes> parameterPackets(const QString& log) {
+    std::vector<Bytes> out;
+    for (const Bytes& p : writtenPackets(log))
+        if (p.size() > 5 && p[5] != code::kLevel && p[5] != code::kPoll && p[5] >= code::kPeq)
+            out.push_back(p);
+    return out;
+}
+
+}  // namespace
+
+// Out3 and Out4 linked: one command for Out3, and the unit holds the value on both.
+TEST(UnitSet, ALinkedOutputSendsOneCommandAndTheUnitHoldsBoth) {
+    QTemporaryDir dir;
+    PresetRecord rec = FactoryDefaults();
+    rec.output(2).setLinkMask(0x0C);  // output bits: Out3 and Out4
+    rec.output(3).setLinkMask(0x0C);
+    const QString file = dir.filePath("linked.prs");
+    ASSERT_TRUE(writeFileAtomic(file.toStdString(), buildPresetFile(rec)));
+    SimProcess unit;
+    ASSERT_TRUE(unit.start({"--pty"}));  // set over TCP, get over the pseudo-terminal
+    CliResult r =
+        runCli(QStringList{"unit", "apply"} + connectionArgs(unit, false) + QStringList{file});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    r = runCli(QStringList{"unit", "set", "--verbose"} + connectionArgs(unit, false) +
+               QStringList{"out3.gain=-3.5dB", "out3.eq2=PK 1000Hz -3dB Q1.41", "out3.eq3=-2dB",
+                           "out3.eq4=bypass"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out,
+              "out3.gain=-3.5dB (linked: Out4 too)\n"
+              "out3.eq2=PK 1.00KHz -3dB Q1.40 (linked: Out4 too)\n"
+              "out3.eq3=PK 300.8Hz -2dB Q1.70 (linked: Out4 too)\n"
+              "out3.eq4=PK 812.3Hz 0dB Q1.70 bypass (linked: Out4 too)\n"
+              "sent 4 commands\n");
+    const ParamEdit gain = ParamEdit::gain(4, 245);
+    const ParamEdit band = ParamEdit::bandOf(4, 1, PeqBand{90, 170, 22, 0}, false);
+    // Three band commands in a row: none replaced another while it waited.
+    const ParamEdit band3 = ParamEdit::bandOf(4, 2, PeqBand{100, 118, 25, 0}, false);
+    const ParamEdit band4 = ParamEdit::bandOf(4, 3, PeqBand{120, 161, 25, 0}, true);
+    const std::vector<Bytes> sent = parameterPackets(r.err);
+    ASSERT_EQ(sent.size(), 4u) << r.err.toStdString();
+    EXPECT_EQ(sent[0], commandFor(1, gain)->record.ToBytes(1));
+    EXPECT_EQ(sent[1], commandFor(1, band)->record.ToBytes(1));
+    EXPECT_EQ(sent[2], commandFor(1, band3)->record.ToBytes(1));
+    EXPECT_EQ(sent[3], commandFor(1, band4)->record.ToBytes(1));
+
+    r = runCli(QStringList{"unit", "get"} + connectionArgs(unit, true) +
+               QStringList{"out3.gain", "out4.gain", "out4.eq2", "out4.eq3", "out4.eq4",
+                           "out5.gain"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out,
+              "out3.gain=-3.5dB\nout4.gain=-3.5dB\nout4.eq2=PK 1.00KHz -3dB Q1.40\n"
+              "out4.eq3=PK 300.8Hz -2dB Q1.70\nout4.eq4=PK 812.3Hz 0dB Q1.70 bypass\n"
+              "out5.gain=+0.0dB\n");
+
+    r = runCli(QStringList{"unit", "get", "out3", "--json"} + connectionArgs(unit, false));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("{\"parameters\": [\n  {\"name\": \"out3.gain\", \"text\": "
+                                 "\"-3.5dB\", \"step\": 245},\n"))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("{\"name\": \"out3.hpf\", \"text\": \"off 19.7Hz\"}"));
+    EXPECT_TRUE(r.out.endsWith("\n]}\n"));
+}
+
+// Every setting is checked before the unit is reached: one bad one and nothing is sent, not
+// even the good ones before it.
+TEST(UnitSet, ARefusedSettingSendsNothing) {
+    SimProcess unit;
+    ASSERT_TRUE(unit.start());
+    const struct {
+        QString setting;
+        QString error;
+    } cases[] = {
+        {"out3.gian=1dB", "\"out3.gian\": out3 has no \"gian\" (it has gain, mute, polarity, "
+                          "delay, comp.threshold, comp.ratio, comp.knee, comp.attack, "
+                          "comp.release, hpf, lpf, eq.bypass, eq1 .. eq7)"},
+        {"out7.gain=1dB", "\"out7.gain\": no channel ina, inb, out1 .. out6"},
+        {"ina.eq1=PK", "\"ina.eq1\": ina has no \"eq1\" (it has gain, mute, polarity, "
+                       "gate.threshold, gate.attack, gate.release, gate.hold)"},
+        {"out3.gain=20dB", "out3.gain: \"20dB\": a gain is -60dB to +12dB"},
+        {"out3.gain", "\"out3.gain\": write NAME=VALUE, e.g. out3.gain=-3.5dB"},
+        {"out3=on", "\"out3\": name one parameter, e.g. out3.gain"},
+        {"out3.mute=maybe", "out3.mute: \"maybe\": give on or off"},
+        {"ina.gate.attack=5,5ms", "ina.gate.attack: \"5,5ms\": not a valid value"},
+        {"out1.eq1=PK 1000", "out1.eq1: \"PK 1000\": \"1000\" is no band type (PK, LS, HS, LP, "
+                             "HP, AP1, AP2), frequency (Hz), gain (dB), Q (Q1.41) or bypass/on"},
+        {"out1.eq1=Q0", "out1.eq1: \"Q0\": \"Q0\" is not a Q"},
+        {"out2.lpf=LINK/R-60dB", "out2.lpf: \"LINK/R-60dB\": \"LINK/R-60dB\" is no slope "
+                                 "(BUTTER-12dB ... LINK/R-48dB), off or frequency (Hz)"},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = runCli(QStringList{"unit", "set", "--verbose"} +
+                                   connectionArgs(unit, false) +
+                                   QStringList{"out1.gain=-6dB", c.setting});
+        EXPECT_EQ(r.exitCode, 2) << c.setting.toStdString();
+        EXPECT_EQ(r.err, "orvanta-cli: " + c.error + "; nothing was sent\n");
+        EXPECT_EQ(r.out, "");
+    }
+    const CliResult r =
+        runCli(QStringList{"unit", "get", "out1.gain"} + connectionArgs(unit, false));
+    EXPECT_EQ(r.out, "out1.gain=+0.0dB\n");
 }

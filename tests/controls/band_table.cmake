@@ -1,7 +1,6 @@
 # Band table, level meter and XY transfer plot, driven as real widgets on the offscreen platform.
 orvanta_add_test(band_table_tests
     SOURCES
-        ${CMAKE_CURRENT_LIST_DIR}/peq_entry_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/peq_allpass_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/progress_bar_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/xy_plot_test.cpp

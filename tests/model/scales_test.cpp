@@ -71,6 +71,13 @@ TEST(Scales, PhysicalValueToStep) {
         {"q", qToStep, 128, 100},
         {"band gain", bandGainToStep, -0.3, 117},
         {"band gain", bandGainToStep, 12.0, 240},
+        {"channel gain", channelGainToStep, 0.0, 280},
+        {"channel gain", channelGainToStep, -3.5, 245},
+        {"channel gain", channelGainToStep, -20.0, 80},
+        {"channel gain", channelGainToStep, -20.4, 79},  // 0.5 dB steps below -20 dB
+        {"channel gain", channelGainToStep, -60.0, 0},
+        {"channel gain", channelGainToStep, 12.0, 400},
+        {"channel gain", channelGainToStep, -70.0, -20},
         {"delay ms", [](double v) { return delayToSamples(v, 0); }, 680, 32640},
         {"delay m", [](double v) { return delayToSamples(v, 1); }, 1, 139},
         {"delay ft", [](double v) { return delayToSamples(v, 2); }, 0.5, 21},
@@ -81,6 +88,8 @@ TEST(Scales, PhysicalValueToStep) {
     EXPECT_LT(hzToStep(10), 0);
     EXPECT_LT(hzToStep(0), 0);    // typed zero or garbage stays a small, clampable number
     EXPECT_LT(qToStep(0), 0);
+    for (int step = 0; step <= kChannelGainStepMax; ++step)
+        EXPECT_EQ(channelGainToStep(channelGainDb(step)), step) << "gain step " << step;
 }
 
 TEST(Scales, EveryTableQTypesBackToItsOwnStep) {

@@ -16,6 +16,10 @@ TEST(EditCommand, BytesOfEveryKind) {
     };
     ParamEdit dragged = ParamEdit::bandOf(3, 3, {130, 170, 20, 1}, true);
     dragged.dragged = true;
+    ParamEdit queuedGain = ParamEdit::gain(3, 280);
+    queuedGain.queued = true;
+    ParamEdit queuedBand = ParamEdit::bandOf(3, 3, {130, 170, 20, 1}, true);
+    queuedBand.queued = true;
     const Case cases[] = {
         {ParamEdit::gain(3, 280), code::kGain, {3, 0x18, 0x01}, false},
         {ParamEdit::mute(0, true), code::kMute, {0, 1}, false},
@@ -32,6 +36,8 @@ TEST(EditCommand, BytesOfEveryKind) {
         {ParamEdit::bandOf(3, 3, {130, 170, 20, 1}, true), code::kPeq,
          {3, 3, 130, 0, 170, 0, 20, 1, 1}, false},
         {dragged, code::kPeq, {3, 3, 130, 0, 170, 0, 20, 1, 1}, true},
+        {queuedGain, code::kGain, {3, 0x18, 0x01}, true},
+        {queuedBand, code::kPeq, {3, 3, 130, 0, 170, 0, 20, 1, 1}, true},
         {ParamEdit::eqBypass(6, true), code::kEqBypass, {6, 1}, false},
         {ParamEdit::channelName(0, "Kick"), code::kChannelName, {0, 'K', 'i', 'c', 'k', 0, 0, 0, 0},
          true},

@@ -13,8 +13,9 @@ namespace {
 
 struct SubcommandRule {
     Command command;
-    int files;         // positional arguments it takes
+    int files;         // positional arguments it takes (with `many`: at least)
     bool unitOptions;  // --tcp, --serial, --usb, --id, --password, --verbose
+    bool many = false;
 };
 
 const std::map<std::string, SubcommandRule>& rules() {
@@ -24,9 +25,13 @@ const std::map<std::string, SubcommandRule>& rules() {
         {"unit read", {Command::UnitRead, 1, true}},
         {"unit apply", {Command::UnitApply, 1, true}},
         {"unit info", {Command::UnitInfo, 0, true}},
+        {"unit get", {Command::UnitGet, 0, true, true}},
+        {"unit set", {Command::UnitSet, 1, true, true}},
         {"preset show", {Command::PresetShow, 1, false}},
         {"preset diff", {Command::PresetDiff, 2, false}},
         {"preset response", {Command::PresetResponse, 1, false}},
+        {"preset import-eq", {Command::PresetImportEq, 2, false}},
+        {"preset export-eq", {Command::PresetExportEq, 1, false}},
     };
     return table;
 }
@@ -54,6 +59,11 @@ bool takePassword(std::string v, Options& o, std::string& error, const std::stri
 
 bool isIpAddress(const std::string& text) {
     return !QHostAddress(QString::fromStdString(text)).isNull();
+}
+
+bool takesOutput(Command c) {
+    return c == Command::PresetResponse || c == Command::PresetImportEq ||
+           c == Command::PresetExportEq;
 }
 
 // Walks the arguments after the subcommand.
@@ -142,11 +152,19 @@ class Walker {
                 return true;
             }
             if (arg == "--verbose") return o_.verbose = true;
+            if (o_.command == Command::UnitGet && arg == "--json") return o_.json = true;
         } else if (o_.command == Command::PresetShow && arg == "--json") {
             return o_.json = true;
-        } else if (o_.command == Command::PresetResponse) {
-            if (arg == "--phase") return o_.phase = true;
-            if (arg == "--csv") return o_.csv = true;
+        } else if (takesOutput(o_.command)) {
+            if (o_.command == Command::PresetResponse && arg == "--phase") return o_.phase = true;
+            if (o_.command == Command::PresetResponse && arg == "--csv") return o_.csv = true;
+            if (o_.command == Command::PresetImportEq && arg == "--clamp") return o_.clamp = true;
+            if (o_.command == Command::PresetImportEq && (name == "-o" || name == "--out")) {
+                if (!value(name, arg, v)) return false;
+                if (v.empty()) return fail(name + " needs a file name");
+                o_.outFile = v;
+                return true;
+            }
             if (name == "--output") {
                 if (!value(name, arg, v)) return false;
                 if (!parseInt(v, 1, 6, o_.output))
@@ -159,12 +177,18 @@ class Walker {
 
     bool finish() {
         const int count = int(o_.files.size());
+        if (count < rule_.files && o_.command == Command::UnitSet)
+            return fail("give at least one setting NAME=VALUE, e.g. out3.gain=-3.5dB");
+        if (count < rule_.files && o_.command == Command::PresetImportEq)
+            return fail("give the preset file and the filter list");
         if (count < rule_.files) return fail(rule_.files == 2 ? "give two files" : "give a file");
-        if (count > rule_.files) return fail("unexpected argument \"" + o_.files.back() + "\"");
+        if (count > rule_.files && !rule_.many) return fail("unexpected argument \"" + o_.files.back() + "\"");
         if (rule_.unitOptions && o_.link == LinkChoice::None)
             return fail("give the connection: --tcp HOST[:PORT], --serial DEVICE or --usb");
-        if (o_.command == Command::PresetResponse && o_.output == 0)
+        if (takesOutput(o_.command) && o_.output == 0)
             return fail("give the output: --output N (1..6)");
+        if (o_.command == Command::PresetImportEq && o_.outFile.empty())
+            return fail("give the preset file to write: -o OUT.prs");
         return true;
     }
 

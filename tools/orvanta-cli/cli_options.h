@@ -26,9 +26,13 @@ enum class Command {
     UnitRead,
     UnitApply,
     UnitInfo,
+    UnitGet,
+    UnitSet,
     PresetShow,
     PresetDiff,
     PresetResponse,
+    PresetImportEq,
+    PresetExportEq,
 };
 
 enum class LinkChoice { None, Tcp, Serial, Usb };
@@ -52,14 +56,17 @@ struct Options {
 
     std::vector<std::string> files;
     bool json = false;
-    int output = 0;  // 1..6 for preset response
+    int output = 0;  // 1..6 for preset response, import-eq and export-eq
     bool phase = false;
     bool csv = false;
+    std::string outFile;  // -o for preset import-eq
+    bool clamp = false;   // import-eq: bring values the unit cannot hold into its range
 
     bool isUnitCommand() const {
         return command == Command::UnitBackup || command == Command::UnitRestore ||
                command == Command::UnitRead || command == Command::UnitApply ||
-               command == Command::UnitInfo;
+               command == Command::UnitInfo || command == Command::UnitGet ||
+               command == Command::UnitSet;
     }
 };
 

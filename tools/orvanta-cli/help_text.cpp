@@ -32,9 +32,14 @@ Usage:
   orvanta-cli unit read     CONNECTION [--id N] OUT.prs   the live parameters to a preset file
   orvanta-cli unit apply    CONNECTION [--id N] IN.prs    a preset file onto the live parameters
   orvanta-cli unit info     CONNECTION [--id N]           version, lock, stored presets
+  orvanta-cli unit get      CONNECTION [--json] [NAME...] live parameters (out3, out3.gain, ...)
+  orvanta-cli unit set      CONNECTION NAME=VALUE...      live parameters, e.g. out3.gain=-3.5dB
   orvanta-cli preset show     FILE.prs [--json]           every field with its step and value
   orvanta-cli preset diff     A.prs B.prs                 the fields that differ
   orvanta-cli preset response FILE.prs --output N [--phase] [--csv]   an output's curve
+  orvanta-cli preset import-eq IN.prs --output N FILTERS.txt -o OUT.prs [--clamp]
+                                                          a measurement program's filter list
+  orvanta-cli preset export-eq IN.prs --output N          an output's EQ as a filter list
 
 CONNECTION is --tcp HOST[:PORT], --serial DEVICE or --usb.
 "orvanta-cli unit --help", "orvanta-cli preset --help" or "--help" after a subcommand tell more;
@@ -54,6 +59,8 @@ Subcommands:
   read OUT.prs     writes the live parameters as a preset file
   apply IN.prs     sends every value of a preset file, as the editor's Open does
   info             prints the version, the lock state, the running preset and the stored presets
+  get [NAME...]    prints live parameters as NAME=VALUE (--json: as JSON)
+  set NAME=VALUE...  changes live parameters, as the editor's controls do
 )") + kConnection},
         {"unit backup", std::string(R"(orvanta-cli unit backup CONNECTION [--id N] OUT.unt
 
@@ -83,6 +90,30 @@ commands were sent.
 
 Prints the unit's version, ID, lock state, running preset and the names of its stored presets.
 )") + kConnection},
+        {"unit get", std::string(R"(orvanta-cli unit get CONNECTION [--id N] [--json] [NAME...]
+
+Reads the unit's live parameters and prints each as NAME=VALUE, in the form "unit set" takes.
+A NAME is a channel (ina, inb, out1 .. out6: all its parameters) or one parameter of it:
+  every channel   gain (-60dB .. +12dB), mute (on/off), polarity (normal/inverted)
+  ina, inb        gate.threshold (dB), gate.attack, gate.release, gate.hold (ms)
+  out1 .. out6    delay (ms, m or ft), comp.threshold (dB), comp.ratio (1:2.0 .. Limit),
+                  comp.knee (dB), comp.attack, comp.release (ms), hpf and lpf (slope and
+                  frequency, e.g. "LINK/R-24dB 80.6Hz", or "off 80.6Hz"), eq.bypass (on/off),
+                  eq1 .. eq7 (type, frequency, gain, Q and "bypass", e.g. "PK 1.00KHz -3.0dB Q1.70")
+Without a NAME every parameter of every channel. --json prints {"parameters": [{"name",
+"text", "step"}]}, the step where the parameter is a single one.
+)") + kConnection},
+        {"unit set", std::string(R"(orvanta-cli unit set CONNECTION [--id N] NAME=VALUE...
+
+Changes live parameters through the editor's own edit path: each setting is one command to the
+unit, and channels linked to the named one follow it as they do in the editor. Values are
+written as the editor shows and takes them, e.g.
+  out3.gain=-3.5dB out3.mute=on ina.gate.threshold=-40dB out5.comp.ratio=1:4
+  out1.eq2="PK 1000Hz -3dB Q1.41" out1.eq3=bypass out2.hpf="LINK/R-24dB 80Hz" out2.lpf=off
+Band types: PK, LS, HS, LP (Low Cut), HP (High Cut), AP1, AP2; what a band or crossover value
+leaves out stays as it is. See "unit get --help" for every name. Every setting is checked
+before the unit is reached: a bad name or value is refused (exit code 2) and nothing is sent.
+)") + kConnection},
         {"preset", R"(orvanta-cli preset SUBCOMMAND FILE... [options]
 
 Subcommands:
@@ -90,7 +121,37 @@ Subcommands:
   diff A.prs B.prs                  the fields that differ, by channel and name
   response FILE.prs --output N [--phase] [--csv]
                                     output N's curve (1..6) on the 4096-point grid
+  import-eq IN.prs --output N FILTERS.txt -o OUT.prs [--clamp]
+                                    a measurement program's filter list onto output N
+  export-eq IN.prs --output N       output N's EQ as a filter list on standard output
 Exit codes: 0 done; 2 bad arguments or files.
+)"},
+        {"preset import-eq",
+         R"(orvanta-cli preset import-eq IN.prs --output N FILTERS.txt -o OUT.prs [--clamp]
+
+Reads the filter list a room or speaker measurement program exports, one filter a line:
+  Filter  1: ON  PK       Fc   1000 Hz  Gain  -3.0 dB  Q  1.41
+  Filter: ON LSC Fc 120 Hz Gain 4 dB Q 0.71
+  Preamp: -2.5 dB
+(types PK, LS, LSC, HS, HSC, LP, LPQ, HP, HPQ, AP), puts it onto output N (1..6) of IN.prs and
+writes the result to OUT.prs. Each filter is matched by its response, not its nominal
+numbers: the unit's band that draws the closest curve on the 1/30-octave frequency grid, in
+0.1 dB gain steps and the unit's Q table. The first high-pass and low-pass go onto the
+crossover when a 12 dB slope draws them as well; the preamp sets the output gain. Bands the
+list does not use become flat. Linked outputs take the same settings.
+Prints where each filter went and the quantisation: the largest and the RMS difference, 20 Hz
+to 20 kHz, between the list's filters as written and the unit's settings, and which filter
+contributes most.
+Refused, naming the line, and nothing written (exit code 2): more than seven bands, an
+unknown type, a malformed line, or a value beyond the unit's range; --clamp brings such values
+to the nearest the unit holds instead.
+)"},
+        {"preset export-eq", R"(orvanta-cli preset export-eq IN.prs --output N
+
+Prints output N (1..6) of IN.prs as a filter list that measurement programs and "import-eq"
+read: the output gain as the preamp, the crossover sides, then the seven bands in order (a
+bypassed band OFF). Importing the list again gives the same settings. A crossover slope that
+no single filter draws (6 dB, 18 dB and steeper) is left out, with a note on standard error.
 )"},
         {"preset show", R"(orvanta-cli preset show FILE.prs [--json]
 

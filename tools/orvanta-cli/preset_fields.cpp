@@ -36,10 +36,6 @@ class FieldList {
     std::vector<PresetField>& out_;
 };
 
-std::string channelLabel(int ch) {
-    return ch < kInputCount ? std::string(ch == 0 ? "InA" : "InB") : "Out" + std::to_string(ch - 1);
-}
-
 // The channels a link mask joins, by name.
 std::string linkText(std::uint16_t mask) {
     std::string t;
@@ -131,6 +127,10 @@ void addOutput(FieldList& f, const PresetRecord& rec, int k) {
 }
 
 }  // namespace
+
+std::string channelLabel(int ch) {
+    return ch < kInputCount ? std::string(ch == 0 ? "InA" : "InB") : "Out" + std::to_string(ch - 1);
+}
 
 std::vector<PresetField> presetFields(const PresetRecord& rec) {
     std::vector<PresetField> out;

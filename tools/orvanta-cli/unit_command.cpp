@@ -10,7 +10,10 @@
 #include "model/file_codec.h"
 #include "model/scales.h"
 #include "protocol/commands.h"
+#include "protocol/edit_command.h"
 #include "protocol/preset_apply.h"
+#include "preset_fields.h"
+#include "preset_report.h"
 #include "traffic_line.h"
 
 namespace orv::cli {
@@ -47,6 +50,8 @@ void UnitCommand::start() {
 }
 
 bool UnitCommand::loadInput() {
+    if (options_.command == Command::UnitGet || options_.command == Command::UnitSet)
+        return checkParameters();
     if (options_.command != Command::UnitRestore && options_.command != Command::UnitApply)
         return true;
     const std::string& path = options_.files.at(0);
@@ -178,12 +183,24 @@ void UnitCommand::parametersLoaded() {
         case Command::UnitApply:
             QTimer::singleShot(0, this, &UnitCommand::sendPresetFile);
             break;
+        case Command::UnitGet:
+            printParameters();
+            finish(kExitOk, "");
+            break;
+        case Command::UnitSet:
+            QTimer::singleShot(0, this, &UnitCommand::sendSettings);
+            break;
         default:
             break;
     }
 }
 
 void UnitCommand::levelsArrived() {
+    // The settings' commands went before the one level query: its answer comes after theirs.
+    if (!done_ && setSent_) {
+        finish(kExitOk, setReport_);
+        return;
+    }
     if (done_ || !applySent_) return;
     // The session ends its wait once this reading has been handled: look then. A reading that
     // came before the file's last answer asks for one more.
@@ -206,6 +223,71 @@ void UnitCommand::sendPresetFile() {
     screen_.progress().setup("Applying preset", applyTotal_);
     session_.SendPresetFile(presetBody_);
     // One level query behind the file's commands: its answer comes after all of theirs.
+    session_.SendCommand(CM_MCS_CMD(std::uint8_t(session_.UnitId), code::kLevel), false);
+}
+
+// Every name and value is checked before the unit is reached: a refused one sends nothing.
+bool UnitCommand::checkParameters() {
+    std::string error;
+    if (options_.command == Command::UnitGet) {
+        for (const std::string& name : options_.files)
+            if (!parseSelector(name, getNames_, error)) {
+                finish(kExitUsage, error + "; nothing was sent");
+                return false;
+            }
+        if (options_.files.empty()) getNames_ = allParams();
+        return true;
+    }
+    for (const std::string& arg : options_.files) {
+        Setting setting;
+        if (!parseSetting(arg, setting, error)) {
+            finish(kExitUsage, error + "; nothing was sent");
+            return false;
+        }
+        settings_.push_back(setting);
+    }
+    return true;
+}
+
+void UnitCommand::printParameters() {
+    if (!options_.json) {
+        for (const ParamName& p : getNames_)
+            out_ << p.text() << "=" << paramText(p, model_) << "\n";
+        return;
+    }
+    out_ << "{\"parameters\": [";
+    for (std::size_t i = 0; i < getNames_.size(); ++i) {
+        const ParamName& p = getNames_[i];
+        out_ << (i ? ",\n" : "\n") << "  {\"name\": " << jsonString(p.text())
+             << ", \"text\": " << jsonString(paramText(p, model_));
+        if (const auto step = paramStep(p, model_)) out_ << ", \"step\": " << *step;
+        out_ << "}";
+    }
+    out_ << "\n]}\n";
+}
+
+// Each setting goes the editor's one edit path: the model (link group included) and one command.
+void UnitCommand::sendSettings() {
+    if (done_) return;
+    int commands = 0;
+    for (const Setting& s : settings_) {
+        ParamEdit e = settingEdit(s, model_);
+        // Two settings of one kind (two bands, two gains) must both reach the unit.
+        e.queued = true;
+        const std::vector<int> channels = model_.touched(e);
+        session_.Edit(e);
+        commands += commandFor(std::uint8_t(session_.UnitId), e) ? 1 : 0;
+        setReport_ += s.name.text() + "=" + paramText(s.name, model_);
+        if (channels.size() > 1) {
+            std::string linked;
+            for (int ch : channels)
+                if (ch != s.name.channel) linked += (linked.empty() ? "" : ", ") + channelLabel(ch);
+            setReport_ += " (linked: " + linked + " too)";
+        }
+        setReport_ += "\n";
+    }
+    setReport_ += "sent " + std::to_string(commands) + (commands == 1 ? " command" : " commands");
+    setSent_ = true;
     session_.SendCommand(CM_MCS_CMD(std::uint8_t(session_.UnitId), code::kLevel), false);
 }
 

@@ -13,6 +13,7 @@
 #include "cli_screen.h"
 #include "device/device_session.h"
 #include "link/traffic_log.h"
+#include "unit_params.h"
 
 namespace orv::cli {
 
@@ -37,6 +38,9 @@ class UnitCommand : public QObject, private CliScreen::Listener {
     void connectUsb();
     void onLogLine(const QString& line);
     void sendPresetFile();
+    bool checkParameters();
+    void printParameters();
+    void sendSettings();
     void writeLiveParameters();
     void printInfo(bool full);
     std::string howFar() const;
@@ -75,6 +79,11 @@ class UnitCommand : public QObject, private CliScreen::Listener {
     std::string version_;
     bool done_ = false, loaded_ = false, locked_ = false, restoring_ = false;
     bool applySent_ = false;
+    // unit get / unit set: the names and settings, checked before the unit is reached.
+    std::vector<ParamName> getNames_;
+    std::vector<Setting> settings_;
+    bool setSent_ = false;
+    std::string setReport_;
     int applyTotal_ = 0, applyWritten_ = 0;
     // Read from the traffic log: packets that were not the answer asked for (or arrived damaged)
     // since the last reply, and the sender of a packet from another unit.

@@ -11,7 +11,12 @@ TfmInformation::TfmInformation(QWidget* parent) : LMessageDialog("lbMessage", QS
 }
 
 void TfmInformation::ShowMessage(const QString& sidKey, std::function<void()> closed) {
-    setMessageKey(sidKey);
+    ShowMessage(sidKey, QString(), std::move(closed));
+}
+
+void TfmInformation::ShowMessage(const QString& sidKey, const QString& detail,
+                                 std::function<void()> closed) {
+    setMessageKey(sidKey, detail);
     if (closed) waiting_.push_back(std::move(closed));
     open();
 }

@@ -18,6 +18,8 @@ class TfmInformation : public LMessageDialog {
     // its text, and the callers of both are told when the box closes, so a procedure waiting on
     // the first one is never left hanging.
     void ShowMessage(const QString& sidKey, std::function<void()> closed = {});
+    // The same with a line of detail under the text.
+    void ShowMessage(const QString& sidKey, const QString& detail, std::function<void()> closed);
 
   private:
     void onFinished();

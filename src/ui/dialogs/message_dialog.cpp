@@ -47,8 +47,9 @@ LMessageDialog::LMessageDialog(const QString& messageName, const QString& cancel
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void LMessageDialog::setMessageKey(const QString& key) {
+void LMessageDialog::setMessageKey(const QString& key, const QString& detail) {
     messageKey_ = key;
+    detail_ = detail;
     if (isVisible()) retranslate();
 }
 
@@ -59,7 +60,8 @@ void LMessageDialog::showEvent(QShowEvent* event) {
 
 void LMessageDialog::retranslate() {
     setWindowTitle(LookupText("SID_INFO_TITLE"));
-    message_->setText(messageKey_.isEmpty() ? QString() : LookupText(messageKey_));
+    const QString text = messageKey_.isEmpty() ? QString() : LookupText(messageKey_);
+    message_->setText(detail_.isEmpty() ? text : text + QLatin1Char('\n') + detail_);
     ok_->setText(LookupText("SID_EXIT_OK"));
     if (cancel_) cancel_->setText(LookupText("SID_EXIT_CANCEL"));
 }

@@ -18,12 +18,14 @@ class LMessageDialog : public QDialog {
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }  // nullptr when the dialog has none
     QString messageKey() const { return messageKey_; }
+    QString messageDetail() const { return detail_; }
 
   protected:
     // `messageName`, `okName` and `cancelName` are the object names of the controls; an empty
     // `cancelName` gives a dialog with the OK button only.
     LMessageDialog(const QString& messageName, const QString& cancelName, QWidget* parent);
-    void setMessageKey(const QString& key);
+    // `detail`, when given, is shown under the key's text as it stands (a file's line, figures).
+    void setMessageKey(const QString& key, const QString& detail = {});
     void showEvent(QShowEvent* event) override;
 
   private:
@@ -33,6 +35,7 @@ class LMessageDialog : public QDialog {
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QString messageKey_;
+    QString detail_;
 };
 
 }  // namespace orv

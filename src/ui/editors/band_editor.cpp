@@ -21,8 +21,6 @@ namespace orv {
 namespace {
 using Table = TMyPEQAllpass;
 
-bool keepsItsQ(int type) { return type == 0 || type == 5 || type == 6; }  // Peak, Allpass 1, 2
-
 QString gainText(int position) {
     return QString::fromStdString(scales::eqPageGainText(scales::bandGainDb(position)));
 }
@@ -92,7 +90,7 @@ void BandEditor::tableChanged() {
     const int q = table_->GetPosition(b, Table::Field::Q);
     const PeqBand stored = page_.unit().band(ch_, b);
     // The Q follows the band's type; setting it re-enters here through the change event.
-    if (keepsItsQ(type)) {
+    if (peq::keepsItsQ(type)) {
         const int factoryQ = FactoryDefaults().output(ch_ - 2).band(b).q;
         if (type != stored.type && q != factoryQ) return table_->SetQValue(b, factoryQ);
     } else if (type == stored.type && q > kShelfQMax) {
@@ -180,7 +178,7 @@ void BandEditor::show(const LUnitControl& model) {
 
 void BandEditor::sliderMoved(Field f, int position) {
     if (current_ == kNoBand) return;
-    if (f == kQ && !keepsItsQ(table_->GetTypeValue(current_)) && position > kShelfQMax) {
+    if (f == kQ && !peq::keepsItsQ(table_->GetTypeValue(current_)) && position > kShelfQMax) {
         sliders_[kQ]->setValue(kShelfQMax);  // runs this again with the limit
         return;
     }

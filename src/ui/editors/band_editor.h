@@ -9,6 +9,8 @@
 #include <array>
 #include <functional>
 
+#include "model/peq_entry.h"
+
 class QAbstractButton;
 class QButtonGroup;
 class QLineEdit;
@@ -26,9 +28,9 @@ class BandEditor : public QObject {
   public:
     enum Field { kFreq = 0, kQ = 1, kGain = 2 };
     // The Q position of 3.0: the highest a shelf or cut band takes.
-    static constexpr int kShelfQMax = 35;
+    static constexpr int kShelfQMax = peq::kShelfQPosMax;
     // The Q position of 0.71: what a band gets when it becomes a shelf or cut.
-    static constexpr int kShelfQStart = 10;
+    static constexpr int kShelfQStart = peq::kShelfQPosStart;
     static constexpr int kNoBand = -1;
 
     // `panel` receives the band buttons and the editor; `table` is the page's band table.

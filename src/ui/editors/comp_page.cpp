@@ -11,7 +11,7 @@
 #include "controls/xy_plot.h"
 #include "model/scales.h"
 #include "model/unit_control.h"
-#include "ui/editors/entry_rules.h"
+#include "model/entry_rules.h"
 #include "ui/editors/page_widgets.h"
 #include "ui/editors/up_down.h"
 #include "ui/language/language.h"
@@ -31,9 +31,11 @@ struct FieldRange {
     const char* startText;
 };
 constexpr FieldRange kRanges[CompPage::FieldCount] = {
-    {-180, 40, 40, "+20.0dB"},  // threshold: stored position + 180, 0.5 dB per position
-    {0, 998, 50, "50ms"},       // attack: stored as the position, ms = position + 1
-    {9, 2999, 499, "500ms"},    // release
+    // threshold: stored position + 180, 0.5 dB per position
+    {entry::kCompThresholdRange.min, entry::kCompThresholdRange.max, 40, "+20.0dB"},
+    // attack: stored as the position, ms = position + 1
+    {entry::kCompAttackRange.min, entry::kCompAttackRange.max, 50, "50ms"},
+    {entry::kCompReleaseRange.min, entry::kCompReleaseRange.max, 499, "500ms"},
     {0, scales::kRatioStepMax, 0, "1:1.0"},
     {0, scales::kKneeStepMax, 0, "12dB"},
 };

@@ -15,7 +15,7 @@
 #include "dsp/colours.h"
 #include "model/scales.h"
 #include "model/unit_control.h"
-#include "ui/editors/delay_entry.h"
+#include "model/delay_entry.h"
 #include "ui/editors/page_widgets.h"
 
 namespace orv {

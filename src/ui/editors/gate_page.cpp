@@ -12,7 +12,7 @@
 #include "controls/xy_plot.h"
 #include "model/scales.h"
 #include "model/unit_control.h"
-#include "ui/editors/entry_rules.h"
+#include "model/entry_rules.h"
 #include "ui/editors/page_widgets.h"
 #include "ui/language/language.h"
 
@@ -27,10 +27,12 @@ struct FieldRange {
     int min, max, start;
 };
 constexpr FieldRange kRanges[GatePage::FieldCount] = {
-    {-140, 0, 0},     // threshold: stored position + 180, 0.5 dB per position
-    {0, 998, 99},     // attack: stored as the position, ms = position + 1
-    {9, 2999, 2999},  // release
-    {9, 998, 99},     // hold
+    // threshold: stored position + 180, 0.5 dB per position
+    {entry::kGateThresholdRange.min, entry::kGateThresholdRange.max, 0},
+    // attack: stored as the position, ms = position + 1
+    {entry::kGateAttackRange.min, entry::kGateAttackRange.max, 99},
+    {entry::kGateReleaseRange.min, entry::kGateReleaseRange.max, 2999},
+    {entry::kGateHoldRange.min, entry::kGateHoldRange.max, 99},
 };
 
 constexpr int kInputSegments = 9;

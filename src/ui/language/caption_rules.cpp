@@ -35,6 +35,8 @@ void addMenu(Rules& rules) {
         {"File", "SID_FILE"},
         {"Open", "SID_OPEN"},
         {"Save", "SID_SAVE"},
+        {"ImportEq", "SID_IMPORT_EQ"},
+        {"ExportEq", "SID_EXPORT_EQ"},
         {"Upload", "SID_UPLOAD"},
         {"Download", "SID_DOWNLOAD"},
         {"FactoryDefault", "SID_RETRUN_FACTORY"},

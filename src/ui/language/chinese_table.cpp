@@ -13,6 +13,8 @@ const LanguageRow kChineseRows[] = {
     {"SID_FILE", "文件"},
     {"SID_OPEN", "打开PC的预设文件"},
     {"SID_SAVE", "保存预设文件到PC"},
+    {"SID_IMPORT_EQ", "导入均衡..."},
+    {"SID_EXPORT_EQ", "导出均衡..."},
     {"SID_UPLOAD", "整机数据上传到PC"},
     {"SID_DOWNLOAD", "由PC下传整机数据"},
     {"SID_RETRUN_FACTORY", "机器恢复出厂设置"},
@@ -149,6 +151,8 @@ const LanguageRow kChineseRows[] = {
     {"SID_FACTORY_DEFAULT", "确定要恢复机器出厂设置?"},
     // Written by the editor when a file cannot be saved.
     {"SID_INFO_ERROR_SAVE", "保存档案错误 !!"},
+    {"SID_INFO_ERROR_EQ", "滤波器列表不适用于此输出，未作任何更改："},
+    {"SID_INFO_EQ_IMPORTED", "均衡已导入。与列表的差异，20 Hz - 20 kHz（最大 / 均方根）："},
     {"SID_TRAFFIC_LOG", "通信记录"},
 };
 

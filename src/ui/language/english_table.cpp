@@ -12,6 +12,8 @@ const LanguageRow kEnglishRows[] = {
     {"SID_FILE", "File"},
     {"SID_OPEN", "Open"},
     {"SID_SAVE", "Save"},
+    {"SID_IMPORT_EQ", "Import EQ..."},
+    {"SID_EXPORT_EQ", "Export EQ..."},
     {"SID_UPLOAD", "Upload"},
     {"SID_DOWNLOAD", "Download"},
     {"SID_RETRUN_FACTORY", "Factory Default"},
@@ -148,6 +150,8 @@ const LanguageRow kEnglishRows[] = {
     {"SID_FACTORY_DEFAULT", "Are you Sure to Return Factory Default?"},
     // Written by the editor when a file cannot be saved.
     {"SID_INFO_ERROR_SAVE", "Save File Error !!"},
+    {"SID_INFO_ERROR_EQ", "The filter list does not fit this output; nothing was changed:"},
+    {"SID_INFO_EQ_IMPORTED", "EQ imported. Difference from the list, 20 Hz - 20 kHz (max / RMS):"},
     // The Help menu's entry that opens the traffic log.
     {"SID_TRAFFIC_LOG", "Traffic log"},
 };

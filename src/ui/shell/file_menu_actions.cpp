@@ -5,13 +5,16 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "dsp/eq_import.h"
 #include "model/file_codec.h"
+#include "ui/dialogs/information_dialog.h"
+#include "ui/editors/output_page.h"
+#include "ui/shell/shell_dialogs.h"
 #include "ui/shell/tfm_main.h"
 
 namespace orv {
 
-FileMenuActions::FileMenuActions(TfmMain& main)
-    : QObject(&main), main_(main) {
+FileMenuActions::FileMenuActions(TfmMain& main) : QObject(&main), main_(main) {
     lastFolder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (lastFolder_.isEmpty() || !QDir(lastFolder_).exists()) lastFolder_ = QDir::homePath();
 }
@@ -83,6 +86,57 @@ void FileMenuActions::openPresetChosen(const QString& path) {
     }
     // The session refreshes the screen once the file is in the model.
     main_.session().SendPresetFile(body);
+}
+
+void FileMenuActions::ImportEq() {
+    const int out = main_.shownOutput();
+    if (out < 0) return;
+    ask(odImportEq_, [this, out](std::optional<QString> chosen) {
+        if (chosen) importEqChosen(*chosen, out);
+    });
+}
+
+void FileMenuActions::importEqChosen(const QString& path, int out) {
+    remember(path);
+    // Filter lists are a few kilobytes; a longer file is no filter list.
+    constexpr std::uintmax_t kMaxBytes = 1 << 20;
+    Bytes file;
+    std::uintmax_t size = 0;
+    std::string reason;
+    if (!readFileStart(path.toStdString(), kMaxBytes + 1, file, size, reason) || size > kMaxBytes) {
+        main_.ShowInformation("SID_INFO_ERROR_FILE", nullptr);
+        return;
+    }
+    const FilterListParse parsed =
+        ParseFilterList(std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
+    const EqImport r = parsed.ok ? ImportFilterList(parsed.list, out, false) : EqImport{};
+    TfmInformation* info = main_.dialogs().information;
+    if (!parsed.ok || !r.ok) {
+        info->ShowMessage("SID_INFO_ERROR_EQ",
+                          QFileInfo(path).fileName() + ": " +
+                              QString::fromStdString(parsed.ok ? r.error : parsed.error),
+                          {});
+        return;
+    }
+    // The page's own edit path: the model, link group, command and screen as for a band moved
+    // by hand.
+    OutputPage* page = main_.outputPage(out);
+    for (const ParamEdit& e : r.edits) page->emitEdit(e);
+    info->ShowMessage("SID_INFO_EQ_IMPORTED",
+                      QString::asprintf("%.2f dB / %.2f dB", r.maxErrorDb, r.rmsErrorDb), {});
+}
+
+void FileMenuActions::ExportEq() {
+    const int out = main_.shownOutput();
+    if (out < 0) return;
+    const EqExport e = ExportFilterList(main_.model().live, out);
+    ask(sdExportEq_, [this, text = e.text](std::optional<QString> chosen) {
+        if (!chosen) return;
+        remember(*chosen);
+        const std::string path = formFileName(chosen->toStdString(), "txt");
+        if (!writeFileAtomic(path, Bytes(text.begin(), text.end())))
+            main_.ShowInformation("SID_INFO_ERROR_SAVE", nullptr);
+    });
 }
 
 void FileMenuActions::Upload() {

@@ -24,6 +24,10 @@ class FileMenuActions : public QObject {
     void Save();
     void Upload();
     void Download();
+    // The shown output page's EQ from a measurement program's filter list, through the page's
+    // edit path, and to one.
+    void ImportEq();
+    void ExportEq();
     // The unit file's name after a whole-unit upload (nothing: cancelled).
     void AskUnitFileName(std::function<void(std::optional<std::string>)> done);
 
@@ -31,6 +35,8 @@ class FileMenuActions : public QObject {
     QFileDialog* savePresetDialog() { return dialog(sdSavePreset_); }
     QFileDialog* openUnitDialog() { return dialog(odOpenUnit_); }
     QFileDialog* saveUnitDialog() { return dialog(sdSaveUnit_); }
+    QFileDialog* importEqDialog() { return dialog(odImportEq_); }
+    QFileDialog* exportEqDialog() { return dialog(sdExportEq_); }
 
   private:
     using Answer = std::function<void(std::optional<QString>)>;
@@ -48,6 +54,7 @@ class FileMenuActions : public QObject {
     void ask(FileDialog& d, Answer answer);
     void openPresetChosen(const QString& path);
     void openUnitChosen(const QString& path);
+    void importEqChosen(const QString& path, int out);
     void remember(const QString& path);
 
     TfmMain& main_;
@@ -55,6 +62,8 @@ class FileMenuActions : public QObject {
     FileDialog sdSavePreset_{"sdSavePreset", "*.prs", true, nullptr, {}};
     FileDialog odOpenUnit_{"odOpenUnit", "*.unt", false, nullptr, {}};
     FileDialog sdSaveUnit_{"sdSaveUnit", "*.unt", true, nullptr, {}};
+    FileDialog odImportEq_{"odImportEq", "*.txt", false, nullptr, {}};
+    FileDialog sdExportEq_{"sdExportEq", "*.txt", true, nullptr, {}};
     QString lastFolder_;
 };
 

@@ -41,6 +41,9 @@ MainMenu::MainMenu(QMenuBar* bar) {
     file = submenu(bar, "File");
     open = entry(file, "Open");
     save = entry(file, "Save");
+    // An output page's EQ from and to a measurement program's filter list.
+    importEq = entry(file, "ImportEq");
+    exportEq = entry(file, "ExportEq");
     upload = entry(file, "Upload");
     download = entry(file, "Download");
     factoryDefault = entry(file, "FactoryDefault", false);

@@ -17,7 +17,7 @@ struct MainMenu {
     explicit MainMenu(QMenuBar* bar);
 
     QMenu* file;
-    QAction *open, *save, *upload, *download, *factoryDefault, *exit;
+    QAction *open, *save, *importEq, *exportEq, *upload, *download, *factoryDefault, *exit;
     QAction *link, *copy, *lock, *settingId, *networkSetup, *testTone, *chNameList;
     QMenu* languageSel;
     LanguageMenu* language;

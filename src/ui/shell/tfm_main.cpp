@@ -171,6 +171,8 @@ void TfmMain::wireMenu() {
     MainMenu& m = *menu_;
     connect(m.open, &QAction::triggered, files_.get(), &FileMenuActions::Open);
     connect(m.save, &QAction::triggered, files_.get(), &FileMenuActions::Save);
+    connect(m.importEq, &QAction::triggered, files_.get(), &FileMenuActions::ImportEq);
+    connect(m.exportEq, &QAction::triggered, files_.get(), &FileMenuActions::ExportEq);
     connect(m.upload, &QAction::triggered, files_.get(), &FileMenuActions::Upload);
     connect(m.download, &QAction::triggered, files_.get(), &FileMenuActions::Download);
     connect(m.factoryDefault, &QAction::triggered, this, [this] {

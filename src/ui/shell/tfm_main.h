@@ -51,6 +51,8 @@ class TfmMain : public QMainWindow, public LDeviceScreen {
     bool StartingUp = false;  // raised only around the first refresh
     int ExtraHeight = 0;
     int currentPage() const { return currentPage_; }
+    // The output (0..5) whose page is shown, the leader for a linked output; -1 for other pages.
+    int shownOutput() const;
 
     LUnitControl& model() { return model_; }
     LDeviceSession& session() { return session_; }

@@ -1,5 +1,6 @@
 // The page switch and the layout rule of the main window.
 #include <QAbstractButton>
+#include <QAction>
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -13,6 +14,7 @@
 #include "ui/editors/page_widgets.h"
 #include "ui/shell/function_bar.h"
 #include "ui/shell/link_view.h"
+#include "ui/shell/main_menu.h"
 #include "ui/shell/preset_bar.h"
 #include "ui/shell/tfm_main.h"
 
@@ -45,6 +47,17 @@ void TfmMain::showPage(int tag, int shownOut) {
     shownPage_ = next;
     currentPage_ = tag;
     if (plots_[0]) refreshShownCopies();
+    // The EQ import and export work on the output page shown.
+    if (menu_) {
+        menu_->importEq->setEnabled(page::isOutput(tag));
+        menu_->exportEq->setEnabled(page::isOutput(tag));
+    }
+}
+
+int TfmMain::shownOutput() const {
+    for (int k = 0; k < kOutputCount; ++k)
+        if (shownPage_ && shownPage_ == outputs_[std::size_t(k)]) return k;
+    return -1;
 }
 
 // The shown output's sum curve in the colour of the output that was clicked.

@@ -8,12 +8,15 @@
 #include <QTemporaryDir>
 
 #include "controls/peq_allpass.h"
+#include "dsp/eq_import.h"
 #include "dsp/plot.h"
 #include "model/file_codec.h"
 #include "model/unit_control.h"
 #include "shell_fixture.h"
 #include "ui/dialogs/information_dialog.h"
 #include "ui/editors/output_page.h"
+#include "ui/editors/page.h"
+#include "ui/shell/function_bar.h"
 #include "ui/shell/file_menu_actions.h"
 #include "ui/shell/main_menu.h"
 #include "ui/shell/shell_dialogs.h"
@@ -131,6 +134,60 @@ TEST_F(FileMenu, DownloadAndUploadOffLineAskToConnectFirst) {
     EXPECT_FALSE(files()->openUnitDialog()->isVisible());
     w.menu().upload->trigger();
     EXPECT_EQ(shownMessage(), "SID_INFO_CON_FIRST");
+}
+
+// A filter list onto the shown output page: its bands through the page's edit path (the linked
+// output follows), the quantisation in the message; a refused list changes nothing and names
+// its line; the export writes what the import reads back.
+TEST_F(FileMenu, ImportAndExportEqOnTheOutputPageShown) {
+    w.rzbMenuOut1Click(w.functionBar()->pageButton(page::kGain));
+    EXPECT_FALSE(w.menu().importEq->isEnabled());
+    w.model().setLinkMask(3, 0x06);  // Out2 and Out3
+    w.model().setLinkMask(4, 0x06);
+    w.rzbMenuOut1Click(w.functionBar()->pageButton(page::kOut1 + 1));
+    ASSERT_TRUE(w.menu().importEq->isEnabled());
+    ASSERT_EQ(w.shownOutput(), 1);
+
+    const char* list = "Preamp: -2.5 dB\nFilter  1: ON  PK  Fc 1000 Hz  Gain -3.0 dB  Q 1.41\n"
+                       "Filter  2: ON  HP  Fc 80 Hz\n";
+    QFile f(path("room.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(list);
+    f.close();
+    const EqImport expected = ImportFilterList(ParseFilterList(list).list, 1, false);
+    ASSERT_TRUE(expected.ok);
+    w.menu().importEq->trigger();
+    choose(files()->importEqDialog(), path("room.txt"));
+    TfmInformation* info = w.dialogs().information;
+    EXPECT_EQ(info->messageDetail(), QString::asprintf("%.2f dB / %.2f dB", expected.maxErrorDb,
+                                                       expected.rmsErrorDb));
+    EXPECT_EQ(shownMessage(), "SID_INFO_EQ_IMPORTED");
+    LUnitControl want;
+    want.live = w.model().live;
+    for (const ParamEdit& e : expected.edits) want.apply(e);
+    for (int ch : {3, 4}) {
+        EXPECT_EQ(w.model().band(ch, 0), want.band(3, 0));
+        EXPECT_EQ(w.model().crossover(ch).lowCutSlope, 3);
+        EXPECT_EQ(w.model().gain(ch), 255);
+    }
+
+    const PresetRecord before = w.model().live;
+    QFile bad(path("bad.txt"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("Filter 1: ON PK Fc 1000 Hz Gain -3 dB Q 1\nFilter 2: ON XX Fc 50 Hz\n");
+    bad.close();
+    w.menu().importEq->trigger();
+    choose(files()->importEqDialog(), path("bad.txt"));
+    EXPECT_TRUE(info->messageDetail().startsWith("bad.txt: line 2: unknown filter type \"XX\""))
+        << info->messageDetail().toStdString();
+    EXPECT_EQ(shownMessage(), "SID_INFO_ERROR_EQ");
+    EXPECT_EQ(w.model().live.bytes, before.bytes);
+
+    w.menu().exportEq->trigger();
+    choose(files()->exportEqDialog(), path("out2"));
+    QFile written(path("out2.txt"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().toStdString(), ExportFilterList(w.model().live, 1).text);
 }
 
 }  // namespace

@@ -20,6 +20,14 @@ constexpr int kQPosStart = 20;
 constexpr int kGainPosMin = -120;  // tenths of a dB
 constexpr int kGainPosMax = 120;
 
+// Peak and the all-passes (types 0, 5, 6) take every Q; a shelf or cut keeps its Q at 3.0
+// (position 35) or below, and a band that becomes one starts at Q 0.71 (position 10).
+constexpr int kShelfQPosMax = 35;
+constexpr int kShelfQPosStart = 10;
+bool keepsItsQ(int type);
+// The highest Q position a band of `type` takes.
+int qPosMaxOfType(int type);
+
 // Field texts for a position (positions out of range are clamped first).
 std::string freqPosText(int pos);       // "19.7Hz", "1.52KHz"
 std::string qPosText(int pos);          // "1.26"

@@ -1,6 +1,6 @@
 // The typed-entry rules of the gate and compressor text boxes, as tables: text in, position out
 // (or refused).
-#include "ui/editors/entry_rules.h"
+#include "model/entry_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The typed delay rule and the delay texts, as tables.
-#include "ui/editors/delay_entry.h"
+#include "model/delay_entry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "controls/peq_entry.h"
+#include "model/peq_entry.h"
 
 #include <algorithm>
 #include <charconv>
@@ -40,6 +40,10 @@ bool plainPositiveNumberText(const std::string& text) {
 }
 
 }  // namespace
+
+bool keepsItsQ(int type) { return type == 0 || type == 5 || type == 6; }
+
+int qPosMaxOfType(int type) { return keepsItsQ(type) ? kQPosMax : kShelfQPosMax; }
 
 std::string freqPosText(int pos) {
     return scales::freqStepText(std::clamp(pos, kFreqPosMin, kFreqPosMax) + kFreqIndexOffset);

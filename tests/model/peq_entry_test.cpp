@@ -1,4 +1,4 @@
-#include "controls/peq_entry.h"
+#include "model/peq_entry.h"
 
 #include <gtest/gtest.h>
 

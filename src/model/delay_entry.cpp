@@ -1,4 +1,4 @@
-#include "ui/editors/delay_entry.h"
+#include "model/delay_entry.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "ui/editors/entry_rules.h"
+#include "model/entry_rules.h"
 
 #include <algorithm>
 #include <charconv>

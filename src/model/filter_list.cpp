@@ -1,0 +1,256 @@
+#include "model/filter_list.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+#include "model/scales.h"
+
+namespace orv {
+
+namespace {
+
+struct TypeToken {
+    const char* token;
+    ListFilterType type;
+    bool qRequired;
+};
+
+// Shelves without a Q and plain passes are the Butterworth Q (0.7071) of the cookbook forms.
+constexpr std::array<TypeToken, 11> kTypes = {{
+    {"PK", ListFilterType::Peak, true},
+    {"LS", ListFilterType::LowShelf, false},
+    {"LSC", ListFilterType::LowShelf, false},
+    {"HS", ListFilterType::HighShelf, false},
+    {"HSC", ListFilterType::HighShelf, false},
+    {"LP", ListFilterType::LowPass, false},
+    {"LPQ", ListFilterType::LowPass, true},
+    {"HP", ListFilterType::HighPass, false},
+    {"HPQ", ListFilterType::HighPass, true},
+    {"AP", ListFilterType::Allpass2, true},
+    {"AP1", ListFilterType::Allpass1, false},
+}};
+
+std::string upper(std::string_view s) {
+    std::string u(s);
+    std::transform(u.begin(), u.end(), u.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    return u;
+}
+
+std::vector<std::string_view> words(std::string_view s) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+        const std::size_t start = i;
+        while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+        if (i > start) out.push_back(s.substr(start, i - start));
+    }
+    return out;
+}
+
+// A decimal number as written, in any locale; a leading '+' is allowed.
+std::optional<double> number(std::string_view t) {
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    double v = 0;
+    const char* end = t.data() + t.size();
+    const auto [ptr, ec] = std::from_chars(t.data(), end, v);
+    if (t.empty() || ec != std::errc() || ptr != end || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+// "Filter  3:" or "Filter:" at the start: the rest of the line after the colon. Headers such as
+// "Filter Settings file" are no filter lines.
+std::optional<std::string_view> afterKeyword(std::string_view line, std::string_view keyword,
+                                             bool numbered) {
+    if (line.size() < keyword.size() || upper(line.substr(0, keyword.size())) != keyword)
+        return std::nullopt;
+    std::size_t i = keyword.size();
+    auto skipSpace = [&] {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    };
+    skipSpace();
+    if (numbered) {
+        while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
+        skipSpace();
+    }
+    if (i >= line.size() || line[i] != ':') return std::nullopt;
+    return line.substr(i + 1);
+}
+
+class LineReader {
+  public:
+    LineReader(int line, std::vector<std::string_view> w) : line_(line), w_(std::move(w)) {}
+
+    std::string error;
+
+    // Filter fields after the colon; false with `error` set when the line does not read.
+    // `skip` is set for a line that holds no filter ("OFF None").
+    bool filter(ListFilter& f, bool& skip) {
+        f.line = line_;
+        if (w_.empty()) return fail("the filter line is empty after its colon");
+        const std::string state = upper(w_[0]);
+        if (state != "ON" && state != "OFF")
+            return fail("\"" + std::string(w_[0]) + "\" where ON or OFF belongs");
+        f.on = state == "ON";
+        if (w_.size() < 2) return fail("no filter type");
+        const std::string token = upper(w_[1]);
+        if (token == "NONE" || token == "NO") {
+            skip = w_.size() == 2;
+            return skip || fail("a filter of type None takes no values");
+        }
+        const auto* type = std::find_if(kTypes.begin(), kTypes.end(),
+                                        [&](const TypeToken& t) { return token == t.token; });
+        if (type == kTypes.end())
+            return fail("unknown filter type \"" + std::string(w_[1]) +
+                        "\" (PK, LS, LSC, HS, HSC, LP, LPQ, HP, HPQ, AP, AP1 are known)");
+        f.type = type->type;
+        bool fc = false, gain = false, q = false;
+        for (std::size_t i = 2; i < w_.size();) {
+            const std::string key = upper(w_[i]);
+            if (i + 1 >= w_.size()) return fail("\"" + std::string(w_[i]) + "\" without a value");
+            const auto v = number(w_[i + 1]);
+            if (!v)
+                return fail("\"" + std::string(w_[i + 1]) + "\" is not a number (after " +
+                            std::string(w_[i]) + ")");
+            i += 2;
+            const std::string unit = i < w_.size() ? upper(w_[i]) : std::string();
+            if (key == "FC" && !fc) {
+                fc = true;
+                f.freqHz = *v;
+                if (unit == "HZ") ++i;
+                if (unit == "KHZ") {
+                    ++i;
+                    f.freqHz *= 1000.0;
+                }
+            } else if (key == "GAIN" && !gain) {
+                gain = true;
+                f.gainDb = *v;
+                if (unit == "DB") ++i;
+            } else if (key == "Q" && !q) {
+                q = true;
+                f.q = *v;
+            } else {
+                return fail("unexpected \"" + std::string(w_[i - 2]) + "\"");
+            }
+        }
+        if (!fc) return fail("no frequency (Fc)");
+        if (!(f.freqHz > 0)) return fail("the frequency must be above 0 Hz");
+        if (f.hasGain() && !gain) return fail(std::string(type->token) + " needs a Gain");
+        if (!f.hasGain() && gain) return fail(std::string(type->token) + " takes no Gain");
+        if (type->qRequired && !q) return fail(std::string(type->token) + " needs a Q");
+        if (f.type == ListFilterType::Allpass1 && q) return fail("AP1 takes no Q");
+        if (q && !(f.q > 0)) return fail("the Q must be above 0");
+        return true;
+    }
+
+    bool preamp(double& db) {
+        if (w_.empty()) return fail("no value after Preamp:");
+        const auto v = number(w_[0]);
+        if (!v) return fail("\"" + std::string(w_[0]) + "\" is not a number of dB");
+        if (w_.size() > 2 || (w_.size() == 2 && upper(w_[1]) != "DB"))
+            return fail("unexpected text after the preamp value");
+        db = *v;
+        return true;
+    }
+
+  private:
+    bool fail(const std::string& why) {
+        error = "line " + std::to_string(line_) + ": " + why;
+        return false;
+    }
+
+    int line_;
+    std::vector<std::string_view> w_;
+};
+
+}  // namespace
+
+bool ListFilter::hasGain() const {
+    return type == ListFilterType::Peak || type == ListFilterType::LowShelf ||
+           type == ListFilterType::HighShelf;
+}
+
+FilterListParse ParseFilterList(std::string_view text) {
+    FilterListParse r;
+    int lineNo = 0;
+    while (!text.empty()) {
+        const std::size_t nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+        ++lineNo;
+        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front())))
+            line.remove_prefix(1);
+        if (const auto rest = afterKeyword(line, "FILTER", true)) {
+            LineReader reader(lineNo, words(*rest));
+            ListFilter f;
+            bool skip = false;
+            if (!reader.filter(f, skip)) {
+                r.error = reader.error;
+                return r;
+            }
+            if (!skip) r.list.filters.push_back(f);
+        } else if (const auto after = afterKeyword(line, "PREAMP", false)) {
+            LineReader reader(lineNo, words(*after));
+            double db = 0;
+            if (r.list.preampDb) {
+                r.error = "line " + std::to_string(lineNo) +
+                          ": a second Preamp line (the first is line " +
+                          std::to_string(r.list.preampLine) + ")";
+                return r;
+            }
+            if (!reader.preamp(db)) {
+                r.error = reader.error;
+                return r;
+            }
+            r.list.preampDb = db;
+            r.list.preampLine = lineNo;
+        }
+    }
+    r.ok = true;
+    return r;
+}
+
+const char* ListTypeToken(ListFilterType type) {
+    switch (type) {
+        case ListFilterType::Peak:
+            return "PK";
+        case ListFilterType::LowShelf:
+            return "LSC";
+        case ListFilterType::HighShelf:
+            return "HSC";
+        case ListFilterType::LowPass:
+            return "LPQ";
+        case ListFilterType::HighPass:
+            return "HPQ";
+        case ListFilterType::Allpass2:
+            return "AP";
+        case ListFilterType::Allpass1:
+            return "AP1";
+    }
+    return "PK";
+}
+
+std::string FormatListFilter(int number, const ListFilter& f) {
+    // A Butterworth pass is written in the plain form every reader knows.
+    const bool pass = f.type == ListFilterType::LowPass || f.type == ListFilterType::HighPass;
+    const bool plain = pass && std::fabs(f.q - kButterworthQ) < 1e-9;
+    const char* token =
+        plain ? (f.type == ListFilterType::LowPass ? "LP" : "HP") : ListTypeToken(f.type);
+    // Low frequencies with one more decimal: a steep pass would show the rounding.
+    std::string s = scales::format(
+        f.freqHz < 100 ? "Filter %2d: %-3s %-4s Fc %7.2f Hz" : "Filter %2d: %-3s %-4s Fc %7.1f Hz",
+        number, f.on ? "ON" : "OFF", token, f.freqHz);
+    if (f.hasGain()) s += scales::format("  Gain %5.1f dB", f.gainDb);
+    if (f.type != ListFilterType::Allpass1 && !plain) s += scales::format("  Q %.4g", f.q);
+    return s;
+}
+
+std::string FormatPreamp(double db) {
+    return scales::format("Preamp: %.1f dB", db);
+}
+
+}  // namespace orv

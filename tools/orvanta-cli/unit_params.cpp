@@ -1,0 +1,504 @@
+#include "unit_params.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+#include "model/delay_entry.h"
+#include "model/entry_rules.h"
+#include "model/peq_entry.h"
+#include "model/scales.h"
+
+namespace orv::cli {
+
+namespace {
+
+struct ParamInfo {
+    Param param;
+    const char* name;
+    bool input, output;
+};
+
+// The order "unit get CHANNEL" prints in; the bands follow the outputs' list.
+constexpr std::array<ParamInfo, 16> kParams = {{
+    {Param::Gain, "gain", true, true},
+    {Param::Mute, "mute", true, true},
+    {Param::Polarity, "polarity", true, true},
+    {Param::GateThreshold, "gate.threshold", true, false},
+    {Param::GateAttack, "gate.attack", true, false},
+    {Param::GateRelease, "gate.release", true, false},
+    {Param::GateHold, "gate.hold", true, false},
+    {Param::Delay, "delay", false, true},
+    {Param::CompThreshold, "comp.threshold", false, true},
+    {Param::CompRatio, "comp.ratio", false, true},
+    {Param::CompKnee, "comp.knee", false, true},
+    {Param::CompAttack, "comp.attack", false, true},
+    {Param::CompRelease, "comp.release", false, true},
+    {Param::HighPass, "hpf", false, true},
+    {Param::LowPass, "lpf", false, true},
+    {Param::EqBypass, "eq.bypass", false, true},
+}};
+
+// Band types by the list's short names and the editor's names without spaces; the unit's
+// "Low Cut" is a low-pass and its "High Cut" a high-pass.
+struct TypeName {
+    const char* name;
+    int type;
+};
+constexpr std::array<TypeName, 14> kTypeNames = {{{"PK", 0},
+                                                  {"LS", 1},
+                                                  {"HS", 2},
+                                                  {"LP", 3},
+                                                  {"HP", 4},
+                                                  {"AP1", 5},
+                                                  {"AP2", 6},
+                                                  {"PEAK", 0},
+                                                  {"LOWSHELF", 1},
+                                                  {"HIGHSHELF", 2},
+                                                  {"LOWCUT", 3},
+                                                  {"HIGHCUT", 4},
+                                                  {"ALLPASS1", 5},
+                                                  {"ALLPASS2", 6}}};
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return out;
+}
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    return out;
+}
+
+bool endsWith(const std::string& s, std::string_view tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::vector<std::string> words(std::string_view s) {
+    std::vector<std::string> out;
+    std::string w;
+    for (char c : s) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            if (!w.empty()) out.push_back(w);
+            w.clear();
+        } else {
+            w += c;
+        }
+    }
+    if (!w.empty()) out.push_back(w);
+    return out;
+}
+
+std::optional<int> channelOf(const std::string& t) {
+    if (t == "ina") return 0;
+    if (t == "inb") return 1;
+    if (t.size() == 4 && t.starts_with("out") && t[3] >= '1' && t[3] <= '6') return t[3] - '1' + 2;
+    return std::nullopt;
+}
+
+std::string channelName(int ch) {
+    return ch < kInputCount ? (ch == 0 ? "ina" : "inb") : "out" + std::to_string(ch - 1);
+}
+
+const char* typeToken(int type) {
+    static const char* const kTokens[] = {"PK", "LS", "HS", "LP", "HP", "AP1", "AP2"};
+    return type >= 0 && type < 7 ? kTokens[type] : "?";
+}
+
+std::optional<bool> onOff(const std::string& v) {
+    const std::string t = lower(v);
+    if (t == "on") return true;
+    if (t == "off") return false;
+    return std::nullopt;
+}
+
+// The channel gain in dB: a number with an optional "dB", -60 to +12.
+std::optional<int> gainStep(const std::string& v) {
+    std::string t = v;
+    if (endsWith(lower(t), "db")) t.resize(t.size() - 2);
+    if (!t.empty() && t.front() == '+') t.erase(0, 1);
+    double db = 0;
+    const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), db);
+    if (t.empty() || ec != std::errc() || ptr != t.data() + t.size()) return std::nullopt;
+    const int step = scales::channelGainToStep(db);
+    if (step < 0 || step > scales::kChannelGainStepMax) return std::nullopt;
+    return step;
+}
+
+// "1.5ms", "2m", "3ft" or a plain number of milliseconds.
+std::optional<int> delaySamples(const std::string& v) {
+    const std::string t = lower(v);
+    const int unit = endsWith(t, "ms") ? 0 : endsWith(t, "ft") ? 2 : endsWith(t, "m") ? 1 : 0;
+    return typedDelaySamples(v, unit);
+}
+
+// The parts of a band: a type name, "1000Hz"/"1.5k", "-3dB", "Q1.41", "bypass"/"on".
+bool bandParts(const std::string& v, Setting& s, std::string& why) {
+    const auto w = words(v);
+    if (w.empty()) return why = "give the band's type, frequency, gain or Q", false;
+    for (const std::string& token : w) {
+        const std::string u = upper(token), l = lower(token);
+        const auto type = std::find_if(kTypeNames.begin(), kTypeNames.end(),
+                                       [&](const TypeName& t) { return u == t.name; });
+        if (type != kTypeNames.end()) {
+            s.type = type->type;
+        } else if (l == "bypass" || l == "off" || l == "on") {
+            s.bypass = l != "on";
+        } else if (l.size() > 1 && l[0] == 'q') {
+            if (!(s.q = peq::qEntryPos(token.substr(1))))
+                return why = "\"" + token + "\" is not a Q", false;
+        } else if (endsWith(l, "db")) {
+            // The band table shows no plus sign, but a boost is often written with one.
+            const auto pos = peq::gainEntryPos(token.starts_with('+') ? token.substr(1) : token);
+            if (!pos) return why = "\"" + token + "\" is not a gain", false;
+            s.gain = *pos + scales::bandGainToStep(0);
+        } else if (endsWith(l, "hz") || endsWith(l, "k")) {
+            if (!(s.freq = peq::freqEntryIndex(token)))
+                return why = "\"" + token + "\" is not a frequency", false;
+        } else {
+            why = "\"" + token +
+                  "\" is no band type (PK, LS, HS, LP, HP, AP1, AP2), frequency (Hz), "
+                  "gain (dB), Q (Q1.41) or bypass/on";
+            return false;
+        }
+    }
+    return true;
+}
+
+// A crossover side: a slope name ("LINK/R-24dB") or "off"/"bypass", and a frequency.
+bool crossoverParts(const std::string& v, Setting& s, std::string& why) {
+    const auto w = words(v);
+    if (w.empty()) return why = "give a slope (e.g. LINK/R-24dB) or off, and a frequency", false;
+    for (const std::string& token : w) {
+        const std::string u = upper(token), l = lower(token);
+        if (l == "off" || l == "bypass") {
+            s.slope = 0;
+            continue;
+        }
+        bool slope = false;
+        for (int code = 1; code <= scales::kSlopeCount; ++code)
+            if (u == upper(scales::slopeName(code))) {
+                s.slope = code;
+                slope = true;
+            }
+        if (slope) continue;
+        const auto freq = peq::freqEntryIndex(token);
+        if (!freq || !(endsWith(l, "hz") || endsWith(l, "k")))
+            return why = "\"" + token +
+                         "\" is no slope (BUTTER-12dB ... LINK/R-48dB), off or "
+                         "frequency (Hz)",
+                   false;
+        s.freq = freq;
+    }
+    return true;
+}
+
+bool parseValue(const std::string& v, Setting& s, std::string& why) {
+    using namespace entry;
+    std::optional<int> p;
+    switch (s.name.param) {
+        case Param::Gain:
+            p = gainStep(v);
+            if (!p) why = "a gain is -60dB to +12dB";
+            break;
+        case Param::Mute:
+        case Param::EqBypass:
+            if (const auto b = onOff(v)) p = *b ? 1 : 0;
+            if (!p) why = "give on or off";
+            break;
+        case Param::Polarity: {
+            const std::string t = lower(v);
+            if (t == "normal") p = 0;
+            if (t == "inverted" || t == "invert") p = 1;
+            if (!p) why = "give normal or inverted";
+            break;
+        }
+        case Param::GateThreshold:
+            if ((p = decibelEntry(v, DecibelField::GateThreshold, kGateThresholdRange)))
+                p = *p + kThresholdOffset;
+            break;
+        case Param::CompThreshold:
+            if ((p = decibelEntry(v, DecibelField::CompThreshold, kCompThresholdRange)))
+                p = *p + kThresholdOffset;
+            break;
+        case Param::GateAttack:
+            p = millisecondEntry(v, TimeField::Gate, kGateAttackRange);
+            break;
+        case Param::GateRelease:
+            p = millisecondEntry(v, TimeField::Gate, kGateReleaseRange);
+            break;
+        case Param::GateHold:
+            p = millisecondEntry(v, TimeField::Gate, kGateHoldRange);
+            break;
+        case Param::CompAttack:
+            p = millisecondEntry(v, TimeField::Comp, kCompAttackRange);
+            break;
+        case Param::CompRelease:
+            p = millisecondEntry(v, TimeField::Comp, kCompReleaseRange);
+            break;
+        case Param::CompKnee:
+            p = decibelEntry(v, DecibelField::Knee, {0, scales::kKneeStepMax});
+            break;
+        case Param::CompRatio:
+            p = lower(v) == "limit" ? std::optional<int>(scales::kRatioStepMax) : ratioEntry(v);
+            break;
+        case Param::Delay:
+            p = delaySamples(v);
+            break;
+        case Param::HighPass:
+        case Param::LowPass:
+            return crossoverParts(v, s, why);
+        case Param::Band:
+            return bandParts(v, s, why);
+    }
+    if (!p) {
+        if (why.empty()) why = "not a valid value";
+        return false;
+    }
+    s.step = *p;
+    return true;
+}
+
+}  // namespace
+
+std::string ParamName::text() const {
+    if (param == Param::Band) return channelName(channel) + ".eq" + std::to_string(band + 1);
+    const auto it = std::find_if(kParams.begin(), kParams.end(),
+                                 [this](const ParamInfo& i) { return i.param == param; });
+    return channelName(channel) + "." + it->name;
+}
+
+bool parseSelector(std::string_view text, std::vector<ParamName>& out, std::string& error) {
+    const std::string t = lower(text);
+    const std::string head = t.substr(0, t.find('.'));
+    const auto ch = channelOf(head);
+    if (!ch) {
+        error = "\"" + std::string(text) + "\": no channel ina, inb, out1 .. out6";
+        return false;
+    }
+    const bool input = *ch < kInputCount;
+    if (head.size() == t.size()) {
+        for (const ParamInfo& i : kParams)
+            if (input ? i.input : i.output) out.push_back({*ch, i.param, 0});
+        if (!input)
+            for (int b = 0; b < kBandCount; ++b) out.push_back({*ch, Param::Band, b});
+        return true;
+    }
+    const std::string rest = t.substr(head.size() + 1);
+    for (const ParamInfo& i : kParams)
+        if (rest == i.name && (input ? i.input : i.output)) {
+            out.push_back({*ch, i.param, 0});
+            return true;
+        }
+    if (!input && rest.size() == 3 && rest.starts_with("eq") && rest[2] >= '1' && rest[2] <= '7') {
+        out.push_back({*ch, Param::Band, rest[2] - '1'});
+        return true;
+    }
+    std::string names;
+    for (const ParamInfo& i : kParams)
+        if (input ? i.input : i.output) names += std::string(names.empty() ? "" : ", ") + i.name;
+    if (!input) names += ", eq1 .. eq7";
+    error = "\"" + std::string(text) + "\": " + head + " has no \"" + rest + "\" (it has " + names +
+            ")";
+    return false;
+}
+
+std::vector<ParamName> allParams() {
+    std::vector<ParamName> out;
+    std::string unused;
+    for (int ch = 0; ch < kChannelCount; ++ch) parseSelector(channelName(ch), out, unused);
+    return out;
+}
+
+bool parseSetting(std::string_view arg, Setting& out, std::string& error) {
+    const auto eq = arg.find('=');
+    if (eq == std::string_view::npos) {
+        error = "\"" + std::string(arg) + "\": write NAME=VALUE, e.g. out3.gain=-3.5dB";
+        return false;
+    }
+    const std::string_view name = arg.substr(0, eq);
+    std::vector<ParamName> names;
+    if (!parseSelector(name, names, error)) return false;
+    if (names.size() != 1) {
+        error = "\"" + std::string(name) + "\": name one parameter, e.g. " + names[0].text();
+        return false;
+    }
+    out = Setting{};
+    out.name = names[0];
+    std::string why;
+    const std::string value(arg.substr(eq + 1));
+    if (!parseValue(value, out, why)) {
+        error = out.name.text() + ": \"" + value + "\": " + why;
+        return false;
+    }
+    return true;
+}
+
+ParamEdit settingEdit(const Setting& s, const LUnitControl& unit) {
+    const int ch = s.name.channel;
+    const auto step = std::uint16_t(s.step);
+    GateSettings g = unit.gate(ch);
+    CompSettings c = unit.comp(ch);
+    const CrossoverSettings x = unit.crossover(ch);
+    switch (s.name.param) {
+        case Param::Gain:
+            return ParamEdit::gain(ch, step);
+        case Param::Mute:
+            return ParamEdit::mute(ch, s.step != 0);
+        case Param::Polarity:
+            return ParamEdit::polarity(ch, s.step != 0);
+        case Param::GateThreshold:
+            g.threshold = step;
+            return ParamEdit::gateOf(ch, g);
+        case Param::GateAttack:
+            g.attack = step;
+            return ParamEdit::gateOf(ch, g);
+        case Param::GateRelease:
+            g.release = step;
+            return ParamEdit::gateOf(ch, g);
+        case Param::GateHold:
+            g.hold = step;
+            return ParamEdit::gateOf(ch, g);
+        case Param::Delay:
+            return ParamEdit::delay(ch, step);
+        case Param::CompThreshold:
+            c.threshold = step;
+            return ParamEdit::compOf(ch, c);
+        case Param::CompRatio:
+            c.ratio = step;
+            return ParamEdit::compOf(ch, c);
+        case Param::CompKnee:
+            c.knee = step;
+            return ParamEdit::compOf(ch, c);
+        case Param::CompAttack:
+            c.attack = step;
+            return ParamEdit::compOf(ch, c);
+        case Param::CompRelease:
+            c.release = step;
+            return ParamEdit::compOf(ch, c);
+        case Param::HighPass:
+            return ParamEdit::highPass(ch, std::uint16_t(s.freq.value_or(x.lowCutFreq)),
+                                       std::uint8_t(s.slope.value_or(x.lowCutSlope)));
+        case Param::LowPass:
+            return ParamEdit::lowPass(ch, std::uint16_t(s.freq.value_or(x.highCutFreq)),
+                                      std::uint8_t(s.slope.value_or(x.highCutSlope)));
+        case Param::EqBypass:
+            return ParamEdit::eqBypass(ch, s.step != 0);
+        case Param::Band:
+            break;
+    }
+    const int b = s.name.band;
+    PeqBand band = unit.band(ch, b);
+    // A new type brings the Q the band table gives it, unless a Q is named; a shelf or cut
+    // never takes more than Q 3.0.
+    if (s.type && *s.type != band.type)
+        band.q = std::uint8_t(peq::keepsItsQ(*s.type) ? LUnitControl::defaultBand(ch, b).q
+                                                      : peq::kShelfQPosStart);
+    if (s.type) band.type = std::uint8_t(*s.type);
+    if (s.freq) band.freq = std::uint16_t(*s.freq);
+    if (s.gain) band.gain = std::uint16_t(*s.gain);
+    if (s.q) band.q = std::uint8_t(*s.q);
+    band.q = std::uint8_t(std::min<int>(band.q, peq::qPosMaxOfType(band.type)));
+    return ParamEdit::bandOf(ch, b, band, s.bypass.value_or(unit.bandBypassed(ch, b)));
+}
+
+std::optional<int> paramStep(const ParamName& p, const LUnitControl& unit) {
+    const int ch = p.channel;
+    const GateSettings g = unit.gate(ch);
+    const CompSettings c = unit.comp(ch);
+    switch (p.param) {
+        case Param::Gain:
+            return unit.gain(ch);
+        case Param::Mute:
+            return unit.muted(ch) ? 1 : 0;
+        case Param::Polarity:
+            return unit.polarity(ch) ? 1 : 0;
+        case Param::GateThreshold:
+            return g.threshold;
+        case Param::GateAttack:
+            return g.attack;
+        case Param::GateRelease:
+            return g.release;
+        case Param::GateHold:
+            return g.hold;
+        case Param::Delay:
+            return unit.delay(ch);
+        case Param::CompThreshold:
+            return c.threshold;
+        case Param::CompRatio:
+            return c.ratio;
+        case Param::CompKnee:
+            return c.knee;
+        case Param::CompAttack:
+            return c.attack;
+        case Param::CompRelease:
+            return c.release;
+        case Param::EqBypass:
+            return unit.eqBypassed(ch) ? 1 : 0;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::string paramText(const ParamName& p, const LUnitControl& unit) {
+    using namespace scales;
+    const int ch = p.channel;
+    const int step = paramStep(p, unit).value_or(0);
+    // Steps from the unit are outside input: each text function clamps to its table.
+    switch (p.param) {
+        case Param::Gain:
+            return channelGainText(clampStep(step, 0, kChannelGainStepMax));
+        case Param::Mute:
+        case Param::EqBypass:
+            return step ? "on" : "off";
+        case Param::Polarity:
+            return step ? "inverted" : "normal";
+        case Param::GateThreshold:
+        case Param::CompThreshold:
+            return thresholdText(step);
+        case Param::GateAttack:
+        case Param::GateRelease:
+        case Param::GateHold:
+        case Param::CompAttack:
+        case Param::CompRelease:
+            return gateTimeText(step);
+        case Param::CompRatio:
+            return ratioText(step);
+        case Param::CompKnee:
+            return kneeText(step);
+        case Param::Delay: {
+            // The page's three decimals do not always type back to the same sample (the typed
+            // value is cut, not rounded): four decimals, a little above the sample, always do.
+            const int samples = clampStep(step, 0, kDelayMaxSamples);
+            return format("%.4fms", (samples + 0.005) / kSamplesPerMs);
+        }
+        case Param::HighPass:
+        case Param::LowPass: {
+            const CrossoverSettings x = unit.crossover(ch);
+            const bool hp = p.param == Param::HighPass;
+            const int slope = hp ? x.lowCutSlope : x.highCutSlope;
+            const int freq = clampStep(hp ? x.lowCutFreq : x.highCutFreq, 0, kFreqStepMax);
+            const std::string name = slopeName(slope);
+            return (name.empty() ? std::string("off") : name) + " " + freqStepText(freq);
+        }
+        case Param::Band: {
+            const PeqBand b = unit.band(ch, p.band);
+            // The band table's field texts, which its typed-entry rules read back.
+            std::string t = std::string(typeToken(b.type)) + " " +
+                            peq::freqPosText(b.freq - peq::kFreqIndexOffset) + " " +
+                            peq::gainPosText(b.gain - bandGainToStep(0)) + " Q" +
+                            peq::qPosText(b.q);
+            if (unit.bandBypassed(ch, p.band)) t += " bypass";
+            return t;
+        }
+    }
+    return {};
+}
+
+}  // namespace orv::cli
