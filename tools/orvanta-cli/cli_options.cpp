@@ -144,6 +144,8 @@ class Walker {
             if (arg == "--verbose") return o_.verbose = true;
         } else if (o_.command == Command::PresetShow && arg == "--json") {
             return o_.json = true;
+        } else if (o_.command == Command::PresetDiff && arg == "--commands") {
+            return o_.commands = true;
         } else if (o_.command == Command::PresetResponse) {
             if (arg == "--phase") return o_.phase = true;
             if (arg == "--csv") return o_.csv = true;

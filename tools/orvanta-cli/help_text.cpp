@@ -33,7 +33,7 @@ Usage:
   orvanta-cli unit apply    CONNECTION [--id N] IN.prs    a preset file onto the live parameters
   orvanta-cli unit info     CONNECTION [--id N]           version, lock, stored presets
   orvanta-cli preset show     FILE.prs [--json]           every field with its step and value
-  orvanta-cli preset diff     A.prs B.prs                 the fields that differ
+  orvanta-cli preset diff     A.prs B.prs [--commands]    the fields that differ
   orvanta-cli preset response FILE.prs --output N [--phase] [--csv]   an output's curve
 
 CONNECTION is --tcp HOST[:PORT], --serial DEVICE or --usb.
@@ -87,7 +87,7 @@ Prints the unit's version, ID, lock state, running preset and the names of its s
 
 Subcommands:
   show FILE.prs [--json]            every field: its step and its value with the unit
-  diff A.prs B.prs                  the fields that differ, by channel and name
+  diff A.prs B.prs [--commands]     the fields that differ, by channel and name
   response FILE.prs --output N [--phase] [--csv]
                                     output N's curve (1..6) on the 4096-point grid
 Exit codes: 0 done; 2 bad arguments or files.
@@ -98,10 +98,13 @@ Prints every field of a preset file by channel: the stored step and the value it
 with its unit. --json prints the same as one JSON object. Names are stored in the GBK code
 page and printed as UTF-8.
 )"},
-        {"preset diff", R"(orvanta-cli preset diff A.prs B.prs
+        {"preset diff", R"(orvanta-cli preset diff A.prs B.prs [--commands]
 
 Prints each field whose value differs between the two files: channel, field, and the value
 in A and in B. Prints "no differences" when there are none. The exit code is 0 either way.
+--commands prints instead the commands that take a unit holding A to B, as the editor's undo
+and A/B switch send them: only what differs, one command for a linked group, in the order the
+unit takes a whole preset. One line each: what it sets, then the packet for unit ID 1.
 )"},
         {"preset response", R"(orvanta-cli preset response FILE.prs --output N [--phase] [--csv]
 

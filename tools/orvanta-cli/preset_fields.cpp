@@ -8,6 +8,10 @@
 
 namespace orv::cli {
 
+std::string channelLabel(int ch) {
+    return ch < kInputCount ? std::string(ch == 0 ? "InA" : "InB") : "Out" + std::to_string(ch - 1);
+}
+
 namespace {
 
 using namespace orv::scales;
@@ -35,10 +39,6 @@ class FieldList {
   private:
     std::vector<PresetField>& out_;
 };
-
-std::string channelLabel(int ch) {
-    return ch < kInputCount ? std::string(ch == 0 ? "InA" : "InB") : "Out" + std::to_string(ch - 1);
-}
 
 // The channels a link mask joins, by name.
 std::string linkText(std::uint16_t mask) {
