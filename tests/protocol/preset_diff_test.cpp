@@ -12,7 +12,9 @@ using namespace orv;
 
 namespace {
 
-Bytes wire(const LCmd& c) { return c.ToBytes(1); }
+Bytes wire(const LCmd& c) {
+    return c.ToBytes(1);
+}
 
 PresetRecord withEdits(PresetRecord rec, const std::vector<ParamEdit>& edits) {
     LUnitControl m;
@@ -22,8 +24,8 @@ PresetRecord withEdits(PresetRecord rec, const std::vector<ParamEdit>& edits) {
 }
 
 // Out1..Out3 as one group: the leader's mask names the members, the followers' masks are empty.
-const std::vector<ParamEdit> kLinkOut123 = {ParamEdit::linkMask(2, 0b111), ParamEdit::linkMask(3, 0),
-                                            ParamEdit::linkMask(4, 0)};
+const std::vector<ParamEdit> kLinkOut123 = {ParamEdit::linkMask(2, 0b111),
+                                            ParamEdit::linkMask(3, 0), ParamEdit::linkMask(4, 0)};
 
 std::vector<ParamEdit> plus(std::vector<ParamEdit> a, const std::vector<ParamEdit>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -33,10 +35,10 @@ std::vector<ParamEdit> plus(std::vector<ParamEdit> a, const std::vector<ParamEdi
 }  // namespace
 
 TEST(PresetDiff, RecordAgainstItselfIsEmpty) {
-    PresetRecord busy = withEdits(FactoryDefaults(),
-                                  plus(kLinkOut123, {ParamEdit::gain(2, 300),
-                                                     ParamEdit::bandOf(3, 4, {10, 20, 30, 1}, true),
-                                                     ParamEdit::delayUnit(1)}));
+    PresetRecord busy = withEdits(
+        FactoryDefaults(),
+        plus(kLinkOut123, {ParamEdit::gain(2, 300), ParamEdit::bandOf(3, 4, {10, 20, 30, 1}, true),
+                           ParamEdit::delayUnit(1)}));
     for (const PresetRecord& r : {FactoryDefaults(), busy}) {
         EXPECT_TRUE(recordDiff(r, r).empty());
         EXPECT_TRUE(presetDiffCommands(1, r, r).empty());
@@ -94,11 +96,11 @@ TEST(PresetDiff, TakesTheUnitThereWhenGroupsChange) {
     // with new gains. Applying the diff edit by edit with the link rule reaches `to` exactly.
     const PresetRecord from =
         withEdits(FactoryDefaults(), plus(kLinkOut123, {ParamEdit::gain(2, 300)}));
-    const PresetRecord to = withEdits(
-        FactoryDefaults(), {ParamEdit::gain(2, 250), ParamEdit::gain(3, 260),
-                            ParamEdit::gain(4, 270), ParamEdit::delay(4, 99),
-                            ParamEdit::linkMask(0, 0b11), ParamEdit::linkMask(1, 0),
-                            ParamEdit::gain(0, 100)});
+    const PresetRecord to =
+        withEdits(FactoryDefaults(),
+                  {ParamEdit::gain(2, 250), ParamEdit::gain(3, 260), ParamEdit::gain(4, 270),
+                   ParamEdit::delay(4, 99), ParamEdit::linkMask(0, 0b11), ParamEdit::linkMask(1, 0),
+                   ParamEdit::gain(0, 100)});
     for (const auto& [a, b] : {std::pair{from, to}, std::pair{to, from}}) {
         LUnitControl unit;
         unit.live = a;
