@@ -237,3 +237,39 @@ TEST(UndoOnline, WholeUnitDownloadClearsTheHistoryAndSaysSo) {
     EXPECT_FALSE(h.session.CanRedo());
     EXPECT_EQ(h.screen.historyCleared, 1);
 }
+
+// A recall and a channel copy on line are one step each, ending with what the unit reports; undo
+// sends back only the values that differ and the unit holds the old ones again.
+TEST(UndoOnline, RecallAndCopyAreOneStepEach) {
+    OnlineHarness h({"--slots", "5"});
+    ASSERT_TRUE(h.up);
+    h.session.Edit(ParamEdit::gain(4, 333));
+    h.session.Edit(ParamEdit::delay(2, 480));
+    const PresetRecord edited = h.model.live;
+    ASSERT_EQ(h.session.Recall(5), nullptr);
+    EXPECT_FALSE(h.session.CanUndo());  // until the unit has reported its parameters
+    ASSERT_TRUE(waitFor([&] { return h.screen.loaded == 2; }));
+    ASSERT_TRUE(h.session.CanUndo());
+    ASSERT_EQ(h.session.history().nextUndo()->whole, UndoStep::Whole::Recall);
+    const PresetRecord recalled = h.model.live;
+    ASSERT_NE(recalled, edited);
+
+    h.session.CopyChannel(2, 4, true);
+    ASSERT_TRUE(waitFor([&] { return h.screen.loaded == 3; }));
+    ASSERT_EQ(h.session.history().size(), 4u);
+    ASSERT_TRUE(h.levelsFlowing());
+    const PresetRecord copied = h.model.live;
+
+    const std::size_t from = h.sent.size();
+    ASSERT_TRUE(h.session.Undo());  // the copy
+    EXPECT_EQ(h.model.live, recalled);
+    ASSERT_TRUE(h.session.Undo());  // the recall
+    EXPECT_EQ(h.model.live, edited);
+    ASSERT_TRUE(h.levelsFlowing());
+    ASSERT_TRUE(h.levelsFlowing());
+    EXPECT_EQ(parameterPackets(h, from).size(),
+              recordDiff(copied, recalled).size() + recordDiff(recalled, edited).size());
+    auto reader = readBack(h, h.sim);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->model.live, edited);
+}
