@@ -1,5 +1,6 @@
 #include "device/edit_history.h"
 
+#include <iterator>
 #include <utility>
 
 namespace orv {
@@ -45,12 +46,21 @@ void LEditHistory::recordWhole(UndoStep::Whole what, const PresetRecord& before,
 }
 
 bool LEditHistory::unitReported(const PresetRecord& live) {
-    if (!awaitingUnit()) return false;
-    UndoStep& top = undo_.back();
-    top.awaitingUnit = false;
-    top.after = live;
-    if (top.before == top.after) undo_.pop_back();
-    return true;
+    // Edits made while the unit was being read may stand above the waiting step.
+    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
+        if (!it->awaitingUnit) continue;
+        it->awaitingUnit = false;
+        it->after = live;
+        if (it->before == it->after) undo_.erase(std::next(it).base());
+        return true;
+    }
+    return false;
+}
+
+bool LEditHistory::awaitingUnit() const {
+    for (const UndoStep& s : undo_)
+        if (s.awaitingUnit) return true;
+    return false;
 }
 
 void LEditHistory::seal() {

@@ -62,7 +62,7 @@ class LEditHistory {
     // The unit reported its parameters: the step waiting for them takes `live` as its end (and
     // goes when that is where it began). False when no step was waiting.
     bool unitReported(const PresetRecord& live);
-    bool awaitingUnit() const { return !undo_.empty() && undo_.back().awaitingUnit; }
+    bool awaitingUnit() const;
     // Ends the current step: the next edit starts a new one even on the same control.
     void seal();
 

@@ -29,9 +29,9 @@ void LDeviceSession::Edit(const ParamEdit& e) {
 
 void LDeviceSession::applyEdit(const ParamEdit& e, bool forceAppend) {
     const std::vector<int> channels = model_.touched(e);
-    // The test tone is the unit's generator, not a parameter; an edit that changes nothing (a
-    // control set from the model) leaves no step.
-    const bool record = !replaying_ && stepDepth_ == 0 && editChanges(model_, e);
+    // The test tone is the unit's generator, not a parameter; an edit that changes nothing, or
+    // one made while the screen is being set from the model, is not the user's and leaves no step.
+    const bool record = !replaying_ && !SuppressSend && stepDepth_ == 0 && editChanges(model_, e);
     std::vector<ParamEdit> before;
     if (record) before = valuesOn(model_, e, channels);
     model_.apply(e);

@@ -105,6 +105,25 @@ TEST(Undo, NewEditDropsRedo) {
     EXPECT_EQ(h.session.history().size(), 2u);
 }
 
+// A step waiting for the unit's parameters ends with them even when an edit came in between;
+// one that ends where it began goes.
+TEST(Undo, WaitingStepEndsWithWhatTheUnitReports) {
+    LEditHistory h;
+    PresetRecord before = FactoryDefaults(), reported = FactoryDefaults();
+    reported.output(1).setGain(123);
+    h.recordWhole(UndoStep::Whole::Recall, before, before, true);
+    h.recordEdit(ParamEdit::gain(0, 1), {0}, {ParamEdit::gain(0, 280)}, {ParamEdit::gain(0, 1)});
+    EXPECT_TRUE(h.awaitingUnit());
+    EXPECT_TRUE(h.unitReported(reported));
+    EXPECT_FALSE(h.awaitingUnit());
+    ASSERT_EQ(h.size(), 2u);
+    EXPECT_FALSE(h.unitReported(reported));  // nothing waits any more
+
+    h.recordWhole(UndoStep::Whole::Copy, reported, reported, true);
+    EXPECT_TRUE(h.unitReported(reported));
+    EXPECT_EQ(h.size(), 2u);
+}
+
 TEST(Undo, LinkedGroupEditRestoresEveryChannel) {
     Harness h;
     h.model.setLinkMask(2, 0b111);
