@@ -39,6 +39,11 @@ class LDeviceScreen {
     virtual void ParamEdited(const ParamEdit& e, const std::vector<int>& channels) {
         (void)e, (void)channels;
     }
+    // The undo history changed (a step recorded, undone or redone): menu captions follow.
+    virtual void HistoryChanged() {}
+    // The undo history was emptied because the unit's parameters were replaced as a whole
+    // (whole-unit download): the user is told that there is nothing left to undo.
+    virtual void HistoryCleared() {}
     // The running preset or the preset name lists changed.
     virtual void PresetChanged() {}
     virtual void PresetNamesChanged() {}

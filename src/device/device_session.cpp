@@ -119,6 +119,8 @@ void LDeviceSession::closeLink() {
     link_->Close();
     link_.reset();
     linkKind_ = LinkKindTag::None;
+    // A step still waiting for the unit's parameters ends with what the editor holds.
+    if (history_.unitReported(model_.live)) screen_.HistoryChanged();
 }
 
 void LDeviceSession::afterOpen(std::uint32_t replyTimeoutMs, int retryLimit) {

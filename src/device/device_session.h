@@ -13,6 +13,7 @@
 #include <string>
 
 #include "device/device_screen.h"
+#include "device/edit_history.h"
 #include "device/preset_lists.h"
 #include "link/link.h"
 #include "link/link_owner.h"
@@ -88,6 +89,26 @@ class LDeviceSession : public QObject, public LinkOwner {
     // from every page comes through here, and nothing else sends parameter commands.
     void Edit(const ParamEdit& e);
 
+    // --- undo and redo
+    LEditHistory& history() { return history_; }
+    const LEditHistory& history() const { return history_; }
+    // A step can be undone or redone when one is recorded and no transfer is under way.
+    bool CanUndo() const;
+    bool CanRedo() const;
+    // Takes the parameters back (or forward) one step: the old (new) values go through the edit
+    // path, so the model, the screen and, on line, the unit follow; only values that differ from
+    // the live ones are sent. False when there was nothing to do.
+    bool Undo();
+    bool Redo();
+    // A change of many values as one step: between BeginStep and EndStep the edit path records
+    // nothing, and the step holds the live record from before to after. `awaitUnit`: the unit's
+    // parameters are being read back, and the step ends with what it reports.
+    void BeginStep(UndoStep::Whole what);
+    void EndStep(bool awaitUnit);
+    // Brings the live parameters to `to` by sending only the values that differ, as one step.
+    // Returns the number of edits made.
+    std::size_t SwitchTo(const PresetRecord& to, UndoStep::Whole what);
+
     // Serialises the record and enqueues it on the open link; false (nothing sent) without one.
     bool SendCommand(const LCmd& record, bool forceAppend);
 
@@ -149,6 +170,12 @@ class LDeviceSession : public QObject, public LinkOwner {
     void replyHandled();
 
   private:
+    void applyEdit(const ParamEdit& e, bool forceAppend);
+    // Edits that restore a state: appended to the link queue one by one (none may replace
+    // another of its code), recorded by nobody.
+    void replay(const std::vector<ParamEdit>& edits);
+    void clearHistory(bool tell);
+
     bool installLink(std::unique_ptr<LLink> link, LinkKindTag kind);
     void closeLink();
     void afterOpen(std::uint32_t replyTimeoutMs, int retryLimit);
@@ -180,6 +207,11 @@ class LDeviceSession : public QObject, public LinkOwner {
 
     LUnitControl& model_;
     LDeviceScreen& screen_;
+    LEditHistory history_;
+    int stepDepth_ = 0;
+    UndoStep::Whole stepWhat_ = UndoStep::Whole::None;
+    PresetRecord stepBefore_{};
+    bool replaying_ = false;
     PresetLists lists_;
     std::unique_ptr<LLink> link_;
     LinkKindTag linkKind_ = LinkKindTag::None;

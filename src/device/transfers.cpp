@@ -114,6 +114,10 @@ void LDeviceSession::onLiveChunk(const Bytes& p) {
         return;
     }
     model_.parseImage(model_.transferBuffer.data());
+    // A recall, copy or link step ends with what the unit now holds. Any other reading (a new
+    // connection, a factory reset) starts from a state the recorded steps do not lead to.
+    if (!history_.unitReported(model_.live)) clearHistory(false);
+    screen_.HistoryChanged();
     screen_.ProgressPosition(kChunkCount);
     SendCommand(CM_MCS_CMD(u8(UnitId), code::kPoll), false);
     tmProcessShow_.stop();
@@ -133,6 +137,8 @@ const char* LDeviceSession::Recall(int preset) {
     setReplyTimeout(10000);
     CurrentPreset = preset;
     if (SendCommand(CM_MCS_CMD(u8(UnitId), code::kRecall, u8(preset)), true)) {
+        BeginStep(UndoStep::Whole::Recall);
+        EndStep(true);
         TransferStep = step::kRecall;
         screen_.ProgressSetup("SID_LOAD_PRESET", kChunkCount);
         screen_.ProgressPosition(0);
@@ -166,8 +172,10 @@ const char* LDeviceSession::FactoryReset() {
     if (!Identified) return "SID_INFO_CON_FIRST";
     StopLevelPolling();
     setReplyTimeout(10000);
-    if (SendCommand(CM_MCS_CMD(u8(UnitId), code::kFactoryReset), true))
+    if (SendCommand(CM_MCS_CMD(u8(UnitId), code::kFactoryReset), true)) {
         TransferStep = step::kFactoryReset;
+        clearHistory(true);
+    }
     return nullptr;
 }
 
@@ -175,13 +183,18 @@ const char* LDeviceSession::FactoryReset() {
 
 void LDeviceSession::CopyChannel(int src, int dst, bool lastOfBatch) {
     if (src == dst) return;
+    // One copy is one undo step; the copies of a link change belong to the link's step.
+    BeginStep(UndoStep::Whole::Copy);
     if (Identified) {
-        if (SendCommand(CM_MCS_CMD(u8(UnitId), code::kCopyChannel, u8(src), u8(dst)), true) &&
-            lastOfBatch)
-            TransferStep = step::kCopy;
+        const bool sent =
+            SendCommand(CM_MCS_CMD(u8(UnitId), code::kCopyChannel, u8(src), u8(dst)), true);
+        if (sent && lastOfBatch) TransferStep = step::kCopy;
+        // The unit's parameters are read back after the last copy, and the step ends with them.
+        EndStep(sent && lastOfBatch);
         return;
     }
     model_.copyChannel(src, dst);
+    EndStep(false);
     if (lastOfBatch) screen_.ModelReplaced();
 }
 
@@ -198,12 +211,14 @@ void LDeviceSession::ReloadAfterLinks() {
 // ---------------------------------------------------------------- preset file
 
 void LDeviceSession::SendPresetFile(const Byte* body) {
+    BeginStep(UndoStep::Whole::File);
     applyPresetBody(body, model_.live);
     std::uint64_t ahead = 0;
     if (link_) ahead = (link_->IsBusy() ? 1 : 0) + link_->QueuedPackets().size();
     const std::vector<LCmd> commands = presetApplyCommands(u8(UnitId), model_.live);
     for (const LCmd& c : commands) SendCommand(c, true);
     fileRepliesDue_ = repliesDelivered_ + ahead + commands.size();
+    EndStep(false);
     screen_.ModelReplaced();
     waitLevelAfterFile_ = true;
     if (Identified) screen_.ProgressShow(true);
@@ -280,6 +295,8 @@ const char* LDeviceSession::StartUnitDownload(const UnitFileContent& file) {
     if (!Identified) return "SID_INFO_CON_FIRST";
     download_ = file;
     downloadLoaded_ = true;
+    // Every preset and the live parameters are replaced; no recorded step leads back from there.
+    clearHistory(true);
     DownloadSlot = 1;
     StopLevelPolling();
     setReplyTimeout(10000);

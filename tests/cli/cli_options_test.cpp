@@ -134,6 +134,7 @@ TEST(CliOptions, RefusalsSayWhatIsWrong) {
         {"unit info --usb --json", "unknown option --json"},
         {"preset show a.prs --tcp 127.0.0.1", "unknown option --tcp"},
         {"preset diff a.prs", "give two files"},
+        {"preset show a.prs --commands", "unknown option --commands"},
         {"preset response a.prs", "--output N"},
         {"preset response a.prs --output 7", "not an output 1..6"},
         {"preset response a.prs --output 0", "not an output 1..6"},

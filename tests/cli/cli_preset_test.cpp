@@ -10,6 +10,7 @@
 #include "dsp/eq_import.h"
 #include "dsp/plot.h"
 #include "preset_fields.h"
+#include "protocol/edit_command.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -224,6 +225,40 @@ TEST(PresetEq, ARefusedListWritesNothing) {
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("[clamped]")) << r.out.toStdString();
     EXPECT_TRUE(QFile::exists(outFile));
+}
+
+// --commands prints what the editor's undo and A/B send: nothing for equal files, the one packet
+// of a single changed value, and one packet for a value changed on a whole linked group.
+TEST(PresetFiles, DiffCommandsAreOnlyWhatDiffers) {
+    QTemporaryDir dir;
+    PresetRecord delayed = FactoryDefaults();
+    delayed.output(0).setDelay(48);
+    PresetRecord linked = FactoryDefaults();
+    linked.output(0).setLinkMask(0b11);
+    linked.output(1).setLinkMask(0);
+    PresetRecord linkedLouder = linked;
+    linkedLouder.output(0).setGain(300);
+    linkedLouder.output(1).setGain(300);
+    const QString fa = writePreset(dir, "a.prs", FactoryDefaults()),
+                  fb = writePreset(dir, "b.prs", delayed), fl = writePreset(dir, "l.prs", linked),
+                  fm = writePreset(dir, "m.prs", linkedLouder);
+
+    CliResult r = runCli({"preset", "diff", fa, fa, "--commands"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "no differences\n");
+
+    const auto hexOf = [](const ParamEdit& e) {
+        QString t;
+        for (Byte b : commandFor(1, e)->record.ToBytes(1))
+            t += QStringLiteral(" %1").arg(b, 2, 16, QChar('0')).toUpper();
+        return t;
+    };
+    r = runCli({"preset", "diff", fa, fb, "--commands"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Out1 delay:" + hexOf(ParamEdit::delay(2, 48)) + "\n");
+
+    r = runCli({"preset", "diff", fl, fm, "--commands"});
+    EXPECT_EQ(r.out, "Out1 gain:" + hexOf(ParamEdit::gain(2, 300)) + "\n");
 }
 
 TEST(Help, EveryTopicAndTheUsageError) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ struct RecordingScreen : LDeviceScreen {
         done(unitFilePath.empty() ? std::nullopt : std::optional<std::string>(unitFilePath));
     }
     void UnitFileWritten(const std::string& path, bool ok) override { written.emplace_back(path, ok); }
+    int historyCleared = 0;
+    void HistoryCleared() override { ++historyCleared; }
 };
 
 // Runs the event loop until `pred` holds or `ms` pass. The loop sleeps until something happens:
@@ -153,5 +156,21 @@ struct OnlineHarness : Harness {
         screen.dialogVisible = false;
     }
 };
+
+// What the unit behind `sim` holds now: `from` disconnects, and a fresh editor reads the unit's
+// parameters. The simulator serves one editor at a time and frees the first once it has seen that
+// connection close; an editor that comes sooner is turned away, as by the unit, and tries again.
+// Nothing (no reader) when no connection could read them.
+inline std::unique_ptr<Harness> readBack(Harness& from, SimProcess& sim, bool serial = false) {
+    from.session.Disconnect();
+    if (!waitFor([&] { return !from.session.Identified && !from.session.link(); })) return {};
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        auto reader = std::make_unique<Harness>();
+        if (reader->connectAndLoad(sim, serial)) return reader;
+        reader->session.Disconnect();
+        waitFor([&] { return !reader->session.link(); }, 2000);
+    }
+    return {};
+}
 
 }  // namespace orv::test

@@ -155,6 +155,8 @@ class Walker {
             if (o_.command == Command::UnitGet && arg == "--json") return o_.json = true;
         } else if (o_.command == Command::PresetShow && arg == "--json") {
             return o_.json = true;
+        } else if (o_.command == Command::PresetDiff && arg == "--commands") {
+            return o_.commands = true;
         } else if (takesOutput(o_.command)) {
             if (o_.command == Command::PresetResponse && arg == "--phase") return o_.phase = true;
             if (o_.command == Command::PresetResponse && arg == "--csv") return o_.csv = true;

@@ -56,6 +56,7 @@ struct Options {
 
     std::vector<std::string> files;
     bool json = false;
+    bool commands = false;  // preset diff: the commands instead of the fields
     int output = 0;  // 1..6 for preset response, import-eq and export-eq
     bool phase = false;
     bool csv = false;

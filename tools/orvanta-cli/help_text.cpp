@@ -35,7 +35,7 @@ Usage:
   orvanta-cli unit get      CONNECTION [--json] [NAME...] live parameters (out3, out3.gain, ...)
   orvanta-cli unit set      CONNECTION NAME=VALUE...      live parameters, e.g. out3.gain=-3.5dB
   orvanta-cli preset show     FILE.prs [--json]           every field with its step and value
-  orvanta-cli preset diff     A.prs B.prs                 the fields that differ
+  orvanta-cli preset diff     A.prs B.prs [--commands]    the fields that differ
   orvanta-cli preset response FILE.prs --output N [--phase] [--csv]   an output's curve
   orvanta-cli preset import-eq IN.prs --output N FILTERS.txt -o OUT.prs [--clamp]
                                                           a measurement program's filter list
@@ -118,7 +118,7 @@ before the unit is reached: a bad name or value is refused (exit code 2) and not
 
 Subcommands:
   show FILE.prs [--json]            every field: its step and its value with the unit
-  diff A.prs B.prs                  the fields that differ, by channel and name
+  diff A.prs B.prs [--commands]     the fields that differ, by channel and name
   response FILE.prs --output N [--phase] [--csv]
                                     output N's curve (1..6) on the 4096-point grid
   import-eq IN.prs --output N FILTERS.txt -o OUT.prs [--clamp]
@@ -159,10 +159,13 @@ Prints every field of a preset file by channel: the stored step and the value it
 with its unit. --json prints the same as one JSON object. Names are stored in the GBK code
 page and printed as UTF-8.
 )"},
-        {"preset diff", R"(orvanta-cli preset diff A.prs B.prs
+        {"preset diff", R"(orvanta-cli preset diff A.prs B.prs [--commands]
 
 Prints each field whose value differs between the two files: channel, field, and the value
 in A and in B. Prints "no differences" when there are none. The exit code is 0 either way.
+--commands prints instead the commands that take a unit holding A to B, as the editor's undo
+and A/B switch send them: only what differs, one command for a linked group, in the order the
+unit takes a whole preset. One line each: what it sets, then the packet for unit ID 1.
 )"},
         {"preset response", R"(orvanta-cli preset response FILE.prs --output N [--phase] [--csv]
 

@@ -86,7 +86,10 @@ int runPresetCommand(const Options& o, std::ostream& out, std::ostream& err) {
                 printPresetText(out, records[0]);
             break;
         case Command::PresetDiff:
-            printPresetDiff(out, records[0], records[1]);
+            if (o.commands)
+                printPresetDiffCommands(out, records[0], records[1]);
+            else
+                printPresetDiff(out, records[0], records[1]);
             break;
         case Command::PresetResponse:
             printResponse(out, outputResponse(records[0], o.output - 1, o.phase), o.phase, o.csv);

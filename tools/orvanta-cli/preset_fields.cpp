@@ -8,6 +8,10 @@
 
 namespace orv::cli {
 
+std::string channelLabel(int ch) {
+    return ch < kInputCount ? std::string(ch == 0 ? "InA" : "InB") : "Out" + std::to_string(ch - 1);
+}
+
 namespace {
 
 using namespace orv::scales;
@@ -127,10 +131,6 @@ void addOutput(FieldList& f, const PresetRecord& rec, int k) {
 }
 
 }  // namespace
-
-std::string channelLabel(int ch) {
-    return ch < kInputCount ? std::string(ch == 0 ? "InA" : "InB") : "Out" + std::to_string(ch - 1);
-}
 
 std::vector<PresetField> presetFields(const PresetRecord& rec) {
     std::vector<PresetField> out;

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "device/unit_text.h"
+#include "model/record_diff.h"
 #include "model/scales.h"
+#include "protocol/edit_command.h"
 #include "preset_fields.h"
 
 namespace orv::cli {
@@ -17,6 +19,36 @@ std::string stepText(const PresetField& f) {
 std::string valueWithStep(const PresetField& f) {
     if (f.step < 0) return "\"" + f.text + "\"";
     return f.text + " (step " + std::to_string(f.step) + ")";
+}
+
+const char* kindName(ParamKind k) {
+    switch (k) {
+        case ParamKind::Gain: return "gain";
+        case ParamKind::Mute: return "mute";
+        case ParamKind::Polarity: return "polarity";
+        case ParamKind::Gate: return "gate";
+        case ParamKind::Comp: return "compressor";
+        case ParamKind::Delay: return "delay";
+        case ParamKind::DelayUnit: return "delay unit";
+        case ParamKind::Matrix: return "routing";
+        case ParamKind::HighPass: return "high pass";
+        case ParamKind::LowPass: return "low pass";
+        case ParamKind::Band: return "band";
+        case ParamKind::EqBypass: return "EQ bypass";
+        case ParamKind::ChannelName: return "name";
+        case ParamKind::LinkMask: return "link mask";
+        case ParamKind::PresetName: return "preset name";
+        case ParamKind::TestTone: return "test tone";
+    }
+    return "?";
+}
+
+std::string editLabel(const ParamEdit& e) {
+    if (e.kind == ParamKind::DelayUnit || e.kind == ParamKind::PresetName)
+        return std::string("Preset ") + kindName(e.kind);
+    std::string t = channelLabel(e.channel) + " " + kindName(e.kind);
+    if (e.kind == ParamKind::Band) t += " " + std::to_string(e.band + 1);
+    return t;
 }
 
 }  // namespace
@@ -74,6 +106,21 @@ int printPresetDiff(std::ostream& out, const PresetRecord& a, const PresetRecord
         ++count;
         out << fa[i].channel << " " << fa[i].name << ": " << valueWithStep(fa[i]) << " -> "
             << valueWithStep(fb[i]) << "\n";
+    }
+    if (count == 0) out << "no differences\n";
+    return count;
+}
+
+int printPresetDiffCommands(std::ostream& out, const PresetRecord& a, const PresetRecord& b) {
+    int count = 0;
+    static const char* const hex = "0123456789ABCDEF";
+    for (const ParamEdit& e : recordDiff(a, b)) {
+        const auto cmd = commandFor(1, e);
+        if (!cmd) continue;
+        ++count;
+        out << editLabel(e) << ":";
+        for (Byte x : cmd->record.ToBytes(1)) out << ' ' << hex[x >> 4] << hex[x & 15];
+        out << "\n";
     }
     if (count == 0) out << "no differences\n";
     return count;

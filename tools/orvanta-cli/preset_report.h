@@ -13,6 +13,9 @@ void printPresetText(std::ostream& out, const PresetRecord& rec);
 void printPresetJson(std::ostream& out, const PresetRecord& rec);
 // Returns the number of fields that differ.
 int printPresetDiff(std::ostream& out, const PresetRecord& a, const PresetRecord& b);
+// The commands that take a unit holding `a` to `b` (the editor's own diff, as undo and A/B send
+// it), one line each: what it sets, then the packet for unit ID 1. Returns their number.
+int printPresetDiffCommands(std::ostream& out, const PresetRecord& a, const PresetRecord& b);
 
 // UTF-8 text as a JSON string literal (quotes, backslashes and control characters escaped).
 // Names are decoded from the unit's code page before they get here.

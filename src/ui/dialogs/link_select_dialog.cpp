@@ -118,6 +118,9 @@ void TfmLinkSel::showEvent(QShowEvent* event) {
 void TfmLinkSel::onSet() {
     const LUnitControl& model = session_.model();
     bool changed = false;
+    // The copies and masks of one Set are one undo step; on line it ends with the parameters
+    // the unit reports afterwards.
+    session_.BeginStep(UndoStep::Whole::Link);
     for (int m = 0; m < kChannelCount; ++m) {
         const int first = firstOfKind(m);
         std::uint16_t mask = 0;
@@ -131,6 +134,7 @@ void TfmLinkSel::onSet() {
             changed = true;
         }
     }
+    session_.EndStep(changed && session_.Identified);
     pressed_ = false;
     if (linksSet) linksSet(changed);
     accept();

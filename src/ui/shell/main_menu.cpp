@@ -48,6 +48,17 @@ MainMenu::MainMenu(QMenuBar* bar) {
     download = entry(file, "Download");
     factoryDefault = entry(file, "FactoryDefault", false);
     exit = entry(file, "Exit");
+    edit = submenu(bar, "Edit");
+    undo = entry(edit, "Undo");
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redo = entry(edit, "Redo");
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                        QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    edit->addSeparator();
+    abSetA = entry(edit, "AbSetA");
+    abSetB = entry(edit, "AbSetB");
+    abSwitch = entry(edit, "AbSwitch");
+    abSave = entry(edit, "AbSave");
     link = topEntry(bar, "Link");
     copy = topEntry(bar, "Copy");
     lock = topEntry(bar, "Lock");

@@ -18,6 +18,10 @@ struct MainMenu {
 
     QMenu* file;
     QAction *open, *save, *importEq, *exportEq, *upload, *download, *factoryDefault, *exit;
+    // Undo, redo and the A/B comparison; their captions change with the history, so EditMenu
+    // writes them rather than the caption rules.
+    QMenu* edit;
+    QAction *undo, *redo, *abSetA, *abSetB, *abSwitch, *abSave;
     QAction *link, *copy, *lock, *settingId, *networkSetup, *testTone, *chNameList;
     QMenu* languageSel;
     LanguageMenu* language;

@@ -64,6 +64,7 @@ TfmMain::TfmMain(const StartOptions& options, QWidget* parent)
     wireMenu();
     wireDialogs();
     wireLinks();
+    wireEditMenu();
     SetCurrentLanguage(Language::English);
     menu_->language->syncMark();
     ApplyLanguage();

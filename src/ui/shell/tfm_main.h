@@ -24,6 +24,7 @@ namespace orv {
 
 class CompPage;
 class DelayPage;
+class EditMenu;
 class FileMenuActions;
 class FunctionBar;
 class GainPage;
@@ -61,6 +62,7 @@ class TfmMain : public QMainWindow, public LDeviceScreen {
     FunctionBar* functionBar() const { return functionBar_; }
     PresetBar* presetBar() const { return presetBar_; }
     MainMenu& menu() { return *menu_; }
+    EditMenu* editMenu() const { return editMenu_; }
     ShellDialogs& dialogs() { return *dialogs_; }
     QScrollArea* scrollArea() const { return scroll_; }
     QWidget* workArea() const { return workArea_; }
@@ -108,6 +110,8 @@ class TfmMain : public QMainWindow, public LDeviceScreen {
     void UnlockResult(Unlock result) override;
     void AskUnitFileName(std::function<void(std::optional<std::string>)> done) override;
     void ParamEdited(const ParamEdit& e, const std::vector<int>& channels) override;
+    void HistoryChanged() override;
+    void HistoryCleared() override;
     void UnitFileWritten(const std::string& path, bool ok) override;
 
   protected:
@@ -151,6 +155,8 @@ class TfmMain : public QMainWindow, public LDeviceScreen {
     std::unique_ptr<MainMenu> menu_;
     std::unique_ptr<ShellDialogs> dialogs_;
     std::unique_ptr<FileMenuActions> files_;
+    EditMenu* editMenu_ = nullptr;  // undo, redo and A/B (tfm_main_edit.cpp)
+    void wireEditMenu();
     std::unique_ptr<HidWatcher> usbWatch_;
     QScrollArea* scroll_ = nullptr;
     QWidget* canvas_ = nullptr;

@@ -35,9 +35,9 @@ TEST_F(LanguageTableTest, TablesAreCommentThenKeyTextPairsThenEmptyLine) {
 TEST_F(LanguageTableTest, BothTablesHoldTheSameKeysInTheSameOrder) {
     const QStringList keys = EnglishTable().keys();
     EXPECT_EQ(ChineseTable().keys(), keys);
-    EXPECT_EQ(keys.size(), 141);
+    EXPECT_EQ(keys.size(), 171);
     EXPECT_EQ(keys.first(), "SID_FILE");
-    EXPECT_EQ(keys.last(), "SID_TRAFFIC_LOG");
+    EXPECT_EQ(keys.last(), "SID_AB_SAVE");
 
     // Exactly two keys are written twice.
     QSet<QString> seen;

@@ -154,5 +154,28 @@ TEST(LinkCaptions, FromTheMasks) {
     EXPECT_EQ(panelOwner(m, 3), -1);
 }
 
+// Off line, one Set of the link window is one undo step: undo brings back both masks and the
+// follower's own values, and the page buttons show the channels apart again.
+TEST(LinkWindow, SetIsOneUndoStep) {
+    ShellWindow s;
+    TfmMain& w = *s.w;
+    w.session().Edit(ParamEdit::gain(kOut(1), 333));
+    w.session().Edit(ParamEdit::delay(kOut(3), 21));
+    const PresetRecord before = w.model().live;
+    TfmLinkSel& d = openLinkWindow(w);
+    click(d, kOut(3), kOut(1));
+    QTest::mouseClick(d.setButton(), Qt::LeftButton);
+    EXPECT_EQ(w.model().gain(kOut(3)), 333);
+    EXPECT_EQ(w.session().history().size(), 3u);
+    EXPECT_EQ(w.menu().undo->text(), "Undo channel link");
+
+    w.menu().undo->trigger();
+    EXPECT_EQ(w.model().live, before);
+    EXPECT_EQ(w.model().linkMask(kOut(1)), 0x0001);
+    EXPECT_EQ(w.model().linkMask(kOut(3)), 0x0004);
+    EXPECT_EQ(w.model().delay(kOut(3)), 21);
+    EXPECT_EQ(w.functionBar()->pageButton(kOut(3))->text(), "Out3");
+}
+
 }  // namespace
 }  // namespace orv::test
