@@ -9,25 +9,18 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 
+#include "resident_memory.h"
 #include "ui/shell/tfm_main.h"
 
 namespace {
 
-// Resident memory in kB from /proc (Linux); 0 where it cannot be read.
-long residentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
+using orv::bench::residentKb;
 
 int probe(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -1,0 +1,91 @@
+// Preset files and unit files as they come from disk: the readers, then everything that reads
+// the values of a preset the file put in the model (what the pages show, the commands a send
+// builds). A file is outside input: no value in it may index past a table.
+//
+// Input: a selector byte (even: preset file, odd: unit file), then the file.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "fuzz_support.h"
+#include "model/file_codec.h"
+#include "model/scales.h"
+#include "protocol/preset_apply.h"
+
+using namespace orv;
+using namespace orv::scales;
+
+namespace {
+
+void showAll(const PresetRecord& rec) {
+    LUnitControl model;
+    model.live = rec;
+    for (int ch = 0; ch < kChannelCount; ++ch) {
+        (void)model.channelName(ch);
+        (void)channelGainText(model.gain(ch));
+        (void)model.polarity(ch);
+        (void)model.muted(ch);
+        (void)model.group(ch);
+        (void)model.matrix(ch);
+        const int unit = rec.delayUnit();
+        (void)delayText(model.delay(ch), unit);
+        const GateSettings g = model.gate(ch);
+        (void)thresholdText(g.threshold);
+        (void)gateTimeText(g.attack);
+        (void)gateTimeText(g.release);
+        (void)gateTimeText(g.hold);
+        const CompSettings c = model.comp(ch);
+        (void)ratioText(c.ratio);
+        (void)ratioValue(c.ratio);
+        (void)kneeText(c.knee);
+        (void)compTimeText(c.attack);
+        (void)compTimeText(c.release);
+        (void)thresholdText(c.threshold);
+        const CrossoverSettings x = model.crossover(ch);
+        (void)freqStepText(x.lowCutFreq);
+        (void)freqStepText(x.highCutFreq);
+        (void)slopeName(x.lowCutSlope);
+        (void)slopeName(x.highCutSlope);
+        (void)model.eqBypassed(ch);
+        for (int b = 0; b < kBandCount; ++b) {
+            const PeqBand band = model.band(ch, b);
+            (void)eqPageGainText(bandGainDb(band.gain));
+            (void)freqStepText(band.freq);
+            (void)qFromStep(band.q);
+            (void)peqTypeText(band.type, model.bandBypassed(ch, b));
+        }
+    }
+    (void)toneFreqText(rec.testToneFreq());
+    for (const LCmd& cmd : presetApplyCommands(1, rec)) (void)cmd.ToBytes(1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::quietQt();
+    if (size == 0) return 0;
+    const Bytes file(data + 1, data + size);
+    if ((data[0] & 1) == 0) {
+        const Byte* body = nullptr;
+        if (checkPresetFile(file, &body) != FileResult::Ok) return 0;
+        PresetRecord rec = FactoryDefaults();
+        applyPresetBody(body, rec);
+        showAll(rec);
+        return 0;
+    }
+    static UnitFileContent content;  // 16 KB: kept off the stack
+    content = UnitFileContent{};
+    if (parseUnitFile(file, content) != FileResult::Ok) return 0;
+    (void)content.storedCount();
+    for (int i = 0; i < kSlotCount; ++i) {
+        const int slot = content.slotOf(i);
+        if (slot < 0 || slot > kSlotCount) std::abort();
+        if (!content.stored(i)) continue;
+        // Whatever the image holds, taken as a preset, reaches the same readers.
+        PresetRecord rec;
+        std::copy_n(content.records[std::size_t(i)].begin() + 1, PresetRecord::kSize,
+                    rec.bytes.begin());
+        showAll(rec);
+    }
+    return 0;
+}

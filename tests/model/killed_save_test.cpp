@@ -1,0 +1,73 @@
+// A save killed at any moment leaves the complete old file or the complete new one: a child
+// process saves a preset file and a unit file over and over, alternating two versions, and is
+// killed with SIGKILL at random moments.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "save_contents.h"
+
+using namespace orv;
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+// 0 or 1: which version the file holds; -1: neither (a torn or missing file).
+int versionOf(const std::string& path, const Bytes (&versions)[2]) {
+    Bytes now;
+    if (!readWholeFile(path, now)) return -1;
+    for (int v = 0; v < 2; ++v)
+        if (now == versions[v]) return v;
+    return -1;
+}
+
+}  // namespace
+
+TEST(KilledSave, LeavesTheWholeOldOrTheWholeNewFile) {
+    const fs::path dir = fs::temp_directory_path() / ("orvanta-killed-save-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string preset = (dir / "show.prs").string(), unit = (dir / "show.unt").string();
+    const Bytes presets[2] = {test::presetFileVersion(0), test::presetFileVersion(1)};
+    const Bytes units[2] = {test::unitFileVersion(0), test::unitFileVersion(1)};
+    ASSERT_TRUE(writeFileAtomic(preset, presets[0]));
+    ASSERT_TRUE(writeFileAtomic(unit, units[0]));
+
+    std::mt19937 random(std::random_device{}());
+    // The child needs a few milliseconds to start; past that every moment is inside its loop.
+    std::uniform_int_distribution<int> delayUs(3000, 25000);
+    int torn = 0, changes = 0, last[2] = {0, 0};
+    std::string dirArg = dir.string();
+    char program[] = ORVANTA_SAVE_LOOP_PATH;
+    char* argv[] = {program, dirArg.data(), nullptr};
+    for (int kill = 0; kill < 100; ++kill) {
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, program, nullptr, nullptr, argv, environ), 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself, status " << status;
+        const int now[2] = {versionOf(preset, presets), versionOf(unit, units)};
+        for (int f = 0; f < 2; ++f) {
+            if (now[f] < 0) {
+                ++torn;
+                ADD_FAILURE() << (f == 0 ? preset : unit) << " is torn after kill " << kill;
+                continue;
+            }
+            changes += now[f] != last[f];
+            last[f] = now[f];
+        }
+    }
+    EXPECT_EQ(torn, 0);
+    // The child did save between kills: the files went back and forth.
+    EXPECT_GT(changes, 10);
+    fs::remove_all(dir);
+}
