@@ -4,10 +4,11 @@
 //
 //   soak [MINUTES [SAMPLE-SECONDS]]     default 30 minutes, a sample every 5 seconds
 //
-// Reports the resident memory's growth after the first minute (goal: under 1 MB), the growth
-// once the traffic window holds its full TfmHidData::kMaxLines (after that nothing it keeps may
-// grow), and the most lines the window held (never more than its cap). Ends with status 1 when
-// the link went off line or a goal was missed.
+// Reports the resident memory's growth after the first minute, and the growth once the traffic
+// window holds its full TfmHidData::kMaxLines: until then the window's lines grow by design (about
+// 7 a second with level polling, full after some 12 minutes). The goal, under 1 MB, is for the
+// growth after both. Also reports the most lines the window held (never more than its cap). Ends
+// with status 1 when the link went off line or a goal was missed.
 #include <QApplication>
 #include <QEventLoop>
 #include <QListWidget>
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
                 rssAtFull ? "" : " (never full)");
     std::printf("soak: traffic window held at most %ld lines (cap %d)\n", maxHeld, cap);
     std::printf("soak: samples off line: %ld\n", offlineSamples);
-    const bool ok = offlineSamples == 0 && maxHeld <= cap && growthMinute < 1024;
+    const bool ok = offlineSamples == 0 && maxHeld <= cap && rssAtFull && growthFull < 1024;
     std::printf("soak: %s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
 }
