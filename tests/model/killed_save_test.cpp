@@ -41,15 +41,33 @@ TEST(KilledSave, LeavesTheWholeOldOrTheWholeNewFile) {
     ASSERT_TRUE(writeFileAtomic(unit, units[0]));
 
     std::mt19937 random(std::random_device{}());
-    // The child needs a few milliseconds to start; past that every moment is inside its loop.
-    std::uniform_int_distribution<int> delayUs(3000, 25000);
+    // Kill moments after the child reports its loop running; a pair of saves takes about a
+    // millisecond, more under the sanitizers.
+    std::uniform_int_distribution<int> delayUs(0, 5000);
     int torn = 0, changes = 0, last[2] = {0, 0};
     std::string dirArg = dir.string();
     char program[] = ORVANTA_SAVE_LOOP_PATH;
     char* argv[] = {program, dirArg.data(), nullptr};
     for (int kill = 0; kill < 100; ++kill) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ready[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, ready[0]);
         pid_t child = 0;
-        ASSERT_EQ(posix_spawn(&child, program, nullptr, nullptr, argv, environ), 0);
+        const int spawned = posix_spawn(&child, program, &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(ready[1]);
+        ASSERT_EQ(spawned, 0);
+        char byte = 0;
+        const ssize_t got = read(ready[0], &byte, 1);  // blocks until the loop runs or the child ends
+        close(ready[0]);
+        if (got != 1) {
+            ::kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            FAIL() << "the save loop did not start";
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         ::kill(child, SIGKILL);
         int status = 0;

@@ -1,7 +1,9 @@
 // The child of the killed-save test: saves FOLDER/show.prs and FOLDER/show.unt the way the editor
-// and the command-line tool do, alternating two versions of each, until it is killed.
+// and the command-line tool do, alternating two versions of each, until it is killed. After the
+// first pair it writes one byte to its standard output, so the test knows the loop is running.
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 #include "save_contents.h"
 
@@ -18,5 +20,6 @@ int main(int argc, char** argv) {
     for (unsigned n = 1;; ++n) {
         if (!orv::writeFileAtomic(preset, presets[n % 2])) return 1;
         if (!orv::writeFileAtomic(unit, units[n % 2])) return 1;
+        if (n == 1 && ::write(STDOUT_FILENO, "R", 1) != 1) return 1;
     }
 }
