@@ -6,8 +6,6 @@
 function(orvanta_add_test name)
     cmake_parse_arguments(T "QT_MAIN;OWN_MAIN" "" "SOURCES;LIBS;LABELS;PARTS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
-    # Shared test helpers are included as "support/...".
-    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
     if(T_QT_MAIN)
         target_link_libraries(${name} PRIVATE qt_test_main)

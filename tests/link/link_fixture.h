@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "link/link_core.h"
-#include "support/event_wait.h"
+#include "../support/event_wait.h"
 #include "link/link_transport.h"
 #include "link/link_worker.h"
 #include "protocol/commands.h"
