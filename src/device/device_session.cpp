@@ -44,10 +44,21 @@ LDeviceSession::LDeviceSession(LUnitControl& model, LDeviceScreen& screen, QObje
         reportLinkBroken();
     });
     connect(&tmComScan_, &QTimer::timeout, this, [this] {
-        // A reply from another unit: while the scan runs, this candidate is given up.
-        if (!screen_.ConnectionDialogVisible() || !link_) return;
-        closeLink();
-        reportScanResult(false);
+        // A reply from another unit: while the scan runs, this candidate is given up, and with
+        // it whatever the connection had reached (on line, a parameter upload under way).
+        if (!link_) return;
+        if (screen_.ConnectionDialogVisible()) {
+            Disconnect();
+            reportScanResult(false);
+            return;
+        }
+        // On line, another unit answering on this link means ours is no longer there: a
+        // transfer waiting for its reply would wait for ever.
+        if (Identified) {
+            Disconnect();
+            screen_.ShowLinkBroken();
+            reportLinkBroken();
+        }
     });
     connect(&tmLockPrompt_, &QTimer::timeout, this, [this] {
         if (TransferStep == step::kLocked) screen_.LockPrompt();
@@ -330,6 +341,9 @@ void LDeviceSession::LinkEvent(int code) {
     }
     if (Identified) {
         Disconnect();
+        // A unit that went between its identify and its version answer leaves no connection
+        // either: nothing stays identified without a link.
+        Identified = false;
         screen_.ShowLinkBroken();
         reportLinkBroken();
     }

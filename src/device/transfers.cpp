@@ -218,6 +218,9 @@ void LDeviceSession::SendPresetFile(const Byte* body) {
     const std::vector<LCmd> commands = presetApplyCommands(u8(UnitId), model_.live);
     for (const LCmd& c : commands) SendCommand(c, true);
     fileRepliesDue_ = repliesDelivered_ + ahead + commands.size();
+    // The level report that ends the wait is asked for here too: level polling may not be
+    // running (a transfer or the lock stopped it), and the wait must end all the same.
+    if (Identified) SendCommand(CM_MCS_CMD(u8(UnitId), code::kLevel), true);
     EndStep(false);
     screen_.ModelReplaced();
     waitLevelAfterFile_ = true;

@@ -20,6 +20,9 @@ struct LinkTimings {
     std::uint32_t idlePollMs = 2000;      // poll when nothing was enqueued for this long
     std::uint32_t pollReplyTimeoutMs = 2000;  // reply timeout set by the idle poll
     std::uint32_t closeWaitMs = 5000;     // Close waits this long for the worker to end
+    // Upper bound on every reply timeout, the owner's own choices included (0: none). Tests whose
+    // unit stays silent use it so that they wait for a timeout in a fraction of the real time.
+    std::uint32_t replyTimeoutCapMs = 0;
 };
 
 class LLink {

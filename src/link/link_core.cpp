@@ -30,6 +30,10 @@ constexpr std::size_t kCodeAt = 5, kSenderAt = 2, kAddresseeAt = 3;
 std::uint8_t byteAt(const Bytes& b, std::size_t i) {
     return i < b.size() ? b[i] : 0;
 }
+
+std::uint32_t capped(const LinkTimings& t, std::uint32_t ms) {
+    return t.replyTimeoutCapMs > 0 && ms > t.replyTimeoutCapMs ? t.replyTimeoutCapMs : ms;
+}
 }  // namespace
 
 LinkCore::LinkCore(LinkOwner& owner, std::uint8_t unitId, const LinkTimings& timings,
@@ -40,7 +44,7 @@ LinkCore::LinkCore(LinkOwner& owner, std::uint8_t unitId, const LinkTimings& tim
       relay_(std::make_unique<QObject>()),
       pollTimer_(std::make_unique<QTimer>()),
       handover_(std::make_shared<Handover>()),
-      replyTimeoutMs_(timings.replyTimeoutMs),
+      replyTimeoutMs_(capped(timings, timings.replyTimeoutMs)),
       unitId_(unitId) {
     RetryLimit.store(timings.retryLimit);
     pollTimer_->setInterval(int(timings_.idlePollMs));
@@ -154,7 +158,7 @@ void LinkCore::idlePoll() {
 }
 
 void LinkCore::SetReplyTimeout(std::uint32_t ms) {
-    replyTimeoutMs_.store(ms);
+    replyTimeoutMs_.store(capped(timings_, ms));
 }
 std::uint32_t LinkCore::ReplyTimeout() const {
     return replyTimeoutMs_.load();
@@ -252,10 +256,15 @@ void LinkCore::workerTimeout(LinkWorker& worker) {
 void LinkCore::workerReceived(LinkWorker& worker, const Bytes& bytes) {
     std::unique_lock lk(mutex_);
     BSTM packet;
+    // Once a reply in this block has released the next request, that request waits for this
+    // worker to write it: nothing further in the block can be its answer (a second copy of the
+    // reply just delivered would otherwise be taken for it).
+    bool released = false;
     for (std::uint8_t b : bytes) {
         if (!worker.assembler().push(b, packet)) continue;
         bool freeResend = false;
-        switch (judgeLocked(packet, freeResend)) {
+        const Verdict verdict = released ? Verdict::Stale : judgeLocked(packet, freeResend);
+        switch (verdict) {
             case Verdict::Damaged:
                 // Counts as not received: the request goes out again at once.
                 note("NOTE reply ignored, damaged: ", packet);
@@ -282,6 +291,7 @@ void LinkCore::workerReceived(LinkWorker& worker, const Bytes& bytes) {
         // Only a reply restarts the wait: bytes that are not the answer never keep a request alive.
         worker.restartWait();
         lk.lock();
+        released = !queue_.empty();
         sendNextLocked();
     }
 }

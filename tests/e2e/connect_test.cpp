@@ -142,10 +142,19 @@ TEST(ConnectChecks, LockSetWhileLevelsFlowReachesTheUnitBeforeTheDisconnect) {
     h.session.SetLock("ZZ99");
     ASSERT_TRUE(waitFor([&] { return h.session.link() == nullptr; }));
     EXPECT_EQ(h.packets(code::kSetLock).size(), 1u);
-    // The unit is locked now: the next connection is asked for the password (once the
-    // simulator, which serves one editor at a time, has seen the first one go).
-    QTest::qWait(300);
-    Harness again;
-    again.connect(sim, false);
-    ASSERT_TRUE(waitFor([&] { return again.screen.lockPrompts == 1; }));
+    // The unit is locked now: the next connection is asked for the password. The simulator
+    // serves one editor at a time and may not have seen the first one go yet: a connection it
+    // turns away at once is tried again.
+    bool prompted = false;
+    for (int attempt = 0; attempt < 20 && !prompted; ++attempt) {
+        Harness again;
+        again.connect(sim, false);
+        const auto turnedAway = [&] {
+            const auto& r = again.screen.scanResults;
+            return std::find(r.begin(), r.end(), false) != r.end() || again.screen.linkBroken > 0;
+        };
+        ASSERT_TRUE(waitFor([&] { return again.screen.lockPrompts == 1 || turnedAway(); }));
+        prompted = again.screen.lockPrompts == 1;
+    }
+    EXPECT_TRUE(prompted);
 }

@@ -2,10 +2,6 @@
 // A device session wired to a recording screen and a traffic log, for tests against the
 // simulator. Every command the session writes is kept as its packet bytes.
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 #include <QTest>
 
 #include <algorithm>
@@ -17,6 +13,7 @@
 
 #include "device/device_session.h"
 #include "link/traffic_log.h"
+#include "support/event_wait.h"
 #include "support/sim_process.h"
 
 namespace orv::test {
@@ -65,31 +62,6 @@ struct RecordingScreen : LDeviceScreen {
     int historyCleared = 0;
     void HistoryCleared() override { ++historyCleared; }
 };
-
-// Runs the event loop until `pred` holds or `ms` pass. The loop sleeps until something happens:
-// `pred` is checked each time it has handled what was pending and is about to wait again (and,
-// should a dispatcher not say so, every few milliseconds). Unlike QTest::qWaitFor, which sleeps
-// 10 ms between rounds, the links run at their real pace; unlike a loop on processEvents with a
-// time limit, nothing spins.
-inline bool waitFor(const std::function<bool()>& pred, int ms = 8000) {
-    if (pred()) return true;
-    QEventLoop loop;
-    auto check = [&] {
-        if (pred()) loop.quit();
-    };
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QTimer fallback;
-    QObject::connect(&fallback, &QTimer::timeout, &loop, check);
-    const auto c = QObject::connect(QAbstractEventDispatcher::instance(),
-                                    &QAbstractEventDispatcher::aboutToBlock, &loop, check);
-    deadline.start(ms);
-    fallback.start(5);
-    loop.exec();
-    QObject::disconnect(c);
-    return pred();
-}
 
 struct Harness {
     // Declared first so it goes last: the session's link writes to it until the link is closed.

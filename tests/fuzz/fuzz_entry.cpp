@@ -10,8 +10,8 @@
 
 #include "device/unit_text.h"
 #include "fuzz_support.h"
-#include "ui/editors/delay_entry.h"
-#include "ui/editors/entry_rules.h"
+#include "model/delay_entry.h"
+#include "model/entry_rules.h"
 
 using namespace orv;
 

@@ -3,7 +3,6 @@
 // in-memory transport, and a wait that keeps the event loop running.
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QObject>
 
 #include <chrono>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "link/link_core.h"
+#include "../support/event_wait.h"
 #include "link/link_transport.h"
 #include "link/link_worker.h"
 #include "protocol/commands.h"
@@ -20,14 +20,10 @@
 namespace orv::test {
 
 // Runs the event loop until `done` holds; false if it never does (a generous bound, not a timing
-// assertion).
+// assertion). The worker writes and clears its busy mark on its own thread, unseen by this
+// one's event loop, so `done` is also looked at every few milliseconds.
 inline bool waitUntil(const std::function<bool()>& done, int limitMs = 10000) {
-    QDeadlineTimer deadline(limitMs);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return waitFor(done, limitMs, 5);
 }
 
 struct Event {

@@ -98,11 +98,14 @@ TEST_F(NetFixture, EightBytesWaitForTheNinth) {
     ASSERT_TRUE(waitUntil([&] { return lines.size() == 2; }));
     EXPECT_TRUE(owner.replies.empty());
     EXPECT_EQ(received.size(), 9);  // not taken for a request to repeat
-    // The ninth byte comes with the next packet.
+    // The ninth byte comes with a second copy of the reply (a read of one byte would ask for a
+    // repeat). The copy answers nothing: the gain packet it would pass for is not written yet.
     Bytes rest{reply[8]};
-    const BSTM ack = replyPacket(code::kAck);
-    rest.insert(rest.end(), ack.begin(), ack.end());
+    rest.insert(rest.end(), reply.begin(), reply.end());
     unitSends(rest);
+    ASSERT_TRUE(waitUntil([&] { return std::size_t(received.size()) == 9 + gainPacket(5).size(); }));
+    const BSTM ack = replyPacket(code::kAck);
+    unitSends(ack);
     ASSERT_TRUE(waitUntil([&] { return owner.replies.size() == 2; }));
     EXPECT_EQ(owner.replies, (std::vector<BSTM>{reply, ack}));
 }

@@ -174,7 +174,12 @@ TEST(SimOptionsTest, ParsesEveryOption) {
                                     "40,0x29",
                                     "--random-code",
                                     "5",
-                                    "--odd-checksum"},
+                                    "--odd-checksum",
+                                    "--split-bytes",
+                                    "--faults-from",
+                                    "0x20",
+                                    "--faults-until",
+                                    "64"},
                                    error);
     ASSERT_TRUE(o.has_value()) << error;
     EXPECT_EQ(o->listenHost, "::1");
@@ -182,7 +187,10 @@ TEST(SimOptionsTest, ParsesEveryOption) {
     EXPECT_TRUE(o->pty && o->exitOnStdinEof && o->faults.split);
     EXPECT_EQ(o->unitId, 7);
     EXPECT_EQ(o->version, "2*6 V011");
-    EXPECT_EQ(o->sender, 9);
+    EXPECT_EQ(o->faults.sender, 9);
+    EXPECT_TRUE(o->faults.splitBytes);
+    EXPECT_EQ(o->faults.faultsFrom, 0x20);
+    EXPECT_EQ(o->faults.faultsUntil, 64);
     EXPECT_EQ(o->lockPassword, "AB");
     EXPECT_EQ(o->faults.silentCodes, (std::set<std::uint8_t>{16, 64}));
     EXPECT_EQ(o->faults.dropEvery, 3);

@@ -54,6 +54,39 @@ TEST(SimSessionTest, SplitRepliesLeaveInTwoWritesAndInOrder) {
     for (const QByteArray& w : rec.writes) EXPECT_GT(w.size(), 5);
 }
 
+TEST(SimSessionTest, FaultsStartWithTheirCodeAndBytesLeaveOneByOne) {
+    UnitCore core;
+    FaultPlan plan;
+    plan.splitBytes = true;
+    plan.sender = 9;
+    plan.silentCodes = {code::kIdentify};
+    plan.faultsFrom = code::kVersion;
+    plan.faultsUntil = code::kPoll;
+    Recorder rec;
+    SimSession session(core, plan, rec.writer(), rec.closer());
+    // Before the version request the unit answers as it should, identify included; from it on
+    // the faults apply to every request, identify too, until the poll ends them for good.
+    const QByteArray in = request(code::kIdentify) + request(code::kVersion) + request(code::kIdentify) +
+                          request(code::kPoll) + request(code::kVersion) + request(code::kIdentify);
+    session.receive(in.constData(), in.size());
+    const QByteArray version = expectedReply(code::kVersion);
+    const std::size_t pieces = std::size_t(version.size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rec.writes.size() == 1 + pieces + 3; }, 5000));
+    EXPECT_EQ(rec.writes[0], expectedReply(code::kIdentify));
+    EXPECT_EQ(rec.writes[pieces + 1], expectedReply(code::kPoll));
+    EXPECT_EQ(rec.writes[pieces + 2], version);
+    EXPECT_EQ(rec.writes[pieces + 3], expectedReply(code::kIdentify));
+    QByteArray joined;
+    for (std::size_t i = 1; i <= pieces; ++i) {
+        EXPECT_EQ(rec.writes[i].size(), 1);
+        joined += rec.writes[i];
+    }
+    BSTM foreign(version.begin(), version.end());
+    foreign.back() ^= std::uint8_t(foreign[2] ^ 9);
+    foreign[2] = 9;
+    EXPECT_EQ(joined, bytesOf(foreign));
+}
+
 TEST(SimSessionTest, LatencyHoldsRepliesBackUntilTheEventLoopRuns) {
     UnitCore core;
     FaultPlan plan;

@@ -7,11 +7,17 @@ bool everyNth(int every, int count) {
     return every > 0 && count % every == 0;
 }
 
-constexpr std::size_t kCodeAt = 5, kPayloadAt = 6;
+constexpr std::size_t kSenderAt = 2, kCodeAt = 5, kPayloadAt = 6;
 }  // namespace
 
 ReplyFate FaultInjector::decide(std::uint8_t requestCode, BSTM& packet) {
+    if (!armed_) return {};
     if (plan_.silentCodes.count(requestCode)) return {false, false};
+    if (plan_.sender && packet.size() > kSenderAt) {
+        // The checksum is an XOR over the packet: it is kept fitting the new sender.
+        packet.back() ^= std::uint8_t(packet[kSenderAt] ^ *plan_.sender);
+        packet[kSenderAt] = *plan_.sender;
+    }
     ++produced_;
     if (everyNth(plan_.dropEvery, produced_)) return {false, false};
     if (plan_.oddChecksum && !packet.empty()) packet.back() ^= 0x01;

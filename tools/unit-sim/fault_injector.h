@@ -3,6 +3,7 @@
 // decides which reply each one hits. Counts start again with every new connection.
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -15,6 +16,7 @@ struct FaultPlan {
     int dropEvery = 0;                   // every Nth reply is not sent (0: never)
     int garbleEvery = 0;                 // every Nth reply is sent corrupted (0: never)
     bool split = false;                  // each reply goes out in two writes with a pause between
+    bool splitBytes = false;             // each reply goes out one byte per write, a pause between
     int latencyMs = 0;                   // each reply waits this long before it goes out
     int closeAfter = 0;                  // the connection closes after this many replies (0: never)
     bool duplicate = false;              // every reply goes out twice
@@ -23,6 +25,12 @@ struct FaultPlan {
     bool ackOnlyAll = false;             // every request gets a plain acknowledge instead
     int randomCodeEvery = 0;             // every Nth reply carries a wrong command byte (0: never)
     bool oddChecksum = false;            // checksums leave out the DLE STX and DLE ETX pairs
+    std::optional<std::uint8_t> sender;  // sender byte of every reply instead of the unit ID
+    // The faults above start with the first request of this code (per connection); until then
+    // the unit answers as it should. None: from the first request on.
+    std::optional<std::uint8_t> faultsFrom;
+    // Once started, the faults end with the first request of this code (none: never).
+    std::optional<std::uint8_t> faultsUntil;
 };
 
 struct ReplyFate {
@@ -37,9 +45,20 @@ class FaultInjector {
 
     const FaultPlan& plan() const { return plan_; }
 
+    // Every request passes here first: the one that starts the faults arms them.
+    void request(std::uint8_t requestCode) {
+        if (armed_ && plan_.faultsUntil == requestCode) {
+            armed_ = false;
+            ended_ = true;
+        }
+        if (!ended_ && (!plan_.faultsFrom || *plan_.faultsFrom == requestCode)) armed_ = true;
+    }
+    // True once the faults apply to this connection.
+    bool armed() const { return armed_; }
+
     // True when the request gets a plain acknowledge instead of its reply.
     bool acknowledgeOnly(std::uint8_t requestCode) const {
-        return plan_.ackOnlyAll || plan_.ackOnlyCodes.count(requestCode) > 0;
+        return armed_ && (plan_.ackOnlyAll || plan_.ackOnlyCodes.count(requestCode) > 0);
     }
 
     // What happens to the reply to a request with `requestCode`. A garbled reply has its closing
@@ -48,12 +67,18 @@ class FaultInjector {
     // it. A wrong command byte comes with a checksum that fits it.
     ReplyFate decide(std::uint8_t requestCode, BSTM& packet);
 
-    void restart() { produced_ = sent_ = 0; }
+    void restart() {
+        produced_ = sent_ = 0;
+        armed_ = !plan_.faultsFrom;
+        ended_ = false;
+    }
 
   private:
     FaultPlan plan_;
     int produced_ = 0;
     int sent_ = 0;
+    bool armed_ = !plan_.faultsFrom;
+    bool ended_ = false;
     std::minstd_rand random_{9761};  // the same "random" codes on every run
 };
 

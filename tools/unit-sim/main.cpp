@@ -74,7 +74,6 @@ int main(int argc, char** argv) {
     UnitMemory memory;
     if (!buildMemory(*options, memory, error)) return fail(error);
     UnitCore core(memory);
-    if (options->sender) core.setReplySender(orv::Byte(*options->sender));
 
     const QHostAddress address = listenAddress(options->listenHost);
     TcpFront tcp(core, options->faults);

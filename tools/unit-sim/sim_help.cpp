@@ -38,6 +38,8 @@ Faults:
                          test fails but the stream stays in step
   --split                send each reply of 12 bytes or more in two writes, 20 ms apart (each
                          write over 5 bytes: a shorter read asks the editor for a repeat)
+  --split-bytes          send each reply one byte per write, 2 ms apart (over the network the
+                         editor takes such reads for requests to repeat)
   --latency MS           delay every reply by MS milliseconds
   --close-after N        close the connection after N replies (per connection); a pseudo-
                          terminal is closed for good and its device disappears
@@ -52,6 +54,9 @@ Faults:
                          every run) with a checksum that fits it
   --odd-checksum         compute every checksum without the DLE STX and DLE ETX pairs (the
                          right value XOR 0x01), as a unit that does it its own way would
+  --faults-from CODE     the faults above (--sender included) start with the first request of
+                         this code in a connection; until then the unit answers as it should
+  --faults-until CODE    once started, the faults end with the first request of this code
 Counts of --drop-every, --garble, --flip-bit-every, --random-code and --close-after start again
 with every connection. Faults apply in this order: --ack-only, --silent, --drop-every,
 --odd-checksum, --random-code, --flip-bit-every, --garble, --duplicate-replies.

@@ -77,7 +77,21 @@ const std::map<std::string, Setter>& valueOptions() {
          [](SimOptions& o, const std::string& v) {
              int s = 0;
              if (!setInt(s, v, 0, 255)) return false;
-             o.sender = s;
+             o.faults.sender = std::uint8_t(s);
+             return true;
+         }},
+        {"--faults-from",
+         [](SimOptions& o, const std::string& v) {
+             const auto codes = toIntList(v, 0, 255);
+             if (!codes || codes->size() != 1) return false;
+             o.faults.faultsFrom = std::uint8_t(codes->front());
+             return true;
+         }},
+        {"--faults-until",
+         [](SimOptions& o, const std::string& v) {
+             const auto codes = toIntList(v, 0, 255);
+             if (!codes || codes->size() != 1) return false;
+             o.faults.faultsUntil = std::uint8_t(codes->front());
              return true;
          }},
         {"--lock",
@@ -153,6 +167,8 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args,
             o.pty = true;
         else if (a == "--split")
             o.faults.split = true;
+        else if (a == "--split-bytes")
+            o.faults.splitBytes = true;
         else if (a == "--duplicate-replies")
             o.faults.duplicate = true;
         else if (a == "--odd-checksum")

@@ -19,7 +19,6 @@ struct SimOptions {
 
     int unitId = 1;
     std::string version = "2*6 V010";
-    std::optional<int> sender;
     std::optional<std::string> lockPassword;  // 1..4 characters, zero-padded to four
     std::vector<int> seededSlots;             // user preset numbers 1..30
     std::string unitFile;                     // .unt to start from

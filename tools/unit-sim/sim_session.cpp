@@ -25,6 +25,7 @@ void SimSession::answer(const BSTM& packet) {
     std::optional<BSTM> reply = core_.respond(packet);
     if (!reply) return;
     const std::uint8_t requestCode = packet[5];
+    faults_.request(requestCode);
     if (faults_.acknowledgeOnly(requestCode)) {
         LCmd ack(0, code::kAck);
         ack.payload = {requestCode};
@@ -33,14 +34,20 @@ void SimSession::answer(const BSTM& packet) {
     const ReplyFate fate = faults_.decide(requestCode, *reply);
     if (!fate.send) return;
     const QByteArray bytes(reinterpret_cast<const char*>(reply->data()), qsizetype(reply->size()));
-    const qint64 due = clock_.elapsed() + faults_.plan().latencyMs;
+    const qint64 due = clock_.elapsed() + (faults_.armed() ? faults_.plan().latencyMs : 0);
     if (fate.closeAfter) closing_ = true;  // nothing received after this reply is answered
     for (int copy = 1; copy <= fate.copies; ++copy) {
         const bool last = copy == fate.copies;
         // Over the network the editor takes a read of five bytes or fewer for the unit asking
         // for a repeat, never for reply data; a split that made such a piece would only test
         // that rule.
-        if (faults_.plan().split && bytes.size() >= 2 * kSplitMinPiece) {
+        if (faults_.armed() && faults_.plan().splitBytes) {
+            // Over the network the editor cannot take these (see above); over a serial line
+            // the unit may well pause between bytes.
+            for (qsizetype i = 0; i < bytes.size(); ++i)
+                schedule(due + i * kBytePauseMs, bytes.mid(i, 1),
+                         last && fate.closeAfter && i + 1 == bytes.size());
+        } else if (faults_.armed() && faults_.plan().split && bytes.size() >= 2 * kSplitMinPiece) {
             const qsizetype half = bytes.size() / 2;
             schedule(due, bytes.left(half), false);
             schedule(due + kSplitPauseMs, bytes.mid(half), last && fate.closeAfter);

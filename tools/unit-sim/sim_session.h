@@ -24,6 +24,8 @@ class SimSession {
 
     // Pause between the two writes of a split reply.
     static constexpr int kSplitPauseMs = 20;
+    // Pause between the bytes of a reply sent one byte per write.
+    static constexpr int kBytePauseMs = 2;
     // Smallest piece of a split reply; shorter replies go out whole.
     static constexpr qsizetype kSplitMinPiece = 6;
 
