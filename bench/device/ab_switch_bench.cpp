@@ -12,6 +12,7 @@
 #include "device/ab_compare.h"
 #include "e2e/session_harness.h"
 #include "protocol/commands.h"
+#include "traffic_count.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -29,21 +30,6 @@ std::vector<ParamEdit> fiftyChanges() {
                 ParamEdit::bandOf(ch, b, {std::uint16_t(60 + 20 * b), 30, 150, 1}, false));
     for (int ch = 0; ch < 8; ++ch) out.push_back(ParamEdit::gain(ch, std::uint16_t(250 + ch)));
     return out;
-}
-
-struct Traffic {
-    std::size_t commands = 0, bytes = 0;
-};
-
-Traffic countTraffic(const std::vector<QString>& lines, std::size_t from) {
-    Traffic t;
-    for (std::size_t i = from; i < lines.size(); ++i) {
-        const QStringList parts = lines[i].split(' ', Qt::SkipEmptyParts);
-        if (parts.size() < 3) continue;
-        if (parts[1] == "W") ++t.commands;
-        t.bytes += std::size_t(parts.size() - 2);
-    }
-    return t;
 }
 
 void BM_AbSwitch50(benchmark::State& state) {
@@ -67,7 +53,7 @@ void BM_AbSwitch50(benchmark::State& state) {
     const PresetRecord b = *ab.snapshot(LAbCompare::B);
     waitFor([&] { return serial.session.link() && !serial.session.link()->IsBusy(); });
 
-    Traffic last;
+    bench::Traffic last;
     std::size_t sent = 0;
     for (auto _ : state) {
         const std::size_t from = serial.lines.size();
@@ -78,10 +64,10 @@ void BM_AbSwitch50(benchmark::State& state) {
         waitFor([&] { return replies >= due + sent; }, 30000);
         const double ms = double(t.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1000.0);
-        last = countTraffic(serial.lines, from);
+        last = bench::countTraffic(serial.lines, from);
         const double wireMs = double(last.bytes) * 10.0 / 115200.0 * 1000.0;
         state.counters["differing"] = kDiffering;
-        state.counters["commands_sent"] = double(last.commands);
+        state.counters["commands_sent"] = double(last.written);
         state.counters["wire_ms_115200"] = wireMs;
         state.counters["overhead_%_of_wire"] = 100.0 * ms / wireMs;
         // Back to A, untimed.

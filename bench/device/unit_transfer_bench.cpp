@@ -11,6 +11,7 @@
 
 #include "e2e/session_harness.h"
 #include "protocol/commands.h"
+#include "traffic_count.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -23,31 +24,15 @@ QStringList allSlots() {
     return {"--slots", s.join(',')};
 }
 
-struct Traffic {
-    std::size_t requests = 0, bytes = 0;
-};
-
-// Counts the packets written and the bytes both ways from the traffic-log lines.
-Traffic countTraffic(const std::vector<QString>& lines, std::size_t from) {
-    Traffic t;
-    for (std::size_t i = from; i < lines.size(); ++i) {
-        const QStringList parts = lines[i].split(' ', Qt::SkipEmptyParts);
-        if (parts.size() < 3) continue;
-        if (parts[1] == "W") ++t.requests;
-        t.bytes += std::size_t(parts.size() - 2);
-    }
-    return t;
-}
-
 double cpuMsNow() { return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC; }
 
 // ms: the wall time of the exchange (the simulator's work included); cpuMs: the processor time
 // the editor's process spent on it, all its threads, which is the editor-side share.
-void report(benchmark::State& state, const Traffic& t, double ms, double cpuMs) {
+void report(benchmark::State& state, const bench::Traffic& t, double ms, double cpuMs) {
     const double wireMs = double(t.bytes) * 10.0 / 115200.0 * 1000.0;
     state.counters["editor_cpu_ms"] = cpuMs;
     state.counters["editor_cpu_%_of_wire"] = 100.0 * cpuMs / wireMs;
-    state.counters["round_trips"] = double(t.requests);
+    state.counters["round_trips"] = double(t.written);
     state.counters["bytes"] = double(t.bytes);
     state.counters["wire_ms_115200"] = wireMs;
     state.counters["share_of_wire_%"] = 100.0 * ms / wireMs;
@@ -72,7 +57,7 @@ void BM_UnitUpload30(benchmark::State& state) {
         const double ms = double(t.nsecsElapsed()) / 1e6 - 300.0;
         const double cpuMs = cpuMsNow() - cpu0;
         state.SetIterationTime(ms / 1000.0);
-        report(state, countTraffic(h.lines, from), ms, cpuMs);
+        report(state, bench::countTraffic(h.lines, from), ms, cpuMs);
     }
 }
 
@@ -102,7 +87,7 @@ void BM_UnitDownload30(benchmark::State& state) {
         const double ms = double(t.nsecsElapsed()) / 1e6;
         const double cpuMs = cpuMsNow() - cpu0;
         state.SetIterationTime(ms / 1000.0);
-        report(state, countTraffic(h.lines, from), ms, cpuMs);
+        report(state, bench::countTraffic(h.lines, from), ms, cpuMs);
     }
 }
 

@@ -174,6 +174,7 @@ class LDeviceSession : public QObject, public LinkOwner {
     // Edits that restore a state: appended to the link queue one by one (none may replace
     // another of its code), recorded by nobody.
     void replay(const std::vector<ParamEdit>& edits);
+    void stepBack(const UndoStep& s, bool undo);
     void clearHistory(bool tell);
 
     bool installLink(std::unique_ptr<LLink> link, LinkKindTag kind);

@@ -64,28 +64,25 @@ void LDeviceSession::replay(const std::vector<ParamEdit>& edits) {
 
 bool LDeviceSession::Undo() {
     if (!CanUndo()) return false;
-    const UndoStep s = history_.takeUndo();
-    if (s.whole == UndoStep::Whole::None) {
-        replay(s.oldValues);
-    } else {
-        replay(recordDiff(model_.live, s.before));
-        screen_.ModelReplaced();
-    }
-    screen_.HistoryChanged();
+    stepBack(history_.takeUndo(), true);
     return true;
 }
 
 bool LDeviceSession::Redo() {
     if (!CanRedo()) return false;
-    const UndoStep s = history_.takeRedo();
+    stepBack(history_.takeRedo(), false);
+    return true;
+}
+
+// Puts the model and the unit where the step started (undo) or ended (redo).
+void LDeviceSession::stepBack(const UndoStep& s, bool undo) {
     if (s.whole == UndoStep::Whole::None) {
-        replay(s.newValues);
+        replay(undo ? s.oldValues : s.newValues);
     } else {
-        replay(recordDiff(model_.live, s.after));
+        replay(recordDiff(model_.live, undo ? s.before : s.after));
         screen_.ModelReplaced();
     }
     screen_.HistoryChanged();
-    return true;
 }
 
 void LDeviceSession::BeginStep(UndoStep::Whole what) {
