@@ -127,6 +127,7 @@ void LinkCore::Enqueue(const BSTM& packet, bool forceAppend) {
 
 void LinkCore::sendFrameLocked(const BSTM& packet) {
     sendBuf_ = packet;
+    written_ = false;
     std::lock_guard wl(workerMutex_);
     if (worker_) worker_->signalSend();
 }
@@ -229,7 +230,9 @@ void LinkCore::setWorker(LinkWorker* worker) {
 void LinkCore::workerSend(LinkWorker& worker) {
     retryCount_ = 0;
     std::lock_guard lk(mutex_);
-    if (!sendBuf_.empty()) worker.transport().write(sendBuf_, false);
+    if (sendBuf_.empty()) return;
+    worker.transport().write(sendBuf_, false);
+    written_ = true;
 }
 
 void LinkCore::workerTimeout(LinkWorker& worker) {
@@ -237,10 +240,16 @@ void LinkCore::workerTimeout(LinkWorker& worker) {
     std::unique_lock lk(mutex_);
     if (FreeResends.load() > 0) {
         FreeResends.fetch_sub(1);
-        if (!sendBuf_.empty()) worker.transport().write(sendBuf_, true);
+        if (!sendBuf_.empty()) {
+            worker.transport().write(sendBuf_, true);
+            written_ = true;
+        }
     } else if (retryCount_ < RetryLimit.load()) {
         waitCount_ = 0;
-        if (byteAt(sendBuf_, 0) != 0) worker.transport().write(sendBuf_, true);
+        if (byteAt(sendBuf_, 0) != 0) {
+            worker.transport().write(sendBuf_, true);
+            written_ = true;
+        }
         ++retryCount_;
     } else if (waitCount_ + 1 >= kind_.extraWaits) {
         retryCount_ = 0;
@@ -256,14 +265,10 @@ void LinkCore::workerTimeout(LinkWorker& worker) {
 void LinkCore::workerReceived(LinkWorker& worker, const Bytes& bytes) {
     std::unique_lock lk(mutex_);
     BSTM packet;
-    // Once a reply in this block has released the next request, that request waits for this
-    // worker to write it: nothing further in the block can be its answer (a second copy of the
-    // reply just delivered would otherwise be taken for it).
-    bool released = false;
     for (std::uint8_t b : bytes) {
         if (!worker.assembler().push(b, packet)) continue;
         bool freeResend = false;
-        const Verdict verdict = released ? Verdict::Stale : judgeLocked(packet, freeResend);
+        const Verdict verdict = judgeLocked(packet, freeResend);
         switch (verdict) {
             case Verdict::Damaged:
                 // Counts as not received: the request goes out again at once.
@@ -286,17 +291,22 @@ void LinkCore::workerReceived(LinkWorker& worker, const Bytes& bytes) {
                                      ? std::numeric_limits<std::uint32_t>::max()
                                      : std::uint32_t(elapsed);
         worker.transport().delivered(packet);
+        // The reply ends its request's re-sends: what follows it starts with a full count.
+        retryCount_ = 0;
+        waitCount_ = 0;
         lk.unlock();
         if (!handOver(packet, ms)) return;  // closing: nothing more is sent
         // Only a reply restarts the wait: bytes that are not the answer never keep a request alive.
         worker.restartWait();
         lk.lock();
-        released = !queue_.empty();
         sendNextLocked();
     }
 }
 
 LinkCore::Verdict LinkCore::judgeLocked(const BSTM& packet, bool& freeResend) {
+    // A request released but not yet written (its send event waits behind this block, or behind
+    // a read queued before it) has no answer on the way yet.
+    if (!written_) return Verdict::Stale;
     if (!LCmd(packet, true).valid()) return Verdict::Damaged;
     if (checksumOk(packet)) {
         lastChecksumFailed_ = false;

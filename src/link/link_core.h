@@ -109,6 +109,9 @@ class LinkCore : public LLink {
     bool busy_ = false;
     std::uint8_t lastCode_ = 0;
     Bytes sendBuf_;
+    // The request in sendBuf_ has reached the transport. Until it has, nothing received can be its
+    // answer: a late copy of the previous reply would otherwise pass for it.
+    bool written_ = false;
     std::chrono::steady_clock::time_point sendTime_{};
 
     std::atomic<bool> open_{false};

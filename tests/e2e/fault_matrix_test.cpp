@@ -29,6 +29,10 @@ constexpr int kUnderMs = 120, kOverMs = 300;  // over: the re-send's wait, not t
 // A case settles well within this (a silent step: two waits, the link-broken delay, the unlock's
 // three seconds of verdict checks); past it the session hangs.
 constexpr int kSettleMs = 15000;
+// A unit that answers every request after its timeout costs a re-send and the latency per
+// request, with the level polls in between: a copy, which reads the whole unit again, takes about
+// 27 s, a preset file about 17 s. Slow, but moving.
+constexpr int kSlowUnitSettleMs = 60000;
 
 enum class Step {
     Identify,
@@ -177,18 +181,6 @@ class FaultMatrix : public ::testing::TestWithParam<Case> {
 TEST_P(FaultMatrix, SettlesCleanlyWithinItsTime) {
     const Case& c = GetParam();
     const Step s = c.step.step;
-    // Open fault: level polling goes on during these two steps, and with every answer later
-    // than the timeout the session now and then stalls with its progress window up (the link
-    // stays alive on the polls). Found by this table; its cause is not yet known.
-    if ((s == Step::Copy || s == Step::PresetFile) &&
-        std::string(c.fault.name) == "LatencyOverTimeout")
-        GTEST_SKIP() << "open fault: stalls with the progress window up";
-    // Open fault: a duplicate reply that arrives in its own read after the next request was
-    // released, but before the worker has written it, is now and then taken for that request's
-    // answer, and the request is never written (seen once at the store step). Found by this
-    // table; the link must not accept a reply for a request not yet on the wire.
-    if (std::string(c.fault.name) == "DuplicateReplies")
-        GTEST_SKIP() << "open fault: a late duplicate can answer a request not yet written";
     SimProcess sim;
     ASSERT_TRUE(sim.start(simArgs(c))) << sim.errorText().toStdString();
     Harness h;
@@ -205,6 +197,10 @@ TEST_P(FaultMatrix, SettlesCleanlyWithinItsTime) {
             if (!::testing::Test::HasFailure()) return;
             std::string lines;
             for (const QString& line : h.lines) lines += line.left(100).toStdString() + "\n";
+            for (const std::string& info : h.screen.infos) lines += "SHOWN " + info + "\n";
+            lines += "link broken " + std::to_string(h.screen.linkBroken) + ", shown " +
+                     std::to_string(h.screen.showLinkBroken) + ", last link event " +
+                     std::to_string(h.session.LastLinkEvent) + "\n";
             ADD_FAILURE() << "unit-sim " << args.join(' ').toStdString() << "\n" << lines;
         }
     } trace{h, simArgs(c)};
@@ -229,6 +225,8 @@ TEST_P(FaultMatrix, SettlesCleanlyWithinItsTime) {
         }
         h.screen.dialogVisible = false;
     }
+    const int settleMs =
+        std::string(c.fault.name) == "LatencyOverTimeout" ? kSlowUnitSettleMs : kSettleMs;
     const PresetRecord before = h.model.live;
     const int loadedBefore = h.screen.loaded;
     QElapsedTimer clock;
@@ -294,11 +292,11 @@ TEST_P(FaultMatrix, SettlesCleanlyWithinItsTime) {
                     !h.screen.progressOpen) ||
                    offLine();
         },
-        kSettleMs);
+        settleMs);
     const qint64 elapsed = clock.elapsed();
     ASSERT_TRUE(settled) << "hangs: step " << h.session.TransferStep << ", progress "
                          << h.screen.progressOpen << ", link " << (h.session.link() != nullptr);
-    EXPECT_LT(elapsed, kSettleMs);
+    EXPECT_LT(elapsed, settleMs);
 
     // Nothing half open.
     EXPECT_FALSE(h.screen.progressOpen);

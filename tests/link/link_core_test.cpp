@@ -2,6 +2,8 @@
 // idle poll, closing.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QEventLoop>
 #include <QTimer>
 
@@ -120,6 +122,32 @@ TEST(LinkCore, RepliesAreDeliveredInOrderAndEachReleasesTheNextPacket) {
     EXPECT_TRUE(owner.events.empty());
 }
 
+// A second copy of an acknowledge arrives in its own read, queued on the worker while the owner
+// handles the first one: the next request, released but not yet written, must not take it for its
+// answer, or it would never reach the unit.
+TEST(LinkCore, ALateCopyOfAReplyCannotAnswerARequestNotYetWritten) {
+    RecordingOwner owner;
+    MemoryLink link(owner, quietTimings(60000, 1));
+    ASSERT_TRUE(link.Open());
+    const BSTM ack = replyPacket(code::kAck);
+    bool copied = false;
+    owner.onReplyHook = [&](const BSTM&) {
+        if (!std::exchange(copied, true)) link.inject(ack);
+    };
+    link.Enqueue(gainPacket(5, 2), true);
+    link.Enqueue(gainPacket(7, 3), true);
+    ASSERT_TRUE(link.writes.waitForCount(1, 10000));
+    link.inject(ack);
+    ASSERT_TRUE(waitUntil([&] { return owner.replies.size() == 1 && link.writes.count() == 2; }));
+    EXPECT_TRUE(link.IsBusy());  // still waiting for the second gain's answer
+    link.inject(ack);
+    ASSERT_TRUE(waitUntil([&] { return owner.replies.size() == 2 && !link.IsBusy(); }));
+    const auto writes = link.writes.all();
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[1].packet, gainPacket(7, 3));
+    EXPECT_FALSE(writes[1].resend);
+}
+
 TEST(LinkCore, PacketCompletionNeedsNineBytesOnlyOnUsbAndNetworkKinds) {
     const BSTM lengthZero = {0x10, 0x02, 0x01, 0x00, 0x00, 0x10, 0x03, 0x12};  // 0 + 8 bytes
     for (bool minimumNine : {false, true}) {
@@ -178,21 +206,33 @@ INSTANTIATE_TEST_SUITE_P(Link, RetryAndTimeout,
                          [](const auto& p) { return std::string(p.param.name); });
 
 // A reply does not clear the pending packet: with RetryLimit 1 the last packet goes out once
-// more, then the timeout is reported.
+// more, then the timeout is reported. A re-send spent on a damaged reply before the good one
+// does not shorten that: the reply ends the request, and with it its count.
 TEST(LinkCore, AfterAReplyTheLastPacketIsResentOnceThenTimeout) {
-    RecordingOwner owner;
-    MemoryLink link(owner, quietTimings(30, 1));
-    ASSERT_TRUE(link.Open());
-    link.Enqueue(identifyPacket(), true);
-    link.inject(replyPacket(code::kIdentify));
-    ASSERT_TRUE(waitUntil([&] { return !owner.events.empty(); }));
-    const auto writes = link.writes.all();
-    ASSERT_EQ(writes.size(), 2u);
-    EXPECT_FALSE(writes[0].resend);
-    EXPECT_TRUE(writes[1].resend);
-    EXPECT_EQ(writes[1].packet, identifyPacket());
-    ASSERT_EQ(owner.replies.size(), 1u);
-    EXPECT_EQ(owner.events.front().code, linkevent::kReplyTimeout);
+    for (bool damagedFirst : {false, true}) {
+        SCOPED_TRACE(damagedFirst ? "damaged reply first" : "good reply");
+        RecordingOwner owner;
+        MemoryLink link(owner, quietTimings(damagedFirst ? 60 : 30, 1));
+        ASSERT_TRUE(link.Open());
+        link.Enqueue(identifyPacket(), true);
+        ASSERT_TRUE(link.writes.waitForCount(1, 10000));
+        if (damagedFirst) {
+            BSTM damaged = replyPacket(code::kIdentify);
+            damaged[damaged.size() - 2] ^= 0xFF;  // the end mark
+            link.inject(damaged);
+            ASSERT_TRUE(link.writes.waitForCount(2, 10000));
+        }
+        link.inject(replyPacket(code::kIdentify));
+        ASSERT_TRUE(waitUntil([&] { return !owner.events.empty(); }));
+        const auto writes = link.writes.all();
+        const std::size_t sent = damagedFirst ? 2 : 1;
+        ASSERT_EQ(writes.size(), sent + 1);
+        EXPECT_FALSE(writes[0].resend);
+        EXPECT_TRUE(writes[sent].resend);
+        EXPECT_EQ(writes[sent].packet, identifyPacket());
+        ASSERT_EQ(owner.replies.size(), 1u);
+        EXPECT_EQ(owner.events.front().code, linkevent::kReplyTimeout);
+    }
 }
 
 TEST(LinkCore, IdlePollGoesToTheUnitIdUnlessHeld) {
