@@ -38,7 +38,7 @@ namespace {
 struct OnLineWindow {
     SimProcess sim;
     std::unique_ptr<ShellWindow> s;
-    int written = 0;  // packets written, counted from the traffic log
+    QStringList writes;  // command codes of the packets written, from the traffic log
 
     bool start() {
         if (!sim.start({"--pty"})) return false;
@@ -47,7 +47,8 @@ struct OnLineWindow {
         s = std::make_unique<ShellWindow>(o);
         s->w->trafficLog().attach();
         QObject::connect(&s->w->trafficLog(), &TrafficLog::line, [this](const QString& line) {
-            if (line.split(' ', Qt::SkipEmptyParts).value(1) == "W") ++written;
+            const QStringList bytes = line.split(' ', Qt::SkipEmptyParts);
+            if (bytes.value(1) == "W") writes << bytes.value(7);
         });
         TfmMain& w = *s->w;
         return QTest::qWaitFor(
@@ -106,11 +107,14 @@ TEST(ShellOnLine, AFullStartEndsOnLineAndClosingClosesTheLink) {
     // Clicking the current page's button sends nothing; another page grants the serial link one
     // free resend.
     w.session().StopLevelPolling();
-    QTest::qWait(400);  // the last level query has come back
-    const int before = t.written;
+    LLink* link = w.session().link();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !link->IsBusy(); }, 10000));  // the last query is in
+    const qsizetype before = t.writes.size();
     QTest::mouseClick(w.functionBar()->pageButton(10), Qt::LeftButton);
-    QTest::qWait(300);
-    EXPECT_EQ(t.written, before);
+    EXPECT_FALSE(link->IsBusy());  // a send would be under way at once
+    // Nor later: the next packet written is the link's own idle poll.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t.writes.size() > before; }, 10000));
+    EXPECT_EQ(t.writes.value(before), "12");
     EXPECT_EQ(w.session().link()->FreeResends.load(), 0);
     QTest::mouseClick(w.functionBar()->pageButton(2), Qt::LeftButton);
     EXPECT_EQ(w.session().link()->FreeResends.load(), 1);
