@@ -7,11 +7,10 @@
 // Reports the resident memory's growth after the first minute, and the growth once the traffic
 // window holds its full TfmHidData::kMaxLines: until then the window's lines grow by design (about
 // 7 a second with level polling, full after some 12 minutes). The goal, under 1 MB, is for the
-// growth after both. Also reports the most lines the window held (never more than its cap). Ends
-// with status 1 when the link went off line or a goal was missed.
+// growth after both. Also reports the most lines the window held (never more than its cap) and
+// their text. Ends with status 1 when the link went off line or a goal was missed.
 #include <QApplication>
 #include <QEventLoop>
-#include <QListWidget>
 #include <QTimer>
 #include <algorithm>
 #include <clocale>
@@ -30,13 +29,6 @@ using namespace orv;
 namespace {
 
 using orv::bench::residentKb;
-
-// Bytes of text the traffic window holds (UTF-16).
-long heldTextBytes(const QListWidget& list) {
-    long bytes = 0;
-    for (int i = 0; i < list.count(); ++i) bytes += long(list.item(i)->text().size()) * 2;
-    return bytes;
-}
 
 }  // namespace
 
@@ -93,14 +85,14 @@ int main(int argc, char** argv) {
     QObject::connect(&sampler, &QTimer::timeout, &run, [&] {
         elapsedMs += sampleSeconds * 1000;
         rss = residentKb();
-        const int held = traffic.list()->count();
+        const int held = traffic.lineCount();
         maxHeld = std::max<long>(maxHeld, held);
         if (!window.session().Online) ++offlineSamples;
         if (elapsedMs >= 60000 && !rssAtMinute) rssAtMinute = rss;
         if (held >= cap && !rssAtFull) rssAtFull = rss;
         if (rssAtMinute) rssMax = std::max(rssMax, rss);
         std::printf("%ld %ld %d %ld %ld\n", elapsedMs / 1000, rss, held,
-                    heldTextBytes(*traffic.list()) / 1024, lines);
+                    long(traffic.heldTextBytes() / 1024), lines);
         std::fflush(stdout);
         if (elapsedMs >= totalMs) run.quit();
     });
@@ -119,7 +111,8 @@ int main(int argc, char** argv) {
                 rssAtFull ? "" : " (never full)");
     std::printf("soak: traffic window held at most %ld lines (cap %d)\n", maxHeld, cap);
     std::printf("soak: samples off line: %ld\n", offlineSamples);
-    const bool ok = offlineSamples == 0 && maxHeld <= cap && rssAtFull && growthFull < 1024;
+    const bool ok = offlineSamples == 0 && maxHeld <= cap && rssAtMinute && growthMinute < 1024 &&
+                    rssAtFull && growthFull < 1024;
     std::printf("soak: %s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
 }

@@ -1,20 +1,70 @@
 #include "ui/dialogs/hid_data_window.h"
 
-#include <QListWidget>
+#include <QAbstractListModel>
+#include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <deque>
 
 #include "link/traffic_log.h"
 
 namespace orv {
 
+// The lines as 8-bit text in a ring: a list widget's item per line costs several times the text
+// itself, and hours of level polling keep the list at its cap.
+class TrafficLines : public QAbstractListModel {
+  public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(lines_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
+        return QString::fromUtf8(lines_[std::size_t(index.row())]);
+    }
+    void append(const QString& line) {
+        // Hours of level polling must not grow the list without bound: the oldest lines go.
+        if (int(lines_.size()) >= TfmHidData::kMaxLines) {
+            beginRemoveRows({}, 0, 0);
+            bytes_ -= std::size_t(lines_.front().size());
+            lines_.pop_front();
+            endRemoveRows();
+        }
+        const int row = int(lines_.size());
+        beginInsertRows({}, row, row);
+        lines_.push_back(line.toUtf8());
+        bytes_ += std::size_t(lines_.back().size());
+        endInsertRows();
+    }
+    void clear() {
+        beginResetModel();
+        std::deque<QByteArray>().swap(lines_);
+        bytes_ = 0;
+        endResetModel();
+    }
+    QString line(int row) const {
+        return row >= 0 && row < rowCount() ? QString::fromUtf8(lines_[std::size_t(row)])
+                                            : QString();
+    }
+    std::size_t bytes() const { return bytes_; }
+
+  private:
+    std::deque<QByteArray> lines_;
+    std::size_t bytes_ = 0;
+};
+
 TfmHidData::TfmHidData(TrafficLog& log, QWidget* parent) : QWidget(parent, Qt::Window), log_(log) {
     setObjectName("fmHidData");
     setWindowTitle("Hid Data");
-    hbHidData_ = new QListWidget(this);
+    lines_ = new TrafficLines(this);
+    hbHidData_ = new QListView(this);
     hbHidData_->setObjectName("hbHidData");
+    hbHidData_->setModel(lines_);
     hbHidData_->setFont(QFont("Monospace"));
     hbHidData_->setUniformItemSizes(true);  // one line each: no per-item measuring
+    hbHidData_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     bnClear_ = new QPushButton("Clear", this);
     bnClear_->setObjectName("bnClear");
     auto* layout = new QVBoxLayout(this);
@@ -22,12 +72,28 @@ TfmHidData::TfmHidData(TrafficLog& log, QWidget* parent) : QWidget(parent, Qt::W
     layout->addWidget(bnClear_, 0, Qt::AlignLeft);
     resize(640, 420);
 
-    connect(bnClear_, &QPushButton::clicked, hbHidData_, &QListWidget::clear);
+    connect(bnClear_, &QPushButton::clicked, this, [this] { lines_->clear(); });
     connect(&log_, &TrafficLog::line, this, &TfmHidData::append);
 }
 
 TfmHidData::~TfmHidData() {
     if (isVisible()) log_.detach();
+}
+
+int TfmHidData::lineCount() const {
+    return lines_->rowCount();
+}
+
+QString TfmHidData::line(int row) const {
+    return lines_->line(row);
+}
+
+int TfmHidData::currentRow() const {
+    return hbHidData_->currentIndex().row();
+}
+
+std::size_t TfmHidData::heldTextBytes() const {
+    return lines_->bytes();
 }
 
 void TfmHidData::showEvent(QShowEvent* event) {
@@ -42,10 +108,9 @@ void TfmHidData::hideEvent(QHideEvent* event) {
 
 void TfmHidData::append(const QString& line) {
     if (!isVisible()) return;  // the feed may have other listeners while this window is closed
-    // Hours of level polling must not grow the list without bound: the oldest lines go.
-    while (hbHidData_->count() >= kMaxLines) delete hbHidData_->takeItem(0);
-    hbHidData_->addItem(line);
-    hbHidData_->setCurrentRow(hbHidData_->count() - 1);
+    lines_->append(line);
+    const QModelIndex newest = lines_->index(lines_->rowCount() - 1);
+    hbHidData_->setCurrentIndex(newest);  // the list follows the newest traffic
 }
 
 }  // namespace orv

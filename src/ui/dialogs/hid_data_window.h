@@ -4,12 +4,15 @@
 
 #include <QWidget>
 
-class QListWidget;
+#include <cstddef>
+
+class QListView;
 class QPushButton;
 
 namespace orv {
 
 class TrafficLog;
+class TrafficLines;
 
 class TfmHidData : public QWidget {
     Q_OBJECT
@@ -17,7 +20,12 @@ class TfmHidData : public QWidget {
     explicit TfmHidData(TrafficLog& log, QWidget* parent = nullptr);
     ~TfmHidData() override;
 
-    QListWidget* list() const { return hbHidData_; }
+    QListView* list() const { return hbHidData_; }
+    int lineCount() const;
+    QString line(int row) const;
+    int currentRow() const;
+    // Bytes of text the window holds (without the list's fixed overhead).
+    std::size_t heldTextBytes() const;
     // Lines kept; older ones are dropped as new ones come.
     static constexpr int kMaxLines = 5000;
 
@@ -29,7 +37,8 @@ class TfmHidData : public QWidget {
     void append(const QString& line);
 
     TrafficLog& log_;
-    QListWidget* hbHidData_ = nullptr;
+    TrafficLines* lines_ = nullptr;
+    QListView* hbHidData_ = nullptr;
     QPushButton* bnClear_ = nullptr;
 };
 

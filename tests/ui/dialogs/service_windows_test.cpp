@@ -1,7 +1,6 @@
 // The traffic log window and the memo window.
 #include <gtest/gtest.h>
 
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -25,19 +24,19 @@ TEST(HidDataWindow, CollectsOnlyWhileShownAndFollowsTheNewestLine) {
     const std::uint8_t identify[] = {0x10, 0x02, 0x00, 0x01, 0x01, 0x10, 0x10, 0x03, 0x11};
     log.post(TrafficLog::format("COM W ", identify, sizeof identify));
     log.post("COM R 10 02 01 00 ");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.list()->count() == 2; }, 5000));
-    EXPECT_EQ(window.list()->item(0)->text(), "COM W 10 02 00 01 01 10 10 03 11 ");
-    EXPECT_EQ(window.list()->currentRow(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.lineCount() == 2; }, 5000));
+    EXPECT_EQ(window.line(0), "COM W 10 02 00 01 01 10 10 03 11 ");
+    EXPECT_EQ(window.currentRow(), 1);
 
     window.hide();
     EXPECT_FALSE(log.attached());
     log.post("COM W 00 ");
     QCoreApplication::processEvents();
-    EXPECT_EQ(window.list()->count(), 2);
+    EXPECT_EQ(window.lineCount(), 2);
 
     window.show();
     QTest::mouseClick(window.findChild<QPushButton*>("bnClear"), Qt::LeftButton);
-    EXPECT_EQ(window.list()->count(), 0);
+    EXPECT_EQ(window.lineCount(), 0);
 }
 
 TEST(HidDataWindow, KeepsTheNewestLinesOnly) {
@@ -48,13 +47,9 @@ TEST(HidDataWindow, KeepsTheNewestLinesOnly) {
     for (int i = 0; i < total; ++i) log.post(QStringLiteral("NET R %1 ").arg(i));
     const QString last = QStringLiteral("NET R %1 ").arg(total - 1);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            QListWidgetItem* item = window.list()->item(window.list()->count() - 1);
-            return item && item->text() == last;
-        },
-        10000));
-    EXPECT_EQ(window.list()->count(), TfmHidData::kMaxLines);
-    EXPECT_EQ(window.list()->item(0)->text(), "NET R 25 ");
+        [&] { return window.line(window.lineCount() - 1) == last; }, 10000));
+    EXPECT_EQ(window.lineCount(), TfmHidData::kMaxLines);
+    EXPECT_EQ(window.line(0), "NET R 25 ");
 }
 
 TEST(MemoWindow, ClearEmptiesTheMemo) {
