@@ -18,10 +18,10 @@
 #include <cstdlib>
 #include <optional>
 
+#include "resident_memory.h"
 #include "support/sim_process.h"
 #include "ui/dialogs/hid_data_window.h"
 #include "ui/shell/shell_dialogs.h"
-#include "resident_memory.h"
 #include "ui/shell/tfm_main.h"
 
 using namespace orv;
@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
 
     test::SimProcess sim;
     if (!sim.start()) {
-        std::fprintf(stderr, "soak: the simulator did not start: %s\n", qPrintable(sim.errorText()));
+        std::fprintf(stderr, "soak: the simulator did not start: %s\n",
+                     qPrintable(sim.errorText()));
         return 1;
     }
     StartOptions options;

@@ -4,7 +4,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <deque>
 
 #include "link/traffic_log.h"

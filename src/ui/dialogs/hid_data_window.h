@@ -3,7 +3,6 @@
 // only while the window is shown.
 
 #include <QWidget>
-
 #include <cstddef>
 
 class QListView;
