@@ -213,8 +213,9 @@ void LDeviceSession::ReloadAfterLinks() {
 void LDeviceSession::SendPresetFile(const Byte* body) {
     BeginStep(UndoStep::Whole::File);
     applyPresetBody(body, model_.live);
-    std::uint64_t ahead = 0;
-    if (link_) ahead = (link_->IsBusy() ? 1 : 0) + link_->QueuedPackets().size();
+    // Replies still due for what was sent before (not the link's busy mark: it stays set while
+    // the reply just handled here is handed over, and that reply is counted already).
+    const std::uint64_t ahead = link_ ? link_->RepliesDue() : 0;
     const std::vector<LCmd> commands = presetApplyCommands(u8(UnitId), model_.live);
     for (const LCmd& c : commands) SendCommand(c, true);
     fileRepliesDue_ = repliesDelivered_ + ahead + commands.size();

@@ -4,6 +4,7 @@
 // the owner's (main) thread.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +48,10 @@ public:
     // Inspection: a packet is in flight; the packets waiting, oldest first.
     virtual bool IsBusy() const = 0;
     virtual std::vector<BSTM> QueuedPackets() const = 0;
+    // Replies still to come for the packets taken so far: one per waiting packet, and one for the
+    // packet in flight until its reply is in (the link stays busy a moment longer, while the
+    // owner handles that reply and the next packet is sent).
+    virtual std::size_t RepliesDue() const = 0;
 
     // Set directly by the owner; the worker reads them at its next wait.
     std::atomic<int> RetryLimit{2};      // re-sends before a reply timeout is reported

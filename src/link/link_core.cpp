@@ -128,6 +128,7 @@ void LinkCore::Enqueue(const BSTM& packet, bool forceAppend) {
 void LinkCore::sendFrameLocked(const BSTM& packet) {
     sendBuf_ = packet;
     written_ = false;
+    answered_ = false;
     std::lock_guard wl(workerMutex_);
     if (worker_) worker_->signalSend();
 }
@@ -187,6 +188,11 @@ std::uint8_t LinkCore::LastCode() const {
 std::vector<BSTM> LinkCore::QueuedPackets() const {
     std::lock_guard lk(mutex_);
     return {queue_.begin(), queue_.end()};
+}
+
+std::size_t LinkCore::RepliesDue() const {
+    std::lock_guard lk(mutex_);
+    return queue_.size() + (busy_ && !answered_ ? 1 : 0);
 }
 
 TrafficLog* LinkCore::activeLog() const {
@@ -291,6 +297,7 @@ void LinkCore::workerReceived(LinkWorker& worker, const Bytes& bytes) {
                                      ? std::numeric_limits<std::uint32_t>::max()
                                      : std::uint32_t(elapsed);
         worker.transport().delivered(packet);
+        answered_ = true;
         // The reply ends its request's re-sends: what follows it starts with a full count.
         retryCount_ = 0;
         waitCount_ = 0;

@@ -49,6 +49,7 @@ class LinkCore : public LLink {
     bool isOpen() const override;
     bool IsBusy() const override;
     std::vector<BSTM> QueuedPackets() const override;
+    std::size_t RepliesDue() const override;
 
     std::uint32_t ReplyTimeout() const;
     std::uint8_t LastCode() const;
@@ -112,6 +113,8 @@ class LinkCore : public LLink {
     // The request in sendBuf_ has reached the transport. Until it has, nothing received can be its
     // answer: a late copy of the previous reply would otherwise pass for it.
     bool written_ = false;
+    // The reply to the request in sendBuf_ is in (handed to the owner, or about to be).
+    bool answered_ = false;
     std::chrono::steady_clock::time_point sendTime_{};
 
     std::atomic<bool> open_{false};

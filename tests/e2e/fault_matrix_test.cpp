@@ -23,16 +23,19 @@ using namespace orv::test;
 namespace {
 
 // Every reply timeout of the session is capped at this; "just under" and "just over" are taken
-// from it with room for a loaded, sanitized CI machine.
-constexpr std::uint32_t kTimeoutCapMs = 200;
-constexpr int kUnderMs = 120, kOverMs = 300;  // over: the re-send's wait, not the report's
+// from it with room for a loaded machine: a reply later than the timeout brings a re-send, and
+// the report of a lost unit comes at the second timeout, so "over" sits well between the two.
+constexpr std::uint32_t kTimeoutCapMs = 300;
+constexpr int kUnderMs = 150, kOverMs = 380;
 // A case settles well within this (a silent step: two waits, the link-broken delay, the unlock's
-// three seconds of verdict checks); past it the session hangs.
-constexpr int kSettleMs = 15000;
-// A unit that answers every request after its timeout costs a re-send and the latency per
-// request, with the level polls in between: a copy, which reads the whole unit again, takes about
-// 27 s, a preset file about 17 s. Slow, but moving.
-constexpr int kSlowUnitSettleMs = 60000;
+// three seconds of verdict checks; a preset file with every third reply lost: a timeout for each,
+// some 20 s); past it the session hangs.
+constexpr int kSettleMs = 45000;
+// A unit that answers every request late costs the latency per request (and, over the timeout, a
+// re-send), with the level polls in between: a copy, which reads the whole unit again, takes
+// about half a minute, a preset file some 20 s, and on a loaded machine twice that. Slow, but
+// moving.
+constexpr int kSlowUnitSettleMs = 120000;
 
 enum class Step {
     Identify,
@@ -226,7 +229,7 @@ TEST_P(FaultMatrix, SettlesCleanlyWithinItsTime) {
         h.screen.dialogVisible = false;
     }
     const int settleMs =
-        std::string(c.fault.name) == "LatencyOverTimeout" ? kSlowUnitSettleMs : kSettleMs;
+        std::string(c.fault.name).rfind("Latency", 0) == 0 ? kSlowUnitSettleMs : kSettleMs;
     const PresetRecord before = h.model.live;
     const int loadedBefore = h.screen.loaded;
     QElapsedTimer clock;

@@ -148,6 +148,28 @@ TEST(LinkCore, ALateCopyOfAReplyCannotAnswerARequestNotYetWritten) {
     EXPECT_FALSE(writes[1].resend);
 }
 
+// While the owner handles a reply the link is still busy, but that reply is no longer due: an
+// owner counting the answers still to come must not count it twice.
+TEST(LinkCore, RepliesDueCountsTheAnswersStillToCome) {
+    RecordingOwner owner;
+    MemoryLink link(owner, quietTimings(60000, 1));
+    ASSERT_TRUE(link.Open());
+    std::vector<std::pair<bool, std::size_t>> seen;  // busy, replies due, in each reply's handling
+    owner.onReplyHook = [&](const BSTM&) { seen.push_back({link.IsBusy(), link.RepliesDue()}); };
+    EXPECT_EQ(link.RepliesDue(), 0u);
+    link.Enqueue(gainPacket(5, 2), true);
+    link.Enqueue(gainPacket(7, 3), true);
+    EXPECT_EQ(link.RepliesDue(), 2u);
+    ASSERT_TRUE(link.writes.waitForCount(1, 10000));
+    link.inject(replyPacket(code::kAck));
+    ASSERT_TRUE(waitUntil([&] { return link.writes.count() == 2; }));
+    link.inject(replyPacket(code::kAck));
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 2 && !link.IsBusy(); }));
+    using Seen = std::vector<std::pair<bool, std::size_t>>;
+    EXPECT_EQ(seen, (Seen{{true, 1u}, {true, 0u}}));
+    EXPECT_EQ(link.RepliesDue(), 0u);
+}
+
 TEST(LinkCore, PacketCompletionNeedsNineBytesOnlyOnUsbAndNetworkKinds) {
     const BSTM lengthZero = {0x10, 0x02, 0x01, 0x00, 0x00, 0x10, 0x03, 0x12};  // 0 + 8 bytes
     for (bool minimumNine : {false, true}) {
