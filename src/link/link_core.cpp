@@ -103,7 +103,9 @@ void LinkCore::Close() {
     pollTimer_->stop();
     if (thread_) {
         stopWorker();
-        if (!thread_->wait(QDeadlineTimer(timings_.closeWaitMs)))
+        if (thread_->wait(QDeadlineTimer(timings_.closeWaitMs)))
+            handoverTaken(thread_.get());
+        else
             notify(linkevent::kCloseTimeout, 0);
     }
     open_.store(false);
