@@ -37,10 +37,11 @@ bool SimProcess::start(const QStringList& args, int timeoutMs) {
 
 bool SimProcess::startOnThrowawayThread(int timeoutMs) {
     // Qt starts a child with vfork semantics: until it execs, the child runs in this process's
-    // memory on the starting thread's stack and thread-local data, and its calls go through
+    // memory with the starting thread's thread-local data, and its calls go through
     // ThreadSanitizer's hooks as if that thread made them. They leave ThreadSanitizer's record of
-    // that thread broken (it no longer sees the thread's locks, and reports every lock-guarded
-    // hand-over to a link thread as a race). A thread that does nothing else takes that harm.
+    // that thread broken for good (it no longer sees the thread's locks nor its end, and reports
+    // every lock-guarded hand-over to a link thread as a race). A thread that does nothing else
+    // takes that harm; the test's own thread keeps a record that can still see our faults.
     QThread* const home = QThread::currentThread();
     std::promise<QThread*> starter;
     std::promise<void> moved;
