@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "link/link_worker.h"
+#include "link/thread_handover.h"
 #include "link/traffic_log.h"
 #include "protocol/commands.h"
 #include "protocol/reply_match.h"
@@ -34,6 +35,13 @@ std::uint8_t byteAt(const Bytes& b, std::size_t i) {
 std::uint32_t capped(const LinkTimings& t, std::uint32_t ms) {
     return t.replyTimeoutCapMs > 0 && ms > t.replyTimeoutCapMs ? t.replyTimeoutCapMs : ms;
 }
+
+// The owner-thread context: runs the calls posted to the owner's thread.
+class Relay : public QObject {
+  protected:
+    void customEvent(QEvent* event) override { runHandover(event); }
+};
+
 }  // namespace
 
 LinkCore::LinkCore(LinkOwner& owner, std::uint8_t unitId, const LinkTimings& timings,
@@ -41,7 +49,7 @@ LinkCore::LinkCore(LinkOwner& owner, std::uint8_t unitId, const LinkTimings& tim
     : owner_(owner),
       timings_(timings),
       kind_(kind),
-      relay_(std::make_unique<QObject>()),
+      relay_(std::make_unique<Relay>()),
       pollTimer_(std::make_unique<QTimer>()),
       handover_(std::make_shared<Handover>()),
       replyTimeoutMs_(capped(timings, timings.replyTimeoutMs)),
@@ -57,6 +65,7 @@ LinkCore::~LinkCore() {
     if (thread_) {
         stopWorker();
         thread_->wait();  // never leave a running thread behind the object it uses
+        handoverTaken(thread_.get());
     }
 }
 
@@ -73,6 +82,7 @@ bool LinkCore::openWorker(TransportFactory factory) {
     if (!started.get()) {
         open_.store(false);
         thread_->wait();
+        handoverTaken(thread_.get());
         thread_.reset();
         return false;
     }
@@ -93,7 +103,9 @@ void LinkCore::Close() {
     pollTimer_->stop();
     if (thread_) {
         stopWorker();
-        if (!thread_->wait(QDeadlineTimer(timings_.closeWaitMs)))
+        if (thread_->wait(QDeadlineTimer(timings_.closeWaitMs)))
+            handoverTaken(thread_.get());
+        else
             notify(linkevent::kCloseTimeout, 0);
     }
     open_.store(false);
@@ -201,9 +213,7 @@ TrafficLog* LinkCore::activeLog() const {
 }
 
 void LinkCore::notify(int code, int value) {
-    QMetaObject::invokeMethod(
-        relay_.get(), [this, code, value] { owner_.onLinkEvent(code, value); },
-        Qt::QueuedConnection);
+    postQueued(relay_.get(), [this, code, value] { owner_.onLinkEvent(code, value); });
 }
 
 void LinkCore::transportLost(int code, int value) {
@@ -214,7 +224,7 @@ void LinkCore::transportLost(int code, int value) {
     // there, else at once (a thread about to end is best not sent anything it need not take).
     std::lock_guard wl(workerMutex_);
     if (worker_ && receivedPending_.load() > 0)
-        QMetaObject::invokeMethod(worker_, lost, Qt::QueuedConnection);
+        postQueued(worker_, lost);
     else
         lost();
 }
@@ -357,19 +367,16 @@ bool LinkCore::handOver(const BSTM& packet, std::uint32_t elapsedMs) {
     if (h->stopping) return false;
     const std::uint64_t ticket = ++h->handed;
     LinkOwner* owner = &owner_;
-    QMetaObject::invokeMethod(
-        relay_.get(),
-        [h, owner, packet, elapsedMs, ticket] {
-            {
-                std::lock_guard l(h->m);
-                if (h->stopping) return;
-            }
-            owner->onReply(packet, elapsedMs);
+    postQueued(relay_.get(), [h, owner, packet, elapsedMs, ticket] {
+        {
             std::lock_guard l(h->m);
-            h->handled = ticket;
-            h->cv.notify_all();
-        },
-        Qt::QueuedConnection);
+            if (h->stopping) return;
+        }
+        owner->onReply(packet, elapsedMs);
+        std::lock_guard l(h->m);
+        h->handled = ticket;
+        h->cv.notify_all();
+    });
     h->cv.wait(hl, [&] { return h->handled >= ticket || h->stopping; });
     return !h->stopping;
 }

@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 
+#include "link/thread_handover.h"
+
 namespace orv {
 
 LinkWorker::LinkWorker(LinkCore& core, std::unique_ptr<LinkTransport> transport,
@@ -38,24 +40,22 @@ void LinkWorker::fail(int code) {
 void LinkWorker::signalSend() {
     // Like an auto-reset event: several signals before the worker wakes give one write.
     if (core_.sendSignalled_.exchange(true)) return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            core_.sendSignalled_.store(false);
-            core_.workerSend(*this);
-            restartWait();
-        },
-        Qt::QueuedConnection);
+    postQueued(this, [this] {
+        core_.sendSignalled_.store(false);
+        core_.workerSend(*this);
+        restartWait();
+    });
 }
 
 void LinkWorker::post(Bytes bytes) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, b = std::move(bytes)] {
-            received(b);
-            core_.receivedPending_.fetch_sub(1);
-        },
-        Qt::QueuedConnection);
+    postQueued(this, [this, b = std::move(bytes)] {
+        received(b);
+        core_.receivedPending_.fetch_sub(1);
+    });
+}
+
+void LinkWorker::customEvent(QEvent* event) {
+    runHandover(event);
 }
 
 LinkThread::LinkThread(LinkCore& core, LinkCore::TransportFactory factory, bool minimumNine)
@@ -66,10 +66,12 @@ void LinkThread::run() {
     const bool ok = worker.start();
     if (ok) core_.setWorker(&worker);
     started_.set_value(ok);
-    if (!ok) return;
-    exec();
-    core_.setWorker(nullptr);
-    core_.open_.store(false);
+    if (ok) {
+        exec();
+        core_.setWorker(nullptr);
+        core_.open_.store(false);
+    }
+    handoverGiven(this);  // to the thread whose wait() sees this one end
 }
 
 }  // namespace orv

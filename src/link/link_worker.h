@@ -36,6 +36,9 @@ public:
     FrameAssembler& assembler() { return assembler_; }
     void restartWait();
 
+protected:
+    void customEvent(QEvent* event) override;  // runs the calls posted here
+
 private:
     LinkCore& core_;
     std::unique_ptr<LinkTransport> transport_;

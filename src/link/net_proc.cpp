@@ -6,11 +6,20 @@
 #include <QTcpSocket>
 
 #include "link/link_worker.h"
+#include "link/thread_handover.h"
 #include "link/traffic_log.h"
 
 namespace orv {
 
 namespace {
+
+// The socket runs the writes posted to it; those still queued when it goes are dropped with it.
+class NetSocket : public QTcpSocket {
+  protected:
+    void customEvent(QEvent* event) override { runHandover(event); }
+};
+
+
 class NetTransport : public LinkTransport {
 public:
     explicit NetTransport(std::function<void(const Bytes&)> writer) : writer_(std::move(writer)) {}
@@ -29,7 +38,7 @@ LNetProc::~LNetProc() { Close(); }
 
 bool LNetProc::Open(const QHostAddress& address, quint16 port) {
     if (isOpen()) return false;
-    socket_ = std::make_unique<QTcpSocket>();
+    socket_ = std::make_unique<NetSocket>();
     heldForConnect_.clear();
     wasConnected_ = false;
     if (!openWorker([this] {
@@ -80,8 +89,7 @@ void LNetProc::onSocketGone(int socketError) {
 void LNetProc::writePacket(const Bytes& packet) {
     lastWritten_ = packet;
     logLine("NET W ", packet.data(), packet.size(), true);
-    QMetaObject::invokeMethod(
-        socket_.get(), [this, packet] { writeNow(packet); }, Qt::QueuedConnection);
+    postQueued(socket_.get(), [this, packet] { writeNow(packet); });
 }
 
 void LNetProc::writeNow(const Bytes& packet) {

@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 
+#include "link/thread_handover.h"
 #include "protocol/commands.h"
 
 namespace orv {
@@ -43,12 +44,13 @@ void TrafficLog::post(const QString& text) {
     if (!attached()) return;
     const std::uint64_t gen = generation_.load(std::memory_order_acquire);
     // Always queued, also from the UI thread itself, so that lines keep the order of production.
-    QMetaObject::invokeMethod(
-        this,
-        [this, text, gen] {
-            if (attached() && generation_.load(std::memory_order_acquire) == gen) Q_EMIT line(text);
-        },
-        Qt::QueuedConnection);
+    postQueued(this, [this, text, gen] {
+        if (attached() && generation_.load(std::memory_order_acquire) == gen) Q_EMIT line(text);
+    });
+}
+
+void TrafficLog::customEvent(QEvent* event) {
+    runHandover(event);
 }
 
 QString TrafficLog::format(const char* prefix, const std::uint8_t* data, std::size_t count,

@@ -34,6 +34,9 @@ public:
 Q_SIGNALS:
     void line(const QString& text);
 
+protected:
+    void customEvent(QEvent* event) override;  // runs the calls posted here
+
 private:
     std::atomic<bool> attached_{false};
     std::atomic<std::uint64_t> generation_{0};

@@ -15,6 +15,7 @@
 #include "../support/event_wait.h"
 #include "link/link_transport.h"
 #include "link/link_worker.h"
+#include "link/thread_handover.h"
 #include "protocol/commands.h"
 
 namespace orv::test {
@@ -106,7 +107,7 @@ public:
     void inject(const Bytes& bytes) { postReceived(bytes); }
     // The port fails under the worker.
     void failPort() {
-        QMetaObject::invokeMethod(worker, [w = worker] { w->fail(linkevent::kPortFailed); });
+        postQueued(worker, [w = worker] { w->fail(linkevent::kPortFailed); });
     }
 
     WriteLog writes;

@@ -1,6 +1,9 @@
 #include "sim_process.h"
 
 #include <QDeadlineTimer>
+#include <QThread>
+#include <future>
+#include <thread>
 
 namespace orv::test {
 
@@ -25,12 +28,35 @@ bool SimProcess::start(const QStringList& args, int timeoutMs) {
     process_.setProgram(programPath());
     process_.setArguments(all);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
-    process_.start();
-    if (!process_.waitForStarted(timeoutMs)) {
+    if (!startOnThrowawayThread(timeoutMs)) {
         error_ = "cannot start " + programPath() + ": " + process_.errorString();
         return false;
     }
     return readBanner(timeoutMs);
+}
+
+bool SimProcess::startOnThrowawayThread(int timeoutMs) {
+    // Qt starts a child with vfork semantics: until it execs, the child runs in this process's
+    // memory with the starting thread's thread-local data, and its calls go through
+    // ThreadSanitizer's hooks as if that thread made them. They leave ThreadSanitizer's record of
+    // that thread broken for good (it no longer sees the thread's locks nor its end, and reports
+    // every lock-guarded hand-over to a link thread as a race). A thread that does nothing else
+    // takes that harm; the test's own thread keeps a record that can still see our faults.
+    QThread* const home = QThread::currentThread();
+    std::promise<QThread*> starter;
+    std::promise<void> moved;
+    bool started = false;
+    std::thread t([&] {
+        starter.set_value(QThread::currentThread());
+        moved.get_future().wait();
+        process_.start();
+        started = process_.waitForStarted(timeoutMs);
+        process_.moveToThread(home);
+    });
+    process_.moveToThread(starter.get_future().get());
+    moved.set_value();
+    t.join();
+    return started;
 }
 
 bool SimProcess::readBanner(int timeoutMs) {

@@ -45,6 +45,7 @@ class SimProcess {
     static QString programPath();
 
   private:
+    bool startOnThrowawayThread(int timeoutMs);
     bool readBanner(int timeoutMs);
     void takeLine(const QString& line);
 
