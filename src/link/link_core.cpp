@@ -75,6 +75,10 @@ bool LinkCore::openWorker(TransportFactory factory) {
         std::lock_guard hl(handover_->m);
         handover_->stopping = false;
     }
+    {
+        std::lock_guard lk(mutex_);
+        echoDue_ = false;
+    }
     thread_ = std::make_unique<LinkThread>(*this, std::move(factory), kind_.minimumNine);
     std::future<bool> started = thread_->started();
     open_.store(true);
@@ -254,18 +258,22 @@ void LinkCore::workerSend(LinkWorker& worker) {
 void LinkCore::workerTimeout(LinkWorker& worker) {
     if (!open_.load()) return;  // the transport is gone; its loss has been reported
     std::unique_lock lk(mutex_);
+    // A request released but not yet written goes out with its send event, which is on its way
+    // and restarts the wait: sending it here would only spend a re-send on it.
+    if (!written_) return;
+    const auto resend = [&] {
+        worker.transport().write(sendBuf_, true);
+        if (answered_) {
+            echoDue_ = true;
+            echoOf_ = sendBuf_;
+        }
+    };
     if (FreeResends.load() > 0) {
         FreeResends.fetch_sub(1);
-        if (!sendBuf_.empty()) {
-            worker.transport().write(sendBuf_, true);
-            written_ = true;
-        }
+        if (!sendBuf_.empty()) resend();
     } else if (retryCount_ < RetryLimit.load()) {
         waitCount_ = 0;
-        if (byteAt(sendBuf_, 0) != 0) {
-            worker.transport().write(sendBuf_, true);
-            written_ = true;
-        }
+        if (byteAt(sendBuf_, 0) != 0) resend();
         ++retryCount_;
     } else if (waitCount_ + 1 >= kind_.extraWaits) {
         retryCount_ = 0;
@@ -325,6 +333,13 @@ LinkCore::Verdict LinkCore::judgeLocked(const BSTM& packet, bool& freeResend) {
     // a read queued before it) has no answer on the way yet.
     if (!written_) return Verdict::Stale;
     if (!LCmd(packet, true).valid()) return Verdict::Damaged;
+    if (echoDue_) {
+        echoDue_ = false;
+        // With nothing new asked, the copy's answer is taken as before (it keeps the link alive).
+        // Once a new request is out, a reply that answers the copy is the copy's: the unit
+        // answers in order.
+        if (!answered_ && replyAnswers(echoOf_, packet)) return Verdict::Stale;
+    }
     if (checksumOk(packet)) {
         lastChecksumFailed_ = false;
         if (checksumMode_ == ChecksumMode::Undecided && ++checksumsPassed_ >= 2)

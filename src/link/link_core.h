@@ -115,6 +115,11 @@ class LinkCore : public LLink {
     bool written_ = false;
     // The reply to the request in sendBuf_ is in (handed to the owner, or about to be).
     bool answered_ = false;
+    // A request already answered was sent again (the wait after a reply ran out): the unit
+    // answers in order, so the next reply is the answer to that copy, not to a request released
+    // since. Worker thread, under the link lock.
+    bool echoDue_ = false;
+    Bytes echoOf_;
     std::chrono::steady_clock::time_point sendTime_{};
 
     std::atomic<bool> open_{false};

@@ -257,6 +257,47 @@ TEST(LinkCore, AfterAReplyTheLastPacketIsResentOnceThenTimeout) {
     }
 }
 
+// After a reply, the wait runs out and the answered request goes out once more. If a new request
+// is released before that copy's answer comes, the answer is the copy's (the unit answers in
+// order), not the new request's; with nothing new asked it is taken as before.
+TEST(LinkCore, TheAnswerToARepeatedRequestDoesNotAnswerTheNextOne) {
+    for (bool newRequest : {true, false}) {
+        SCOPED_TRACE(newRequest ? "new request out" : "nothing new");
+        RecordingOwner owner;
+        MemoryLink link(owner, quietTimings(300, 1));
+        TrafficLog log;
+        int ignored = 0;
+        QObject::connect(&log, &TrafficLog::line, &log, [&](const QString& l) {
+            if (l.contains("reply ignored")) ++ignored;
+        });
+        log.attach();
+        link.SetTrafficLog(&log);
+        ASSERT_TRUE(link.Open());
+        const BSTM ack = replyPacket(code::kAck);
+        link.Enqueue(gainPacket(5, 2), true);
+        ASSERT_TRUE(link.writes.waitForCount(1, 10000));
+        link.inject(ack);
+        ASSERT_TRUE(waitUntil([&] { return owner.replies.size() == 1 && link.writes.count() == 2; }));
+        ASSERT_TRUE(link.writes.all()[1].resend);
+        if (newRequest) {
+            link.Enqueue(gainPacket(7, 3), true);
+            ASSERT_TRUE(waitUntil([&] { return link.writes.count() == 3; }));
+        }
+        link.inject(ack);  // the copy's answer
+        if (!newRequest) {
+            ASSERT_TRUE(waitUntil([&] { return owner.replies.size() == 2; }));
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return ignored == 1; }));
+        EXPECT_EQ(owner.replies.size(), 1u);
+        EXPECT_TRUE(link.IsBusy());
+        link.inject(ack);  // the new request's
+        ASSERT_TRUE(waitUntil([&] { return owner.replies.size() == 2 && !link.IsBusy(); }));
+        EXPECT_EQ(link.writes.count(), 3u);  // nothing asked again: the second ack was its answer
+        EXPECT_TRUE(owner.events.empty());
+    }
+}
+
 TEST(LinkCore, IdlePollGoesToTheUnitIdUnlessHeld) {
     for (bool hold : {false, true}) {
         RecordingOwner owner;
