@@ -315,6 +315,9 @@ void LinkCore::workerReceived(LinkWorker& worker, const Bytes& bytes) {
                                      ? std::numeric_limits<std::uint32_t>::max()
                                      : std::uint32_t(elapsed);
         worker.transport().delivered(packet);
+        // A reply with nothing in flight (the answer to a request sent again after its reply)
+        // releases nothing: what the owner sends while it handles the reply goes out as it is.
+        const bool releases = busy_;
         answered_ = true;
         // The reply ends its request's re-sends: what follows it starts with a full count.
         retryCount_ = 0;
@@ -324,7 +327,7 @@ void LinkCore::workerReceived(LinkWorker& worker, const Bytes& bytes) {
         // Only a reply restarts the wait: bytes that are not the answer never keep a request alive.
         worker.restartWait();
         lk.lock();
-        sendNextLocked();
+        if (releases) sendNextLocked();
     }
 }
 

@@ -298,6 +298,32 @@ TEST(LinkCore, TheAnswerToARepeatedRequestDoesNotAnswerTheNextOne) {
     }
 }
 
+// The answer to that copy, with nothing in flight, is delivered but releases nothing: packets the
+// owner sends while handling it go out in order, the first one included.
+TEST(LinkCore, AReplyWithNothingInFlightReleasesNothing) {
+    RecordingOwner owner;
+    MemoryLink link(owner, quietTimings(300, 1));
+    ASSERT_TRUE(link.Open());
+    const BSTM ack = replyPacket(code::kAck);
+    owner.onReplyHook = [&](const BSTM&) {
+        if (owner.replies.size() != 2) return;
+        link.Enqueue(gainPacket(7, 3), true);  // nothing in flight: sent at once
+        link.Enqueue(gainPacket(9, 4), true);  // waits for the one before
+    };
+    link.Enqueue(gainPacket(5, 2), true);
+    ASSERT_TRUE(link.writes.waitForCount(1, 10000));
+    link.inject(ack);
+    ASSERT_TRUE(waitUntil([&] { return link.writes.count() == 2; }));  // sent again
+    link.inject(ack);  // the copy's answer
+    ASSERT_TRUE(waitUntil([&] { return link.writes.count() == 3; }));
+    link.inject(ack);
+    ASSERT_TRUE(waitUntil([&] { return link.writes.count() == 4; }));
+    std::vector<BSTM> sent;
+    for (const auto& w : link.writes.all())
+        if (!w.resend) sent.push_back(w.packet);
+    EXPECT_EQ(sent, (std::vector<BSTM>{gainPacket(5, 2), gainPacket(7, 3), gainPacket(9, 4)}));
+}
+
 TEST(LinkCore, IdlePollGoesToTheUnitIdUnlessHeld) {
     for (bool hold : {false, true}) {
         RecordingOwner owner;
