@@ -389,7 +389,9 @@ void LDeviceSession::OnWorkMode(const Bytes& payload) {
     const bool locked = payload.size() > 5 && payload[5] != 0;
     if (locked) {
         TransferStep = step::kLocked;
-        tmLockPrompt_.start();
+        // A second report (the answer to the query sent again while the link idles) must not
+        // put the prompt off: the idle poll's acknowledge would then come first and cancel it.
+        if (!tmLockPrompt_.isActive()) tmLockPrompt_.start();
         return;
     }
     SendCommand(CM_MCS_CMD(std::uint8_t(UnitId), code::kSlotTable), false);

@@ -66,6 +66,19 @@ TEST(SessionReplies, WorkModeLockByteAndShortPayload) {
     EXPECT_EQ(g.s.TransferStep, step::kNone);
 }
 
+// The work-mode query is sent again when the link idles, and its answer comes again: the prompt
+// still comes a second after the first report, not a second after the last.
+TEST(SessionReplies, ARepeatedLockedReportDoesNotPutThePromptOff) {
+    Fixture f;
+    QElapsedTimer clock;
+    clock.start();
+    f.s.ReplyDispatch(reply(1, code::kWorkModeQuery, {0, 0, 0, 0, 1, 1}));
+    QTest::qWait(900);
+    f.s.ReplyDispatch(reply(1, code::kWorkModeQuery, {0, 0, 0, 0, 1, 1}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.screen.lockPrompts == 1; }, 5000));
+    EXPECT_LT(clock.elapsed(), 1800);  // put off, it would come at 1900 ms at the earliest
+}
+
 TEST(SessionReplies, ForeignOrBrokenPacketsAreIgnoredOutsideAScan) {
     Fixture f;
     f.s.ReplyDispatch(reply(7, code::kCurrentPreset, {9}));
