@@ -60,8 +60,21 @@ TEST_F(LockFixture, PasswordSetInUpperCaseIsAskedForOnTheNextConnection) {
     EXPECT_FALSE(s.session.Online);
 
     const int loadedBefore = s.screen.loaded;
-    connect();
-    ASSERT_TRUE(waitFor([&] { return unlock.isVisible(); }));
+    // The simulator serves one editor at a time and may not have seen the first connection go
+    // yet (more likely on a loaded machine): a connection it turns away at once is made again.
+    bool asked = false;
+    for (int attempt = 0; attempt < 20 && !asked; ++attempt) {
+        const std::size_t scans = s.screen.scanResults.size();
+        const int broken = s.screen.linkBroken;
+        connect();
+        ASSERT_TRUE(waitFor([&] {
+            const auto& r = s.screen.scanResults;
+            return unlock.isVisible() || (r.size() > scans && !r.back()) ||
+                   s.screen.linkBroken > broken;
+        }));
+        asked = unlock.isVisible();
+    }
+    ASSERT_TRUE(asked);
     EXPECT_EQ(unlock.windowTitle(), "UnLock Setting");
     EXPECT_EQ(unlock.passwordEdit()->text(), "****");
 
