@@ -36,12 +36,6 @@ std::uint32_t capped(const LinkTimings& t, std::uint32_t ms) {
     return t.replyTimeoutCapMs > 0 && ms > t.replyTimeoutCapMs ? t.replyTimeoutCapMs : ms;
 }
 
-// The owner-thread context: runs the calls posted to the owner's thread.
-class Relay : public QObject {
-  protected:
-    void customEvent(QEvent* event) override { runHandover(event); }
-};
-
 }  // namespace
 
 LinkCore::LinkCore(LinkOwner& owner, std::uint8_t unitId, const LinkTimings& timings,
@@ -49,7 +43,7 @@ LinkCore::LinkCore(LinkOwner& owner, std::uint8_t unitId, const LinkTimings& tim
     : owner_(owner),
       timings_(timings),
       kind_(kind),
-      relay_(std::make_unique<Relay>()),
+      relay_(std::make_unique<HandoverTarget<QObject>>()),
       pollTimer_(std::make_unique<QTimer>()),
       handover_(std::make_shared<Handover>()),
       replyTimeoutMs_(capped(timings, timings.replyTimeoutMs)),

@@ -54,10 +54,6 @@ void LinkWorker::post(Bytes bytes) {
     });
 }
 
-void LinkWorker::customEvent(QEvent* event) {
-    runHandover(event);
-}
-
 LinkThread::LinkThread(LinkCore& core, LinkCore::TransportFactory factory, bool minimumNine)
     : core_(core), factory_(std::move(factory)), minimumNine_(minimumNine) {}
 

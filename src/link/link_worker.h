@@ -12,10 +12,11 @@
 
 #include "link/link_core.h"
 #include "link/link_transport.h"
+#include "link/thread_handover.h"
 
 namespace orv {
 
-class LinkWorker : public QObject {
+class LinkWorker : public HandoverTarget<QObject> {
     Q_OBJECT
 public:
     LinkWorker(LinkCore& core, std::unique_ptr<LinkTransport> transport, bool minimumNine);
@@ -35,9 +36,6 @@ public:
     LinkTransport& transport() { return *transport_; }
     FrameAssembler& assembler() { return assembler_; }
     void restartWait();
-
-protected:
-    void customEvent(QEvent* event) override;  // runs the calls posted here
 
 private:
     LinkCore& core_;

@@ -13,13 +13,6 @@ namespace orv {
 
 namespace {
 
-// The socket runs the writes posted to it; those still queued when it goes are dropped with it.
-class NetSocket : public QTcpSocket {
-  protected:
-    void customEvent(QEvent* event) override { runHandover(event); }
-};
-
-
 class NetTransport : public LinkTransport {
 public:
     explicit NetTransport(std::function<void(const Bytes&)> writer) : writer_(std::move(writer)) {}
@@ -38,7 +31,8 @@ LNetProc::~LNetProc() { Close(); }
 
 bool LNetProc::Open(const QHostAddress& address, quint16 port) {
     if (isOpen()) return false;
-    socket_ = std::make_unique<NetSocket>();
+    // The socket runs the writes posted to it; those still queued when it goes are dropped with it.
+    socket_ = std::make_unique<HandoverTarget<QTcpSocket>>();
     heldForConnect_.clear();
     wasConnected_ = false;
     if (!openWorker([this] {

@@ -56,4 +56,15 @@ void postQueued(QObject* context, std::function<void()> call);
 // threads' events are never looked at here): runs a posted call.
 void runHandover(QEvent* event);
 
+// A context for postQueued: `Base` (QObject or one derived from it) that runs the calls posted
+// to it.
+template <class Base>
+class HandoverTarget : public Base {
+  public:
+    using Base::Base;
+
+  protected:
+    void customEvent(QEvent* event) override { runHandover(event); }
+};
+
 }  // namespace orv

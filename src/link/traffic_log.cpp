@@ -28,7 +28,7 @@ SecretRange secretBytes(const std::uint8_t* data, std::size_t count) {
 
 }  // namespace
 
-TrafficLog::TrafficLog(QObject* parent) : QObject(parent) {}
+TrafficLog::TrafficLog(QObject* parent) : HandoverTarget(parent) {}
 
 void TrafficLog::attach() {
     generation_.fetch_add(1, std::memory_order_acq_rel);
@@ -47,10 +47,6 @@ void TrafficLog::post(const QString& text) {
     postQueued(this, [this, text, gen] {
         if (attached() && generation_.load(std::memory_order_acquire) == gen) Q_EMIT line(text);
     });
-}
-
-void TrafficLog::customEvent(QEvent* event) {
-    runHandover(event);
 }
 
 QString TrafficLog::format(const char* prefix, const std::uint8_t* data, std::size_t count,

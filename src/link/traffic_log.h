@@ -9,9 +9,11 @@
 #include <QObject>
 #include <QString>
 
+#include "link/thread_handover.h"
+
 namespace orv {
 
-class TrafficLog : public QObject {
+class TrafficLog : public HandoverTarget<QObject> {
     Q_OBJECT
 public:
     explicit TrafficLog(QObject* parent = nullptr);
@@ -33,9 +35,6 @@ public:
 
 Q_SIGNALS:
     void line(const QString& text);
-
-protected:
-    void customEvent(QEvent* event) override;  // runs the calls posted here
 
 private:
     std::atomic<bool> attached_{false};

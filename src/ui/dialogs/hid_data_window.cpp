@@ -20,38 +20,38 @@ class TrafficLines : public QAbstractListModel {
         return parent.isValid() ? 0 : int(lines_.size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
-        return QString::fromUtf8(lines_[std::size_t(index.row())]);
+        if (role != Qt::DisplayRole || !index.isValid()) return {};
+        return line(index.row());
     }
     void append(const QString& line) {
         // Hours of level polling must not grow the list without bound: the oldest lines go.
         if (int(lines_.size()) >= TfmHidData::kMaxLines) {
             beginRemoveRows({}, 0, 0);
-            bytes_ -= std::size_t(lines_.front().size());
             lines_.pop_front();
             endRemoveRows();
         }
         const int row = int(lines_.size());
         beginInsertRows({}, row, row);
         lines_.push_back(line.toUtf8());
-        bytes_ += std::size_t(lines_.back().size());
         endInsertRows();
     }
     void clear() {
         beginResetModel();
         std::deque<QByteArray>().swap(lines_);
-        bytes_ = 0;
         endResetModel();
     }
     QString line(int row) const {
         return row >= 0 && row < rowCount() ? QString::fromUtf8(lines_[std::size_t(row)])
                                             : QString();
     }
-    std::size_t bytes() const { return bytes_; }
+    std::size_t bytes() const {
+        std::size_t sum = 0;
+        for (const QByteArray& l : lines_) sum += std::size_t(l.size());
+        return sum;
+    }
 
   private:
     std::deque<QByteArray> lines_;
-    std::size_t bytes_ = 0;
 };
 
 TfmHidData::TfmHidData(TrafficLog& log, QWidget* parent) : QWidget(parent, Qt::Window), log_(log) {
