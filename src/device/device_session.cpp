@@ -81,8 +81,7 @@ LDeviceSession::LDeviceSession(LUnitControl& model, LDeviceScreen& screen, QObje
     connect(&tmLockClose_, &QTimer::timeout, this, [this] {
         // The new password must have gone out before the link is dropped: while it (or a level
         // query ahead of it) waits for its answer, look again a little later, up to two seconds.
-        if (link_ && link_->RepliesDue() > 0 &&
-            ++lockCloseWaits_ < 20) {
+        if (link_ && link_->RepliesDue() > 0 && ++lockCloseWaits_ < 20) {
             tmLockClose_.start();
             return;
         }

@@ -16,18 +16,18 @@ class TrafficLog;
 
 // Timing values of a link; tests shorten them.
 struct LinkTimings {
-    std::uint32_t replyTimeoutMs = 800;   // worker wait before a re-send
-    int retryLimit = 2;                   // re-sends before a reply timeout is reported
-    std::uint32_t idlePollMs = 2000;      // poll when nothing was enqueued for this long
+    std::uint32_t replyTimeoutMs = 800;       // worker wait before a re-send
+    int retryLimit = 2;                       // re-sends before a reply timeout is reported
+    std::uint32_t idlePollMs = 2000;          // poll when nothing was enqueued for this long
     std::uint32_t pollReplyTimeoutMs = 2000;  // reply timeout set by the idle poll
-    std::uint32_t closeWaitMs = 5000;     // Close waits this long for the worker to end
+    std::uint32_t closeWaitMs = 5000;         // Close waits this long for the worker to end
     // Upper bound on every reply timeout, the owner's own choices included (0: none). Tests whose
     // unit stays silent use it so that they wait for a timeout in a fraction of the real time.
     std::uint32_t replyTimeoutCapMs = 0;
 };
 
 class LLink {
-public:
+  public:
     virtual ~LLink() = default;
 
     // Queues a framed packet, or sends it at once when nothing is in flight. While a packet is in
@@ -54,9 +54,9 @@ public:
     virtual std::size_t RepliesDue() const = 0;
 
     // Set directly by the owner; the worker reads them at its next wait.
-    std::atomic<int> RetryLimit{2};      // re-sends before a reply timeout is reported
-    std::atomic<int> FreeResends{0};     // re-sends that do not count against RetryLimit
-    std::atomic<bool> HoldPoll{false};   // while true the idle poll sends nothing
+    std::atomic<int> RetryLimit{2};     // re-sends before a reply timeout is reported
+    std::atomic<int> FreeResends{0};    // re-sends that do not count against RetryLimit
+    std::atomic<bool> HoldPoll{false};  // while true the idle poll sends nothing
 };
 
 }  // namespace orv

@@ -6,8 +6,7 @@
 
 namespace orv {
 
-LinkWorker::LinkWorker(LinkCore& core, std::unique_ptr<LinkTransport> transport,
-                       bool minimumNine)
+LinkWorker::LinkWorker(LinkCore& core, std::unique_ptr<LinkTransport> transport, bool minimumNine)
     : core_(core), transport_(std::move(transport)), assembler_(minimumNine) {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);  // a coarse timer may fire early
@@ -29,7 +28,9 @@ void LinkWorker::restartWait() {
     timer_.start(int(std::min<std::uint32_t>(core_.ReplyTimeout(), INT32_MAX)));
 }
 
-void LinkWorker::received(const Bytes& bytes) { core_.workerReceived(*this, bytes); }
+void LinkWorker::received(const Bytes& bytes) {
+    core_.workerReceived(*this, bytes);
+}
 
 void LinkWorker::fail(int code) {
     core_.workerFailed(code);

@@ -3,12 +3,11 @@
 // assembler and the reply-timeout timer (restarted at every wait, as the port wait of a classic
 // worker loop would be). Send and received-data requests arrive as queued calls.
 
-#include <future>
-#include <memory>
-
 #include <QObject>
 #include <QThread>
 #include <QTimer>
+#include <future>
+#include <memory>
 
 #include "link/link_core.h"
 #include "link/link_transport.h"
@@ -18,7 +17,7 @@ namespace orv {
 
 class LinkWorker : public HandoverTarget<QObject> {
     Q_OBJECT
-public:
+  public:
     LinkWorker(LinkCore& core, std::unique_ptr<LinkTransport> transport, bool minimumNine);
     ~LinkWorker() override;
 
@@ -37,7 +36,7 @@ public:
     FrameAssembler& assembler() { return assembler_; }
     void restartWait();
 
-private:
+  private:
     LinkCore& core_;
     std::unique_ptr<LinkTransport> transport_;
     FrameAssembler assembler_;
@@ -46,14 +45,14 @@ private:
 
 class LinkThread : public QThread {
     Q_OBJECT
-public:
+  public:
     LinkThread(LinkCore& core, LinkCore::TransportFactory factory, bool minimumNine);
     std::future<bool> started() { return started_.get_future(); }
 
-protected:
+  protected:
     void run() override;
 
-private:
+  private:
     LinkCore& core_;
     LinkCore::TransportFactory factory_;
     bool minimumNine_;

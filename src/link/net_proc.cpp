@@ -1,9 +1,8 @@
 #include "link/net_proc.h"
 
-#include <algorithm>
-
 #include <QMetaObject>
 #include <QTcpSocket>
+#include <algorithm>
 
 #include "link/link_worker.h"
 #include "link/thread_handover.h"
@@ -14,12 +13,12 @@ namespace orv {
 namespace {
 
 class NetTransport : public LinkTransport {
-public:
+  public:
     explicit NetTransport(std::function<void(const Bytes&)> writer) : writer_(std::move(writer)) {}
     bool start(LinkWorker&) override { return true; }
     void write(const Bytes& packet, bool) override { writer_(packet); }
 
-private:
+  private:
     std::function<void(const Bytes&)> writer_;
 };
 }  // namespace
@@ -27,7 +26,9 @@ private:
 LNetProc::LNetProc(LinkOwner& owner, std::uint8_t unitId, const LinkTimings& timings)
     : LinkCore(owner, unitId, timings, LinkKind{true, 0}) {}
 
-LNetProc::~LNetProc() { Close(); }
+LNetProc::~LNetProc() {
+    Close();
+}
 
 bool LNetProc::Open(const QHostAddress& address, quint16 port) {
     if (isOpen()) return false;
@@ -126,8 +127,7 @@ void LNetProc::readBlocks() {
     }
 }
 
-void LNetProc::logLine(const char* prefix, const std::uint8_t* data, std::size_t count,
-                       bool mask) {
+void LNetProc::logLine(const char* prefix, const std::uint8_t* data, std::size_t count, bool mask) {
     if (TrafficLog* log = activeLog()) log->post(TrafficLog::format(prefix, data, count, mask));
 }
 

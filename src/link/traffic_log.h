@@ -2,12 +2,11 @@
 // The traffic-log feed: links build one text line per packet written or read while a sink is
 // attached, and the lines reach the UI thread in the order they were produced.
 
+#include <QObject>
+#include <QString>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-
-#include <QObject>
-#include <QString>
 
 #include "link/thread_handover.h"
 
@@ -15,7 +14,7 @@ namespace orv {
 
 class TrafficLog : public HandoverTarget<QObject> {
     Q_OBJECT
-public:
+  public:
     explicit TrafficLog(QObject* parent = nullptr);
 
     // The traffic window opens / closes. Lines produced while detached are never built, and
@@ -33,10 +32,10 @@ public:
     static QString format(const char* prefix, const std::uint8_t* data, std::size_t count,
                           bool maskSecrets = true);
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void line(const QString& text);
 
-private:
+  private:
     std::atomic<bool> attached_{false};
     std::atomic<std::uint64_t> generation_{0};
 };

@@ -2,10 +2,9 @@
 // idle poll, closing.
 #include <gtest/gtest.h>
 
-#include <utility>
-
 #include <QEventLoop>
 #include <QTimer>
+#include <utility>
 
 #include "link/traffic_log.h"
 #include "link_fixture.h"
@@ -277,7 +276,8 @@ TEST(LinkCore, TheAnswerToARepeatedRequestDoesNotAnswerTheNextOne) {
         link.Enqueue(gainPacket(5, 2), true);
         ASSERT_TRUE(link.writes.waitForCount(1, 10000));
         link.inject(ack);
-        ASSERT_TRUE(waitUntil([&] { return owner.replies.size() == 1 && link.writes.count() == 2; }));
+        ASSERT_TRUE(
+            waitUntil([&] { return owner.replies.size() == 1 && link.writes.count() == 2; }));
         ASSERT_TRUE(link.writes.all()[1].resend);
         if (newRequest) {
             link.Enqueue(gainPacket(7, 3), true);
@@ -314,7 +314,7 @@ TEST(LinkCore, AReplyWithNothingInFlightReleasesNothing) {
     ASSERT_TRUE(link.writes.waitForCount(1, 10000));
     link.inject(ack);
     ASSERT_TRUE(waitUntil([&] { return link.writes.count() == 2; }));  // sent again
-    link.inject(ack);  // the copy's answer
+    link.inject(ack);                                                  // the copy's answer
     ASSERT_TRUE(waitUntil([&] { return link.writes.count() == 3; }));
     link.inject(ack);
     ASSERT_TRUE(waitUntil([&] { return link.writes.count() == 4; }));

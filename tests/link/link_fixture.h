@@ -4,15 +4,14 @@
 
 #include <QCoreApplication>
 #include <QObject>
-
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <vector>
 
-#include "link/link_core.h"
 #include "../support/event_wait.h"
+#include "link/link_core.h"
 #include "link/link_transport.h"
 #include "link/link_worker.h"
 #include "link/thread_handover.h"
@@ -32,7 +31,7 @@ struct Event {
 };
 
 class RecordingOwner : public QObject, public LinkOwner {
-public:
+  public:
     void onReply(const BSTM& packet, std::uint32_t elapsedMs) override {
         replies.push_back(packet);
         elapsed.push_back(elapsedMs);
@@ -80,7 +79,7 @@ struct WriteLog {
 };
 
 class MemoryTransport : public LinkTransport {
-public:
+  public:
     MemoryTransport(WriteLog& log, LinkWorker** worker) : log_(log), worker_(worker) {}
     bool start(LinkWorker& w) override {
         *worker_ = &w;
@@ -88,14 +87,14 @@ public:
     }
     void write(const Bytes& packet, bool resend) override { log_.add(packet, resend); }
 
-private:
+  private:
     WriteLog& log_;
     LinkWorker** worker_;
 };
 
 // A link kind whose transport is memory: what the core does, seen from outside.
 class MemoryLink : public LinkCore {
-public:
+  public:
     MemoryLink(LinkOwner& owner, const LinkTimings& t, LinkKind kind = {})
         : LinkCore(owner, 1, t, kind) {}
     ~MemoryLink() override { Close(); }
@@ -123,7 +122,9 @@ inline BSTM mutePacket(unsigned muted, std::uint8_t ch = 2) {
 inline BSTM namePacket(const char* name, std::uint8_t ch = 2) {
     return CM_MCS_CHANNEL_NAME(1, ch, name).ToBytes(1);
 }
-inline BSTM identifyPacket(std::uint8_t unit = 1) { return LCmd(unit, code::kIdentify).ToBytes(1); }
+inline BSTM identifyPacket(std::uint8_t unit = 1) {
+    return LCmd(unit, code::kIdentify).ToBytes(1);
+}
 // A reply as the unit frames it: sender = unit id.
 inline BSTM replyPacket(std::uint8_t code, Bytes payload = {}, std::uint8_t unit = 1) {
     LCmd c(unit, code);

@@ -46,8 +46,8 @@ TEST(HidDataWindow, KeepsTheNewestLinesOnly) {
     const int total = TfmHidData::kMaxLines + 25;
     for (int i = 0; i < total; ++i) log.post(QStringLiteral("NET R %1 ").arg(i));
     const QString last = QStringLiteral("NET R %1 ").arg(total - 1);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window.line(window.lineCount() - 1) == last; }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.line(window.lineCount() - 1) == last; }, 10000));
     EXPECT_EQ(window.lineCount(), TfmHidData::kMaxLines);
     EXPECT_EQ(window.line(0), "NET R 25 ");
 }

@@ -3,23 +3,22 @@
 // against a second copy.
 #include <gtest/gtest.h>
 
-#include <QPushButton>
-#include <future>
-
 #include <QAbstractButton>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSlider>
+#include <future>
 
 #include "controls/fft_draw_phase.h"
 #include "e2e/session_harness.h"
 #include "link/link.h"
-#include "model/file_codec.h"
-#include "ui/editors/output_page.h"
 #include "link/traffic_log.h"
+#include "model/file_codec.h"
 #include "shell_fixture.h"
 #include "support/sim_process.h"
 #include "ui/dialogs/exit_dialog.h"
 #include "ui/dialogs/network_dialog.h"
+#include "ui/editors/output_page.h"
 #include "ui/shell/function_bar.h"
 #include "ui/shell/shell_dialogs.h"
 #include "ui/shell/single_instance.h"
@@ -80,8 +79,8 @@ TEST(ShellOnLine, EditsInTheWindowEndHeldByTheUnit) {
     send(QEvent::MouseButtonRelease, start);
     EXPECT_NE(w.model().band(2, 3), FactoryDefaults().output(0).band(3));
     LLink* link = w.session().link();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !link->IsBusy() && link->QueuedPackets().empty(); },
-                                10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !link->IsBusy() && link->QueuedPackets().empty(); }, 10000));
     const PresetRecord shown = w.model().live;
     w.session().Disconnect();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.session().link(); }, 5000));
