@@ -23,13 +23,6 @@
 #include "ui/shell/shell_dialogs.h"
 #include "ui/shell/single_instance.h"
 
-// Qt Gui hands image work to its own pooled threads and synchronises through Qt Core, which is
-// not built with ThreadSanitizer: a buffer allocated on this thread and freed on a pooled one
-// looks like a race. Only used when the test runs under ThreadSanitizer.
-extern "C" const char* __tsan_default_suppressions() {
-    return "race:libQt6Gui\n";
-}
-
 namespace orv::test {
 namespace {
 
