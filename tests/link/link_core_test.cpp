@@ -526,6 +526,8 @@ TEST(LinkCore, ElapsedTimeIsMeasuredFromTheSend) {
     MemoryLink link(owner, quietTimings());
     ASSERT_TRUE(link.Open());
     link.Enqueue(identifyPacket(), true);
+    // The clock starts when the worker writes the request, which a loaded machine may put off.
+    ASSERT_TRUE(link.writes.waitForCount(1, 10000));
     QThread::msleep(30);
     link.inject(replyPacket(code::kIdentify));
     ASSERT_TRUE(waitUntil([&] { return !owner.replies.empty(); }));
