@@ -1,5 +1,7 @@
 #include "device/device_session.h"
 
+#include <algorithm>
+
 #include "link/comm_proc.h"
 #include "link/net_proc.h"
 #include "link/usb_proc.h"
@@ -120,6 +122,7 @@ void LDeviceSession::setReplyTimeout(std::uint32_t ms) {
 bool LDeviceSession::installLink(std::unique_ptr<LLink> link, LinkKindTag kind) {
     link_ = std::move(link);
     linkKind_ = kind;
+    version_.clear();
     if (log_) link_->SetTrafficLog(log_);
     return true;
 }
@@ -361,7 +364,10 @@ void LDeviceSession::OnIdentify() {
 }
 
 void LDeviceSession::OnVersion(const Bytes& payload) {
-    const std::string text(payload.begin(), payload.end());
+    // Zero bytes after the text are padding, not part of it.
+    std::string text(payload.begin(), payload.end());
+    text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
+    version_ = text;
     if (text.compare(0, 3, kUnitType) != 0 || text.size() < 3) {
         rejectUnit("SID_INFO_ERROR_UNIT");
         return;

@@ -142,6 +142,8 @@ class LDeviceSession : public QObject, public LinkOwner {
     void SubmitPassword(const std::string& password4);
     void CancelUnlock();
     int lockVerdict() const { return verdict_; }
+    // The version text the unit reported on this connection (empty before its answer).
+    const std::string& versionText() const { return version_; }
     bool waitingForLevelReport() const { return waitLevelAfterFile_; }
 
     // The last link event, code and value (-1: none yet), kept so that a caller can name the
@@ -228,6 +230,7 @@ class LDeviceSession : public QObject, public LinkOwner {
     // preset-file send (everything in flight or queued then, plus the file's own commands).
     std::uint64_t repliesDelivered_ = 0;
     std::uint64_t fileRepliesDue_ = 0;
+    std::string version_;
     int verdict_ = 255;
     int checkCount_ = 0;
     int lockCloseWaits_ = 0;

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QTimer>
+#include <algorithm>
 #include <condition_variable>
 #include <limits>
 
@@ -72,6 +73,7 @@ bool LinkCore::openWorker(TransportFactory factory) {
     {
         std::lock_guard lk(mutex_);
         echoDue_ = false;
+        resetChecksumRule();
     }
     thread_ = std::make_unique<LinkThread>(*this, std::move(factory), kind_.minimumNine);
     std::future<bool> started = thread_->started();
@@ -139,6 +141,7 @@ void LinkCore::sendFrameLocked(const BSTM& packet) {
     sendBuf_ = packet;
     written_ = false;
     answered_ = false;
+    copies_.clear();
     std::lock_guard wl(workerMutex_);
     if (worker_) worker_->signalSend();
 }
@@ -298,6 +301,15 @@ void LinkCore::workerReceived(LinkWorker& worker, const Bytes& bytes) {
                 // and the reply timeout keeps running.
                 note("NOTE reply ignored, not the answer to the request: ", packet);
                 continue;
+            case Verdict::Malformed:
+                // Not an answer the editor could read: asked for again within the retry limit.
+                note("NOTE reply ignored, not the shape its request expects: ", packet);
+                resendDamagedLocked(worker, false);
+                continue;
+            case Verdict::Confirm:
+                note("NOTE reply held until a second copy confirms it: ", packet);
+                resendDamagedLocked(worker, freeResend);
+                continue;
             case Verdict::Reply:
                 break;
         }
@@ -337,25 +349,75 @@ LinkCore::Verdict LinkCore::judgeLocked(const BSTM& packet, bool& freeResend) {
         // answers in order.
         if (!answered_ && replyAnswers(echoOf_, packet)) return Verdict::Stale;
     }
-    if (checksumOk(packet)) {
-        lastChecksumFailed_ = false;
-        if (checksumMode_ == ChecksumMode::Undecided && ++checksumsPassed_ >= 2)
-            checksumMode_ = ChecksumMode::Checked;
-    } else if (checksumMode_ == ChecksumMode::Checked) {
-        return Verdict::Damaged;
-    } else if (checksumMode_ == ChecksumMode::Undecided) {
-        if (!lastChecksumFailed_) {
-            lastChecksumFailed_ = true;
-            freeResend = true;
-            return Verdict::Damaged;
+    if (!checksumAcceptedLocked(packet, freeResend)) return Verdict::Damaged;
+    if (!replyAnswers(sendBuf_, packet)) return Verdict::Stale;
+    if (!replyShapeOk(sendBuf_, packet)) return Verdict::Malformed;
+    if (unverified_ && replyCarriesData(sendBuf_)) {
+        // Taken once it agrees with an earlier copy. The first copy asks for the second at no
+        // cost; each further disagreement counts as a damaged reply.
+        if (std::find(copies_.begin(), copies_.end(), packet) == copies_.end()) {
+            freeResend = copies_.empty();
+            if (copies_.size() < kMaxCopies) copies_.push_back(packet);
+            return Verdict::Confirm;
         }
-        // The answer asked for again failed as well: this unit computes its checksum its own way.
-        checksumMode_ = ChecksumMode::Unchecked;
-        if (TrafficLog* log = activeLog())
-            log->post(QStringLiteral(
-                "NOTE the unit's checksums never match ours: its replies are taken unchecked"));
+        copies_.clear();
     }
-    return replyAnswers(sendBuf_, packet) ? Verdict::Reply : Verdict::Stale;
+    return Verdict::Reply;
+}
+
+void LinkCore::resetChecksumRule() {
+    checksumRule_.reset();
+    for (int& n : rulePasses_) n = 0;
+    unfitStreak_ = 0;
+    checksumFreeResends_ = 0;
+    unverified_ = false;
+    copies_.clear();
+}
+
+bool LinkCore::checksumAcceptedLocked(const BSTM& packet, bool& freeResend) {
+    if (checksumRule_) return checksumFits(packet, *checksumRule_);
+    constexpr int kEvidence = 3;  // replies in a row that settle a rule other than ours
+    constexpr int kOursEvidence = 2;
+    constexpr int kFreeResends = 6;
+    std::optional<std::size_t> fit;
+    for (std::size_t r = 0; r < std::size(kChecksumRules); ++r) {
+        if (!fit && checksumFits(packet, kChecksumRules[r])) {
+            fit = r;
+            ++rulePasses_[r];
+        } else {
+            rulePasses_[r] = 0;
+        }
+    }
+    unfitStreak_ = fit ? 0 : unfitStreak_ + 1;
+    if (fit) {
+        const ChecksumRule rule = kChecksumRules[*fit];
+        const bool ours = rule == ChecksumRule::Xor;
+        if (rulePasses_[*fit] >= (ours ? kOursEvidence : kEvidence)) {
+            checksumRule_ = rule;
+            if (unverified_ || !ours)
+                if (TrafficLog* log = activeLog())
+                    log->post(ours ? QStringLiteral("NOTE the unit's checksums fit ours again: its "
+                                                    "replies are checked")
+                                   : QStringLiteral("NOTE the unit leaves the frame pairs out of "
+                                                    "its checksums: its replies are checked that "
+                                                    "way"));
+            unverified_ = false;
+            return true;
+        }
+        // Ours is taken while it settles; another rule only once it has held several times.
+        if (ours || unverified_) return true;
+    } else if (unverified_) {
+        return true;  // the two copies are compared instead
+    } else if (unfitStreak_ >= kEvidence) {
+        unverified_ = true;
+        if (TrafficLog* log = activeLog())
+            log->post(
+                QStringLiteral("NOTE the unit's checksums fit no known rule: each reply that "
+                               "carries data is read twice and taken when both agree"));
+        return true;
+    }
+    freeResend = checksumFreeResends_++ < kFreeResends;
+    return false;
 }
 
 void LinkCore::resendDamagedLocked(LinkWorker& worker, bool freeResend) {

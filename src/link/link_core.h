@@ -12,12 +12,14 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 #include "link/link.h"
 #include "link/link_owner.h"
+#include "protocol/reply_match.h"
 
 class QObject;
 class QTimer;
@@ -89,7 +91,9 @@ class LinkCore : public LLink {
     void workerReceived(LinkWorker& worker, const Bytes& bytes);
     bool handOver(const BSTM& packet, std::uint32_t elapsedMs);
     // What a complete packet is to the request in flight (link lock held).
-    enum class Verdict { Reply, Damaged, Stale };
+    // Confirm: a data reply of a unit whose checksums cannot be checked, held until a second
+    // copy agrees with it. Malformed: the right reply, but not the shape its request expects.
+    enum class Verdict { Reply, Damaged, Stale, Confirm, Malformed };
     Verdict judgeLocked(const BSTM& packet, bool& freeResend);
     void resendDamagedLocked(LinkWorker& worker, bool freeResend);
     void note(const char* text, const BSTM& packet);
@@ -120,6 +124,9 @@ class LinkCore : public LLink {
     // since. Worker thread, under the link lock.
     bool echoDue_ = false;
     Bytes echoOf_;
+    // The copies of a data reply that wait for one to be confirmed (see unverified_).
+    static constexpr std::size_t kMaxCopies = 8;
+    std::vector<BSTM> copies_;
     std::chrono::steady_clock::time_point sendTime_{};
 
     std::atomic<bool> open_{false};
@@ -135,13 +142,20 @@ class LinkCore : public LLink {
     // Worker thread only.
     int retryCount_ = 0;
     int waitCount_ = 0;
-    // Checksums on receipt. A unit may compute them differently: until two replies have passed
-    // the check, a failed one is asked for again once, and if that answer fails too the unit's
-    // replies are taken unchecked for the rest of the connection.
-    enum class ChecksumMode { Undecided, Checked, Unchecked };
-    ChecksumMode checksumMode_ = ChecksumMode::Undecided;
-    int checksumsPassed_ = 0;
-    bool lastChecksumFailed_ = false;
+    // Checksums on receipt, learnt per connection. Our rule is taken once two replies fit it.
+    // A unit that computes its checksums another known way is recognised only when several
+    // replies in a row fit that rule (a reply damaged in transit may fit it by chance), and its
+    // replies are checked by that rule from then on. Where replies in a row fit no rule, the
+    // unit has one of its own: every reply that carries data is then asked for twice and taken
+    // only when both copies agree. Until a rule is settled, a reply that does not fit ours is
+    // asked for again without counting against the retry limit, a few times per connection.
+    void resetChecksumRule();
+    bool checksumAcceptedLocked(const BSTM& packet, bool& freeResend);
+    std::optional<ChecksumRule> checksumRule_;
+    int rulePasses_[std::size(kChecksumRules)] = {};  // replies in a row that fit each rule
+    int unfitStreak_ = 0;                             // replies in a row that fit no rule
+    int checksumFreeResends_ = 0;
+    bool unverified_ = false;  // no rule fits: data replies are confirmed by a second copy
 };
 
 }  // namespace orv

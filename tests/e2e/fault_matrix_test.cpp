@@ -65,6 +65,8 @@ struct Fault {
     QStringList args;  // "%key" stands for the step's key code
     Outcome outcome;   // over a pseudo-terminal; TCP may differ (tcpOutcome)
     Outcome tcpOutcome;
+    // A unit keeps its checksum rule for the whole connection: such a fault never ends.
+    bool wholeConnection = false;
 };
 
 int presetFileCode() {
@@ -106,7 +108,22 @@ const Fault kFaults[] = {
     {"FlipBitEvery3", {"--flip-bit-every", "3"}, Outcome::Done, Outcome::Done},
     {"RandomCodeEvery3", {"--random-code", "3"}, Outcome::Done, Outcome::Done},
     // From the first reply on, the editor learns the unit's way; mid-connection it is damage.
-    {"OddChecksum", {"--odd-checksum"}, Outcome::Fails, Outcome::Fails},
+    {"OddChecksum", {"--odd-checksum"}, Outcome::Fails, Outcome::Fails, true},
+    // The other rule is learnt over several replies and then kept checking: flipped bits are
+    // still caught. A unit with a rule of its own has every data reply read twice.
+    {"OddChecksumAndFlips",
+     {"--odd-checksum", "--flip-bit-every", "7"},
+     Outcome::Fails,
+     Outcome::Fails,
+     true},
+    {"OwnChecksumAndFlips",
+     {"--own-checksum", "--flip-bit-every", "7"},
+     Outcome::Fails,
+     Outcome::Fails,
+     true},
+    // Replies that lack part of what was asked are asked for again; noise before them is dropped.
+    {"ShortEvery3", {"--short-every", "3"}, Outcome::Done, Outcome::Done},
+    {"JunkBeforeReplies", {"--junk-before", "7"}, Outcome::Done, Outcome::Done},
     {"LockedUnit", {"--lock", "AB12"}, Outcome::Done, Outcome::Done},
 };
 
@@ -130,7 +147,9 @@ Outcome expected(const Case& c) {
     // Locked, the unit answers every step but changes nothing; the editor cannot tell.
     if (f == "LockedUnit" && s != Step::Identify && s != Step::ParamUpload && s != Step::Unlock)
         return Outcome::Either;
-    if (s == Step::Identify && f == "OddChecksum") return Outcome::Done;
+    if (s == Step::Identify &&
+        (f == "OddChecksum" || f == "OddChecksumAndFlips" || f == "OwnChecksumAndFlips"))
+        return Outcome::Done;
     if (s == Step::Identify && f == "LatencyOverTimeout") return Outcome::Fails;
     // A plain acknowledge is these steps' own answer.
     if (f == "AckOnlyKeyCode" &&
@@ -173,7 +192,8 @@ class FaultMatrix : public ::testing::TestWithParam<Case> {
                  << "AB12";
         const int first = c.step.firstCode == -2 ? presetFileCode() : c.step.firstCode;
         if (first >= 0) args << "--faults-from" << QString::number(first);
-        if (c.step.endCode >= 0) args << "--faults-until" << QString::number(c.step.endCode);
+        if (c.step.endCode >= 0 && !c.fault.wholeConnection)
+            args << "--faults-until" << QString::number(c.step.endCode);
         return args;
     }
 

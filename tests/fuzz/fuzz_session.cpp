@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             session.Recall(arg % (kSlotCount + 1));
             break;
         case 2:
-            for (int i = 0; i < kSlotCount; ++i) model.slotUsed[std::size_t(i)] = (i % 8) == arg % 8;
+            for (int i = 0; i < kSlotCount; ++i)
+                model.slotUsed[std::size_t(i)] = (i % 8) == arg % 8;
             session.StartUnitUpload();
             break;
         case 3:
@@ -61,10 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t least = (state & 1) ? kMinPacketSize : kFrameOverhead;
         if (packet.size() < least || packet.size() > kMaxPacketSize) std::abort();
         (void)checksumOk(packet);
-        if (request.empty())
+        (void)checksumFits(packet, ChecksumRule::XorWithoutFramePairs);
+        if (request.empty()) {
             request = packet;
-        else
+            (void)replyCarriesData(request);
+        } else {
             (void)replyAnswers(request, packet);
+            (void)replyShapeOk(request, packet);
+        }
         session.ReplyDispatch(packet);
     }
     QCoreApplication::processEvents();

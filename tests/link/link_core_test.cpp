@@ -427,7 +427,7 @@ struct ReceiptCase {
         std::size_t writes;          // the request's writes, re-sends included
     };
     std::vector<Exchange> exchanges;
-    int checksumNotes;  // "replies are taken unchecked" lines
+    int checksumNotes;  // lines that say how the unit's checksums are checked
 };
 
 BSTM flipped(BSTM p, std::size_t at, std::uint8_t bit = 0x04) {
@@ -438,11 +438,18 @@ BSTM oddChecksum(BSTM p) {
     p.back() ^= 0x01;
     return p;
 }
+// A checksum no known rule gives.
+BSTM ownChecksum(BSTM p) {
+    p.back() ^= 0x5A;
+    return p;
+}
 BSTM chunkRequest(std::uint8_t c) {
     return CM_MCS_CMD(1, code::kReadLiveChunk, c).ToBytes(1);
 }
 BSTM chunkReply(std::uint8_t c) {
-    return replyPacket(code::kLiveChunkReply, {c, 7, 7, 7});
+    Bytes payload(51, 7);
+    payload[0] = c;
+    return replyPacket(code::kLiveChunkReply, payload);
 }
 const BSTM kVersionRequest = LCmd(1, code::kVersion).ToBytes(1);
 const BSTM kVersionReply = replyPacket(code::kVersion, {'2', '*', '6'});
@@ -459,7 +466,7 @@ TEST_P(Receipt, OnlyAGoodAnswerToTheRequestIsDelivered) {
     TrafficLog log;
     QStringList notes;
     QObject::connect(&log, &TrafficLog::line, &log, [&](const QString& l) {
-        if (l.contains("taken unchecked")) notes << l;
+        if (l.contains("checksums")) notes << l;
     });
     log.attach();
     link.SetTrafficLog(&log);
@@ -502,14 +509,50 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiptCase{"AFrameErrorIsAskedForAgain",
                     {{chunkRequest(0), {flipped(chunkReply(0), 11, 0xFF), chunkReply(0)}, 2}},
                     0},
-        // A unit whose every checksum differs: asked once more, then taken unchecked, said once.
-        ReceiptCase{"ChecksumsComputedDifferentlyAreAccepted",
-                    {{identifyPacket(),
-                      {oddChecksum(replyPacket(code::kIdentify)),
-                       oddChecksum(replyPacket(code::kIdentify))},
-                      2},
-                     {kVersionRequest, {oddChecksum(kVersionReply)}, 1}},
-                    1},
+        // A unit that leaves the frame pairs out: its rule is taken once three replies in a row
+        // fit it, said once, and from then on its replies are checked that way.
+        ReceiptCase{
+            "AnotherChecksumRuleIsLearntAndKeptChecking",
+            {{identifyPacket(),
+              {oddChecksum(replyPacket(code::kIdentify)), oddChecksum(replyPacket(code::kIdentify)),
+               oddChecksum(replyPacket(code::kIdentify))},
+              3},
+             {kVersionRequest, {oddChecksum(kVersionReply)}, 1},
+             {chunkRequest(2),
+              {oddChecksum(flipped(chunkReply(2), 30)), oddChecksum(chunkReply(2))},
+              2}},
+            1},
+        // Two damaged replies first: they fit no rule, so checking stays on.
+        ReceiptCase{
+            "DamagedFirstRepliesDoNotTurnTheCheckOff",
+            {{identifyPacket(),
+              {flipped(replyPacket(code::kIdentify), 5, 0x40),
+               flipped(replyPacket(code::kIdentify), 5, 0x20), replyPacket(code::kIdentify)},
+              3},
+             {kVersionRequest, {kVersionReply}, 1},
+             {chunkRequest(1), {flipped(chunkReply(1), 30), chunkReply(1)}, 2}},
+            0},
+        // A checksum rule of the unit's own: each data reply is read twice and taken only when
+        // both copies agree; a copy that disagrees is read again.
+        ReceiptCase{
+            "NoKnownRuleReadsEachDataReplyTwice",
+            {{identifyPacket(),
+              {ownChecksum(replyPacket(code::kIdentify)), ownChecksum(replyPacket(code::kIdentify)),
+               ownChecksum(replyPacket(code::kIdentify)),
+               ownChecksum(replyPacket(code::kIdentify))},
+              4},
+             {chunkRequest(4),
+              {ownChecksum(flipped(chunkReply(4), 30)), ownChecksum(chunkReply(4)),
+               ownChecksum(chunkReply(4))},
+              3},
+             {CM_MCS_GAIN(1, 2, 280).ToBytes(1), {ownChecksum(replyPacket(code::kAck))}, 1}},
+            1},
+        // A reply cut short is no answer: asked for again.
+        ReceiptCase{
+            "AReplyOfTheWrongShapeIsAskedForAgain",
+            {{chunkRequest(5), {replyPacket(code::kLiveChunkReply, {5, 1, 2}), chunkReply(5)}, 2},
+             {kVersionRequest, {replyPacket(code::kVersion, {0x01, 0xFE}), kVersionReply}, 2}},
+            0},
         // Noise on the first reply: asked again, and checking goes on.
         ReceiptCase{
             "NoiseOnTheFirstReplyDoesNotTurnTheCheckOff",

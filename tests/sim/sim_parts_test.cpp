@@ -7,9 +7,9 @@
 
 #include "model/file_codec.h"
 #include "protocol/commands.h"
+#include "protocol/reply_match.h"
 #include "unit-sim/fault_injector.h"
 #include "unit-sim/level_source.h"
-#include "protocol/reply_match.h"
 #include "unit-sim/sim_options.h"
 #include "unit-sim/unit_file_io.h"
 
@@ -101,15 +101,41 @@ TEST(FaultInjectorTest, FlippedBitsWrongCodesOddChecksumsAndDuplicates) {
         int payloadBytesChanged;
         int copies;
     } cases[] = {
-        {"flip in the payload", [] { FaultPlan p; p.flipBitEvery = 1; return p; }(), level, false,
-         0, 1, 1},
-        {"flip without payload", [] { FaultPlan p; p.flipBitEvery = 1; return p; }(), ack, false,
-         1, 0, 1},
-        {"wrong code", [] { FaultPlan p; p.randomCodeEvery = 1; return p; }(), level, true, 1, 0,
-         1},
-        {"odd checksum", [] { FaultPlan p; p.oddChecksum = true; return p; }(), level, false, 0,
-         0, 1},
-        {"duplicate", [] { FaultPlan p; p.duplicate = true; return p; }(), level, true, 0, 0, 2},
+        {"flip in the payload",
+         [] {
+             FaultPlan p;
+             p.flipBitEvery = 1;
+             return p;
+         }(),
+         level, false, 0, 1, 1},
+        {"flip without payload",
+         [] {
+             FaultPlan p;
+             p.flipBitEvery = 1;
+             return p;
+         }(),
+         ack, false, 1, 0, 1},
+        {"wrong code",
+         [] {
+             FaultPlan p;
+             p.randomCodeEvery = 1;
+             return p;
+         }(),
+         level, true, 1, 0, 1},
+        {"odd checksum",
+         [] {
+             FaultPlan p;
+             p.oddChecksum = true;
+             return p;
+         }(),
+         level, false, 0, 0, 1},
+        {"duplicate",
+         [] {
+             FaultPlan p;
+             p.duplicate = true;
+             return p;
+         }(),
+         level, true, 0, 0, 2},
     };
     for (const auto& c : cases) {
         FaultInjector faults(c.plan);
@@ -134,6 +160,28 @@ TEST(FaultInjectorTest, FlippedBitsWrongCodesOddChecksumsAndDuplicates) {
         faults.decide(code::kLevel, p);
         EXPECT_EQ(checksumOk(p), n != 7) << n;
     }
+}
+
+TEST(FaultInjectorTest, ShortRepliesAndAChecksumOfItsOwn) {
+    LCmd r(0, code::kLevel);
+    r.payload = Bytes(25, 0x11);
+    const BSTM level = r.ToBytes(1);
+
+    FaultPlan shortPlan;
+    shortPlan.shortEvery = 1;
+    BSTM p = level;
+    FaultInjector(shortPlan).decide(code::kLevel, p);
+    const LCmd cut(p, true);
+    ASSERT_TRUE(cut.valid());
+    EXPECT_EQ(cut.payload, Bytes(24, 0x11));
+    EXPECT_TRUE(checksumOk(p));  // a well-made packet that lacks a byte
+
+    FaultPlan own;
+    own.ownChecksum = true;
+    p = level;
+    FaultInjector(own).decide(code::kLevel, p);
+    EXPECT_TRUE(LCmd(p, true).valid());
+    for (ChecksumRule rule : kChecksumRules) EXPECT_FALSE(checksumFits(p, rule));
 }
 
 TEST(SimOptionsTest, ParsesEveryOption) {
@@ -175,6 +223,11 @@ TEST(SimOptionsTest, ParsesEveryOption) {
                                     "--random-code",
                                     "5",
                                     "--odd-checksum",
+                                    "--own-checksum",
+                                    "--short-every",
+                                    "6",
+                                    "--junk-before",
+                                    "3",
                                     "--split-bytes",
                                     "--faults-from",
                                     "0x20",
@@ -205,15 +258,19 @@ TEST(SimOptionsTest, ParsesEveryOption) {
     EXPECT_EQ(o->faults.ackOnlyCodes, (std::set<std::uint8_t>{40, 0x29}));
     EXPECT_FALSE(o->faults.ackOnlyAll);
     EXPECT_EQ(o->faults.randomCodeEvery, 5);
+    EXPECT_TRUE(o->faults.ownChecksum);
+    EXPECT_EQ(o->faults.shortEvery, 6);
+    EXPECT_EQ(o->faults.junkBefore, 3);
     EXPECT_TRUE(parseSimOptions({"--ack-only", "all"}, error)->faults.ackOnlyAll);
 }
 
 TEST(SimOptionsTest, RefusesBadValues) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--id", "0"},        {"--id", "255"},       {"--slots", "0"},    {"--slots", "31"},
-        {"--slots", "2,"},    {"--lock", "ABCDE"},   {"--silent", "256"}, {"--port", "65536"},
-        {"--listen", "9761"}, {"--drop-every", "0"}, {"--latency", "x"},  {"--id"},
-        {"--no-such-option"}, {"--flip-bit-every", "0"}, {"--random-code", "-1"},
+        {"--id", "0"},          {"--id", "255"},           {"--slots", "0"},
+        {"--slots", "31"},      {"--slots", "2,"},         {"--lock", "ABCDE"},
+        {"--silent", "256"},    {"--port", "65536"},       {"--listen", "9761"},
+        {"--drop-every", "0"},  {"--latency", "x"},        {"--id"},
+        {"--no-such-option"},   {"--flip-bit-every", "0"}, {"--random-code", "-1"},
         {"--ack-only", "some"},
     };
     for (const auto& args : bad) {

@@ -9,11 +9,11 @@
 #include "link/hidapi_transport.h"
 #include "model/file_codec.h"
 #include "model/scales.h"
+#include "preset_fields.h"
+#include "preset_report.h"
 #include "protocol/commands.h"
 #include "protocol/edit_command.h"
 #include "protocol/preset_apply.h"
-#include "preset_fields.h"
-#include "preset_report.h"
 #include "traffic_line.h"
 
 namespace orv::cli {
@@ -61,8 +61,7 @@ bool UnitCommand::loadInput() {
     Bytes file;
     std::uintmax_t size = 0;
     std::string reason;
-    if (!readFileStart(path, unitFile ? kUnitFileSize : kPresetFileSize + 1, file, size,
-                       reason)) {
+    if (!readFileStart(path, unitFile ? kUnitFileSize : kPresetFileSize + 1, file, size, reason)) {
         finish(kExitUsage, path + ": " + reason);
         return false;
     }
@@ -77,8 +76,8 @@ bool UnitCommand::loadInput() {
     const FileResult r = size == kPresetFileSize ? checkPresetFile(presetFile_, &presetBody_)
                                                  : FileResult::WrongSize;
     if (r != FileResult::Ok)
-        finish(kExitUsage, path + ": " + fileFaultText(r, std::size_t(size), "preset file",
-                                                       kPresetFileSize));
+        finish(kExitUsage,
+               path + ": " + fileFaultText(r, std::size_t(size), "preset file", kPresetFileSize));
     return r == FileResult::Ok;
 }
 
@@ -121,13 +120,12 @@ void UnitCommand::onLogLine(const QString& line) {
     if (options_.verbose) err_ << line.toStdString() << "\n" << std::flush;
     if (line.startsWith("NOTE reply ignored, not the answer")) ++staleSinceReply_;
     if (line.startsWith("NOTE reply ignored, damaged")) ++damagedSinceReply_;
+    if (line.startsWith("NOTE reply ignored, not the shape")) ++malformedSinceReply_;
     const auto traffic = parseTrafficLine(line);
     if (!traffic) return;
     const LCmd packet(traffic->bytes, true);
     if (!traffic->written && packet.valid()) {
         if (packet.unitId != session_.UnitId) foreignSender_ = packet.unitId;
-        if (packet.code == code::kVersion)
-            version_.assign(packet.payload.begin(), packet.payload.end());
     }
     if (traffic->written && applySent_ && packet.code != code::kLevel &&
         packet.code != code::kPoll) {
@@ -137,7 +135,7 @@ void UnitCommand::onLogLine(const QString& line) {
 }
 
 void UnitCommand::onReplyHandled() {
-    staleSinceReply_ = damagedSinceReply_ = 0;
+    staleSinceReply_ = damagedSinceReply_ = malformedSinceReply_ = 0;
     if (!done_) watchdog_.start();
 }
 
@@ -382,6 +380,8 @@ std::string UnitCommand::connectCause() const {
     if (staleSinceReply_ > 0)
         return "something answered, but never with the reply asked for (not a unit of this "
                "kind?)";
+    if (malformedSinceReply_ > 0)
+        return "the replies lacked what was asked for (a field missing or cut short)";
     if (damagedSinceReply_ > 0) return "the replies arrived damaged (checksum or frame errors)";
     return scales::format("no unit with ID %d answered", id);
 }
@@ -398,6 +398,9 @@ std::string UnitCommand::brokenCause() const {
             return "the USB unit was unplugged";
         case linkevent::kReplyTimeout:
             if (staleSinceReply_ > 0) return "the unit answered, but not with the reply asked for";
+            if (malformedSinceReply_ > 0)
+                return "the unit's replies lacked what was asked for (a field missing or cut "
+                       "short)";
             if (damagedSinceReply_ > 0) return "the unit's replies kept arriving damaged";
             return "the unit stopped answering";
         default:
@@ -430,7 +433,7 @@ void UnitCommand::writeLiveParameters() {
 void UnitCommand::printInfo(bool full) {
     out_ << "Connection: " << connection_ << "\n"
          << "Unit ID: " << session_.UnitId << "\n"
-         << "Version: " << version_ << "\n"
+         << "Version: " << session_.versionText() << "\n"
          << "Lock: " << (locked_ ? "locked" : "not locked") << "\n";
     if (!full) return;
     // The unit reports its running preset as a byte: only 0 (F00) and 1..30 have names.

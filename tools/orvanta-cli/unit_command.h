@@ -76,7 +76,6 @@ class UnitCommand : public QObject, private CliScreen::Listener {
     UnitFileContent unitFile_;
     Bytes presetFile_;
     const Byte* presetBody_ = nullptr;
-    std::string version_;
     bool done_ = false, loaded_ = false, locked_ = false, restoring_ = false;
     bool applySent_ = false;
     // unit get / unit set: the names and settings, checked before the unit is reached.
@@ -87,7 +86,7 @@ class UnitCommand : public QObject, private CliScreen::Listener {
     int applyTotal_ = 0, applyWritten_ = 0;
     // Read from the traffic log: packets that were not the answer asked for (or arrived damaged)
     // since the last reply, and the sender of a packet from another unit.
-    int staleSinceReply_ = 0, damagedSinceReply_ = 0;
+    int staleSinceReply_ = 0, damagedSinceReply_ = 0, malformedSinceReply_ = 0;
     int foreignSender_ = -1;
     QTimer watchdog_;  // no progress for options_.timeoutSeconds: the command fails
 };

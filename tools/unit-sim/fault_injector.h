@@ -21,11 +21,14 @@ struct FaultPlan {
     int closeAfter = 0;                  // the connection closes after this many replies (0: never)
     bool duplicate = false;              // every reply goes out twice
     int flipBitEvery = 0;                // every Nth reply has one data bit flipped (0: never)
-    std::set<std::uint8_t> ackOnlyCodes; // these requests get a plain acknowledge instead
-    bool ackOnlyAll = false;             // every request gets a plain acknowledge instead
-    int randomCodeEvery = 0;             // every Nth reply carries a wrong command byte (0: never)
-    bool oddChecksum = false;            // checksums leave out the DLE STX and DLE ETX pairs
-    std::optional<std::uint8_t> sender;  // sender byte of every reply instead of the unit ID
+    std::set<std::uint8_t> ackOnlyCodes;  // these requests get a plain acknowledge instead
+    bool ackOnlyAll = false;              // every request gets a plain acknowledge instead
+    int randomCodeEvery = 0;              // every Nth reply carries a wrong command byte (0: never)
+    bool oddChecksum = false;             // checksums leave out the DLE STX and DLE ETX pairs
+    bool ownChecksum = false;             // checksums are the byte sum, a rule the editor lacks
+    int shortEvery = 0;                   // every Nth reply loses its last payload byte (0: never)
+    int junkBefore = 0;                   // bytes of noise (never 0x10) before every reply
+    std::optional<std::uint8_t> sender;   // sender byte of every reply instead of the unit ID
     // The faults above start with the first request of this code (per connection); until then
     // the unit answers as it should. None: from the first request on.
     std::optional<std::uint8_t> faultsFrom;

@@ -54,12 +54,18 @@ Faults:
                          every run) with a checksum that fits it
   --odd-checksum         compute every checksum without the DLE STX and DLE ETX pairs (the
                          right value XOR 0x01), as a unit that does it its own way would
+  --own-checksum         make every checksum the sum of the bytes before it, a rule the editor
+                         does not know
+  --short-every N        drop the last payload byte of every Nth reply (length and checksum
+                         made to fit), so the reply lacks part of what its request asks for
+  --junk-before N        send N bytes of line noise (never 0x10) ahead of every reply
   --faults-from CODE     the faults above (--sender included) start with the first request of
                          this code in a connection; until then the unit answers as it should
   --faults-until CODE    once started, the faults end with the first request of this code
 Counts of --drop-every, --garble, --flip-bit-every, --random-code and --close-after start again
 with every connection. Faults apply in this order: --ack-only, --silent, --drop-every,
---odd-checksum, --random-code, --flip-bit-every, --garble, --duplicate-replies.
+--short-every, --odd-checksum, --own-checksum, --random-code, --flip-bit-every, --garble,
+--junk-before, --duplicate-replies.
 
 Behaviour where the protocol leaves the unit open:
   - Every reply carries the unit ID as sender; replies are addressed to 0.

@@ -119,6 +119,14 @@ const std::map<std::string, Setter>& valueOptions() {
          [](SimOptions& o, const std::string& v) {
              return setInt(o.faults.flipBitEvery, v, 1, 1 << 30);
          }},
+        {"--short-every",
+         [](SimOptions& o, const std::string& v) {
+             return setInt(o.faults.shortEvery, v, 1, 1 << 30);
+         }},
+        {"--junk-before",
+         [](SimOptions& o, const std::string& v) {
+             return setInt(o.faults.junkBefore, v, 1, 4096);
+         }},
         {"--ack-only",
          [](SimOptions& o, const std::string& v) {
              if (v == "all") return o.faults.ackOnlyAll = true;
@@ -173,6 +181,8 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args,
             o.faults.duplicate = true;
         else if (a == "--odd-checksum")
             o.faults.oddChecksum = true;
+        else if (a == "--own-checksum")
+            o.faults.ownChecksum = true;
         else if (a == "--exit-on-stdin-eof")
             o.exitOnStdinEof = true;
         else if (const auto it = valueOptions().find(a); it != valueOptions().end()) {

@@ -33,7 +33,15 @@ void SimSession::answer(const BSTM& packet) {
     }
     const ReplyFate fate = faults_.decide(requestCode, *reply);
     if (!fate.send) return;
-    const QByteArray bytes(reinterpret_cast<const char*>(reply->data()), qsizetype(reply->size()));
+    QByteArray bytes(reinterpret_cast<const char*>(reply->data()), qsizetype(reply->size()));
+    if (faults_.armed() && faults_.plan().junkBefore > 0) {
+        // Line noise ahead of the reply: no 0x10 in it, so no packet can seem to start there.
+        static constexpr char kNoise[] = {'\x55', '\xAA', '\x00', '\xFF', '\x13', '\x02'};
+        QByteArray junk;
+        for (int i = 0; i < faults_.plan().junkBefore; ++i)
+            junk.append(kNoise[std::size_t(i) % sizeof kNoise]);
+        bytes.prepend(junk);
+    }
     const qint64 due = clock_.elapsed() + (faults_.armed() ? faults_.plan().latencyMs : 0);
     if (fate.closeAfter) closing_ = true;  // nothing received after this reply is answered
     for (int copy = 1; copy <= fate.copies; ++copy) {
