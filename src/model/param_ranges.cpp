@@ -17,12 +17,12 @@ void addInput(std::vector<ParamRange>& t, int k) {
     const std::size_t base = PresetRecord::kInputs + In::kSize * std::size_t(k);
     const std::size_t gate = base + In::kGate;
     const int th = entry::kThresholdOffset;
-    t.push_back({ch + "gate.attack", gate, 2, entry::kGateAttackRange.min,
-                 entry::kGateAttackRange.max});
+    t.push_back(
+        {ch + "gate.attack", gate, 2, entry::kGateAttackRange.min, entry::kGateAttackRange.max});
     t.push_back({ch + "gate.release", gate + 2, 2, entry::kGateReleaseRange.min,
                  entry::kGateReleaseRange.max});
-    t.push_back({ch + "gate.hold", gate + 4, 2, entry::kGateHoldRange.min,
-                 entry::kGateHoldRange.max});
+    t.push_back(
+        {ch + "gate.hold", gate + 4, 2, entry::kGateHoldRange.min, entry::kGateHoldRange.max});
     t.push_back({ch + "gate.threshold", gate + 6, 2, entry::kGateThresholdRange.min + th,
                  entry::kGateThresholdRange.max + th});
     t.push_back({ch + "gain", base + In::kGain, 2, 0, scales::kChannelGainStepMax});
@@ -69,8 +69,8 @@ std::vector<ParamRange> buildTable() {
     t.push_back({"testtone.source", PresetRecord::kTestToneMode, 2, 0, 3});
     t.push_back({"testtone.freq", PresetRecord::kTestToneFreq, 2, 0, scales::kToneFreqCount - 1});
     t.push_back({"delay.unit", PresetRecord::kDelayUnit, 2, 0, 2});
-    t.push_back({"eq.bypass", PresetRecord::kEqBypassMask, 2, 0, (1 << kOutputCount) - 1,
-                 Kind::Mask});
+    t.push_back(
+        {"eq.bypass", PresetRecord::kEqBypassMask, 2, 0, (1 << kOutputCount) - 1, Kind::Mask});
     return t;
 }
 

@@ -17,7 +17,9 @@ bool startsLikePresetFile(const Bytes& start) {
            start[kPresetFileSize - 1] == 0x0A;
 }
 
-std::string recordName(int i) { return scales::format("record %d (U%02d)", i + 1, i + 1); }
+std::string recordName(int i) {
+    return scales::format("record %d (U%02d)", i + 1, i + 1);
+}
 
 // What is wrong with record i (its bytes cut at the end of the file); empty when nothing.
 std::string recordFault(const Byte* rec, std::size_t present, int i) {
@@ -44,8 +46,8 @@ std::string unitFileFault(const Bytes& start, std::uintmax_t fileSize) {
         return "not a unit file (" + std::to_string(fileSize) + " bytes, a unit file has " +
                std::to_string(kUnitFileSize) + ")";
     if (fileSize > kUnitFileSize)
-        return "not a unit file (" + std::to_string(fileSize) + " bytes, longer than a unit file's " +
-               std::to_string(kUnitFileSize) + ")";
+        return "not a unit file (" + std::to_string(fileSize) +
+               " bytes, longer than a unit file's " + std::to_string(kUnitFileSize) + ")";
     if (start.size() < fileSize) return "cannot be read in full";
     if (!std::equal(kFileSignature.begin(), kFileSignature.end(), start.begin()))
         return "not a unit file of this unit (wrong signature)";

@@ -25,7 +25,9 @@ LUnitControl unitWithTwoPresets() {
     return unit;
 }
 
-std::size_t recordAt(int i) { return kSignatureSize + kUnitInfoSize + kUnitRecordStride * std::size_t(i); }
+std::size_t recordAt(int i) {
+    return kSignatureSize + kUnitInfoSize + kUnitRecordStride * std::size_t(i);
+}
 
 }  // namespace
 
@@ -126,7 +128,8 @@ TEST(UnitFileCheck, AnythingElseIsRefusedWithItsReason) {
          "record 30 (U30) does not end with CR LF"},
         {"one slot twice", edited(recordAt(16), 2), "records 2 and 17 both hold U02"},
         // Records shifted by one byte: the stride no longer meets the line ends.
-        {"shifted", [&good] {
+        {"shifted",
+         [&good] {
              Bytes b = good;
              b.insert(b.begin() + kSignatureSize, 0);
              b.pop_back();
