@@ -111,7 +111,7 @@ TEST(PresetReport, ValuesBeyondTheUnitsRangeAreMarked) {
     EXPECT_EQ(printPresetDiff(diff, FactoryDefaults(), rec), 2);
     EXPECT_EQ(diff.str(),
               "InA gate hold: 100ms (step 99) -> 52068ms (step 52067) (out of range 9..998)\n"
-              "Out3 band 2 gain: 0.0dB (step 120) -> +1612.8dB (step 16248) (out of range "
+              "Out3 band 2 gain: +0.0dB (step 120) -> +1612.8dB (step 16248) (out of range "
               "0..240)\n");
 }
 

@@ -68,7 +68,8 @@ Reads the unit's information block and every stored preset and writes them as a 
 The file is written only when the whole backup has arrived. A name without ".unt" gets it.
 A unit without stored presets has nothing to back up and is refused.
 )") + kConnection},
-        {"unit restore", std::string(R"(orvanta-cli unit restore CONNECTION [--id N] [--clamp] IN.unt
+        {"unit restore",
+         std::string(R"(orvanta-cli unit restore CONNECTION [--id N] [--clamp] IN.unt
 
 Resets the unit to its factory state, writes the information block and every preset stored in
 the unit file, then restarts the unit (the connection closes). A failed restore says how many
