@@ -152,6 +152,41 @@ TEST_F(FileMenu, DownloadAndUploadOffLineAskToConnectFirst) {
     EXPECT_EQ(shownMessage(), "SID_INFO_CON_FIRST");
 }
 
+// A download starts by erasing the unit's presets: a file that is no unit file, or holds values
+// the unit does not take, is refused with its reason and the download never starts.
+TEST_F(FileMenu, DownloadRefusesAnythingButAUnitFileNamingWhy) {
+    w.session().Identified = true;  // on line as far as the menu asks; no link is open
+    Bytes presetPadded = buildPresetFile(FactoryDefaults());
+    presetPadded.resize(kUnitFileSize, 0);
+    LUnitControl unit;
+    unit.slotUsed[4] = 1;
+    unit.slots[4].number = 5;
+    std::copy(FactoryDefaults().bytes.begin(), FactoryDefaults().bytes.end(),
+              unit.slots[4].image.begin());
+    unit.slots[4].image[0] = 0xFF;
+    unit.slots[4].image[60 + 70] = 0xFF;  // Out1's delay: 0x80FF samples
+    unit.slots[4].image[60 + 71] = 0x80;
+    ASSERT_TRUE(writeFileAtomic(path("padded.unt").toStdString(), presetPadded));
+    ASSERT_TRUE(writeFileAtomic(path("range.unt").toStdString(), buildUnitFile(unit)));
+    const struct {
+        const char* file;
+        const char* detail;
+    } cases[] = {
+        {"padded.unt",
+         "padded.unt: not a unit file: record 1 (U01) is neither a stored preset nor "
+         "an empty slot: the file is a preset file (.prs) followed by 15458 more "
+         "bytes"},
+        {"range.unt", "range.unt: record 5 (U05): out1.delay = 33023 (range 0..32640)"},
+    };
+    for (const auto& c : cases) {
+        w.menu().download->trigger();
+        choose(files()->openUnitDialog(), path(c.file));
+        EXPECT_EQ(w.dialogs().information->messageDetail(), c.detail);
+        EXPECT_EQ(shownMessage(), "SID_INFO_ERROR_DOWNLAOD") << c.file;
+        EXPECT_EQ(w.session().TransferStep, 0) << c.file;
+    }
+}
+
 // A filter list onto the shown output page: its bands through the page's edit path (the linked
 // output follows), the quantisation in the message; a refused list changes nothing and names
 // its line; the export writes what the import reads back.
