@@ -57,8 +57,8 @@ void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& tex
         socketWarnings() << text;
 }
 
-// A unit file whose records land as the unit would take them: U01, U03, a record for slot 0, one
-// for slot 31, one for 255, and a second record for U03. The unit ends up holding U01 and U03.
+// A unit file with U01, U03, a record for slot 0, one for slot 31, one for 255, and a second
+// record for U03.
 Bytes unitFileWithOddRecords() {
     LUnitControl unit;
     for (int slot : {1, 3, 4, 5, 6, 7}) {
@@ -76,8 +76,7 @@ Bytes unitFileWithOddRecords() {
     return file;
 }
 
-// A valid unit file holding U05, followed by bytes up to 1 MiB + 1: what follows the thirtieth
-// record is ignored.
+// A valid unit file holding U05, followed by bytes up to 1 MiB + 1.
 Bytes longUnitFile() {
     LUnitControl unit;
     unit.slotUsed[4] = 1;
@@ -215,21 +214,21 @@ const PeerCase kCases[] = {
      "the serial port failed (cable pulled?) during the backup",
      4000},
     // Honest reports and causes.
-    {"RestoreSkipsRecordsWithoutASlot",
+    // A file with records the unit cannot take is no unit file: refused before the unit is
+    // reached, which keeps its presets (a restore starts by erasing them).
+    {"RestoreOfRecordsWithoutASlotIsRefused",
      {},
      {"unit", "restore"},
      2,
-     "restored only 2 of 6 presets; record 3 replaced by record 7 (both U03); record 4 skipped "
-     "(slot number 0); record 5 skipped (slot number 31); record 6 skipped (slot number 255); "
-     "the unit restarts",
+     "record 4 (U04) is a stored preset for slot 0, not one of 1..30; nothing was sent",
      nullptr,
      8000,
      Expect::RestoredSlots},
-    {"RestoreOfALongUnitFile",
+    {"RestoreOfALongUnitFileIsRefused",
      {},
      {"unit", "restore"},
-     0,
-     "(1 presets); the unit restarts",
+     2,
+     "not a unit file (1048577 bytes, longer than a unit file's 15994); nothing was sent",
      nullptr,
      8000,
      Expect::RestoredLongFile},
@@ -365,17 +364,10 @@ TEST_P(MisbehavingPeer, EndsAsStatedWithinItsTime) {
             break;
         case Expect::RestoredSlots:
         case Expect::RestoredLongFile: {
+            // Refused: the unit's memory is as it started, without a stored preset.
             UnitFileContent unit;
             ASSERT_EQ(parseUnitFile(fileBytes(dump), unit), FileResult::Ok);
-            std::vector<int> stored;
-            for (int i = 0; i < kSlotCount; ++i)
-                if (unit.stored(i)) stored.push_back(i + 1);
-            if (c.expect == Expect::RestoredLongFile) {
-                EXPECT_EQ(stored, std::vector<int>{5});
-                break;
-            }
-            EXPECT_EQ(stored, (std::vector<int>{1, 3}));
-            EXPECT_EQ(unit.records[2][3], Byte('A' + 7));  // the later record for U03
+            EXPECT_EQ(unit.storedCount(), 0);
             break;
         }
         case Expect::Nothing:

@@ -3,10 +3,10 @@
 #include "preset_report.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <sys/stat.h>
 #include <sstream>
 
 #include "dsp/band_section.h"
@@ -23,7 +23,7 @@ const PresetField& field(const std::vector<PresetField>& fields, const std::stri
                          const std::string& name) {
     for (const PresetField& f : fields)
         if (f.channel == channel && f.name == name) return f;
-    static const PresetField none{"?", "?", -2, 0, "", "", false};
+    static const PresetField none{"?", "?", -2, 0, "", "", false, ""};
     ADD_FAILURE() << "no field " << channel << " " << name;
     return none;
 }
@@ -82,6 +82,37 @@ TEST(PresetFields, OutOfRangeStepsFromAFileAreShownWithoutReadingPastTables) {
     EXPECT_EQ(field(fields, "Out6", "high-pass slope").text, "unknown");
     EXPECT_EQ(field(fields, "Out6", "low-pass slope").text, "unknown");
     EXPECT_EQ(field(fields, "Out6", "comp ratio").text, scales::ratioText(scales::kRatioStepMax));
+}
+
+// A value the unit does not take is shown as it is, and marked in text, JSON and the diff.
+TEST(PresetReport, ValuesBeyondTheUnitsRangeAreMarked) {
+    PresetRecord rec = FactoryDefaults();
+    rec.output(2).setBand(1, PeqBand{16248, 71, 25, 0});
+    rec.input(0).setGate(GateSettings{49, 499, 52067, 40});
+    const auto fields = presetFields(rec);
+    EXPECT_EQ(field(fields, "Out3", "band 2 gain").outOfRange, "0..240");
+    EXPECT_EQ(field(fields, "InA", "gate hold").outOfRange, "9..998");
+    EXPECT_EQ(field(fields, "Out3", "band 2 freq").outOfRange, "");
+    int marked = 0;
+    for (const PresetField& f : fields) marked += f.outOfRange.empty() ? 0 : 1;
+    EXPECT_EQ(marked, 2);
+
+    std::ostringstream text, json, diff;
+    printPresetText(text, rec);
+    EXPECT_NE(text.str().find("band 2 gain         16248  +1612.8dB (out of range 0..240)\n"),
+              std::string::npos)
+        << text.str();
+    printPresetJson(json, rec);
+    EXPECT_NE(json.str().find("\"step\": 16248, \"value\": 1612.8, \"unit\": \"dB\", "
+                              "\"text\": \"+1612.8dB\", \"outOfRange\": true, \"range\": "
+                              "\"0..240\"}"),
+              std::string::npos)
+        << json.str();
+    EXPECT_EQ(printPresetDiff(diff, FactoryDefaults(), rec), 2);
+    EXPECT_EQ(diff.str(),
+              "InA gate hold: 100ms (step 99) -> 52068ms (step 52067) (out of range 9..998)\n"
+              "Out3 band 2 gain: +0.0dB (step 120) -> +1612.8dB (step 16248) (out of range "
+              "0..240)\n");
 }
 
 TEST(PresetReport, DiffNamesEachChangedFieldOnce) {
@@ -165,7 +196,7 @@ TEST(PresetFile, RefusedFilesNameThePathAndTheFault) {
 TEST(PresetReport, NamesAreDecodedFromTheCodePage) {
     PresetRecord rec = FactoryDefaults();
     rec.setPresetName("\xD6\xD0\xCE\xC4 Hall");  // "中文 Hall"
-    rec.output(0).setName("\xB5\xCD\xD2\xF4");    // "低音"
+    rec.output(0).setName("\xB5\xCD\xD2\xF4");   // "低音"
     const std::string hall = "\xE4\xB8\xAD\xE6\x96\x87 Hall", bass = "\xE4\xBD\x8E\xE9\x9F\xB3";
     std::ostringstream json, text;
     printPresetJson(json, rec);

@@ -59,6 +59,7 @@ TEST(UnitParams, ASettingChangesOnlyWhatItNames) {
     const struct {
         const char* arg;
         ParamEdit want;
+        bool clamp = false;  // --clamp: a value beyond the range is brought into it
     } cases[] = {
         {"OUT3.GAIN=-3.5dB", ParamEdit::gain(4, 245)},
         {"out3.gain=-45.2", ParamEdit::gain(4, 30)},
@@ -66,7 +67,7 @@ TEST(UnitParams, ASettingChangesOnlyWhatItNames) {
         {"ina.polarity=normal", ParamEdit::polarity(0, false)},
         {"ina.gate.threshold=-40dB", ParamEdit::gateOf(0, {10, 500, 30, 100})},
         {"ina.gate.threshold=-40.7dB", ParamEdit::gateOf(0, {10, 500, 30, 99})},
-        {"ina.gate.hold=5ms", ParamEdit::gateOf(0, {10, 500, 9, 100})},  // 10 ms at least
+        {"ina.gate.hold=5ms", ParamEdit::gateOf(0, {10, 500, 9, 100}), true},  // 10 ms at least
         {"out3.comp.ratio=1:4", ParamEdit::compOf(4, {9, 7, 3, 2000, 150})},
         {"out3.comp.ratio=limit", ParamEdit::compOf(4, {15, 7, 3, 2000, 150})},
         {"out3.delay=1ms", ParamEdit::delay(4, 48)},
@@ -86,7 +87,8 @@ TEST(UnitParams, ASettingChangesOnlyWhatItNames) {
     for (const auto& c : cases) {
         Setting s;
         std::string error;
-        ASSERT_TRUE(parseSetting(c.arg, s, error)) << c.arg << ": " << error;
+        ASSERT_TRUE(parseSetting(c.arg, s, error, c.clamp)) << c.arg << ": " << error;
         EXPECT_EQ(settingEdit(s, u), c.want) << c.arg;
+        EXPECT_EQ(s.clamped.size(), c.clamp ? 1u : 0u) << c.arg;
     }
 }

@@ -9,7 +9,9 @@
 
 #include "fuzz_support.h"
 #include "model/file_codec.h"
+#include "model/param_ranges.h"
 #include "model/scales.h"
+#include "model/unit_file_check.h"
 #include "protocol/preset_apply.h"
 
 using namespace orv;
@@ -71,11 +73,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         PresetRecord rec = FactoryDefaults();
         applyPresetBody(body, rec);
         showAll(rec);
+        // Brought into range, nothing is out of range any more.
+        clampRanges(rec.bytes.data(), 2, kPresetFileRecordEnd);
+        if (!rangeFaults(rec.bytes.data(), 2, kPresetFileRecordEnd).empty()) std::abort();
         return 0;
     }
     static UnitFileContent content;  // 16 KB: kept off the stack
     content = UnitFileContent{};
-    if (parseUnitFile(file, content) != FileResult::Ok) return 0;
+    // A file the whole-file check lets through is one the reader takes.
+    const bool passes = unitFileFault(file, file.size()).empty();
+    if (parseUnitFile(file, content) != FileResult::Ok) {
+        if (passes) std::abort();
+        return 0;
+    }
+    if (passes) {
+        unitFileRangeFaults(content, true);
+        if (!unitFileRangeFaults(content, false).empty()) std::abort();
+    }
     (void)content.storedCount();
     for (int i = 0; i < kSlotCount; ++i) {
         const int slot = content.slotOf(i);

@@ -153,6 +153,10 @@ class Walker {
             }
             if (arg == "--verbose") return o_.verbose = true;
             if (o_.command == Command::UnitGet && arg == "--json") return o_.json = true;
+            if (arg == "--clamp" &&
+                (o_.command == Command::UnitApply || o_.command == Command::UnitRestore ||
+                 o_.command == Command::UnitSet))
+                return o_.clamp = true;
         } else if (o_.command == Command::PresetShow && arg == "--json") {
             return o_.json = true;
         } else if (o_.command == Command::PresetDiff && arg == "--commands") {
@@ -184,7 +188,8 @@ class Walker {
         if (count < rule_.files && o_.command == Command::PresetImportEq)
             return fail("give the preset file and the filter list");
         if (count < rule_.files) return fail(rule_.files == 2 ? "give two files" : "give a file");
-        if (count > rule_.files && !rule_.many) return fail("unexpected argument \"" + o_.files.back() + "\"");
+        if (count > rule_.files && !rule_.many)
+            return fail("unexpected argument \"" + o_.files.back() + "\"");
         if (rule_.unitOptions && o_.link == LinkChoice::None)
             return fail("give the connection: --tcp HOST[:PORT], --serial DEVICE or --usb");
         if (takesOutput(o_.command) && o_.output == 0)

@@ -57,11 +57,12 @@ struct Options {
     std::vector<std::string> files;
     bool json = false;
     bool commands = false;  // preset diff: the commands instead of the fields
-    int output = 0;  // 1..6 for preset response, import-eq and export-eq
+    int output = 0;         // 1..6 for preset response, import-eq and export-eq
     bool phase = false;
     bool csv = false;
     std::string outFile;  // -o for preset import-eq
-    bool clamp = false;   // import-eq: bring values the unit cannot hold into its range
+    bool clamp = false;   // import-eq, apply, restore, set: bring values the unit cannot hold
+                          // into its range instead of refusing them
 
     bool isUnitCommand() const {
         return command == Command::UnitBackup || command == Command::UnitRestore ||

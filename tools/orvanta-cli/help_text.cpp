@@ -20,7 +20,7 @@ Options:
   --timeout SECONDS     give up when nothing moves on for this long (default 30)
   --verbose             print the traffic log on standard error
 Exit codes: 0 done; 1 the unit refused, did not answer or the connection failed; 2 bad
-arguments or files (also a restore that had to skip records of its file).
+arguments or files (a refused file sends nothing).
 )";
 
 constexpr const char* kTool =
@@ -68,23 +68,29 @@ Reads the unit's information block and every stored preset and writes them as a 
 The file is written only when the whole backup has arrived. A name without ".unt" gets it.
 A unit without stored presets has nothing to back up and is refused.
 )") + kConnection},
-        {"unit restore", std::string(R"(orvanta-cli unit restore CONNECTION [--id N] IN.unt
+        {"unit restore",
+         std::string(R"(orvanta-cli unit restore CONNECTION [--id N] [--clamp] IN.unt
 
 Resets the unit to its factory state, writes the information block and every preset stored in
 the unit file, then restarts the unit (the connection closes). A failed restore says how many
-presets were written. Records whose slot number is not 1..30 are skipped, and of two records
-with one slot number the later one is kept: the report names them and the exit code is 2.
+presets were written. The whole file is checked before the unit is reached: anything but a
+unit file (its size, signature, the layout of every record, a slot number outside 1..30 or
+held twice) and stored presets with values beyond the unit's range are refused, naming the
+record, field and value (exit code 2), and nothing is sent. --clamp brings such values into
+range instead and names them.
 )") + kConnection},
         {"unit read", std::string(R"(orvanta-cli unit read CONNECTION [--id N] OUT.prs
 
 Reads the unit's live parameters and writes them as a preset file. A name without ".prs"
 gets it.
 )") + kConnection},
-        {"unit apply", std::string(R"(orvanta-cli unit apply CONNECTION [--id N] IN.prs
+        {"unit apply", std::string(R"(orvanta-cli unit apply CONNECTION [--id N] [--clamp] IN.prs
 
 Sends every value of a preset file to the unit's live parameters, in the order the editor's
 Open sends them, and waits until the unit has answered them all. A failed apply says how many
-commands were sent.
+commands were sent. A file with values beyond the unit's range is refused, naming each field
+and value (exit code 2), and nothing is sent; --clamp brings them into range instead and names
+them.
 )") + kConnection},
         {"unit info", std::string(R"(orvanta-cli unit info CONNECTION [--id N]
 
@@ -103,7 +109,7 @@ A NAME is a channel (ina, inb, out1 .. out6: all its parameters) or one paramete
 Without a NAME every parameter of every channel. --json prints {"parameters": [{"name",
 "text", "step"}]}, the step where the parameter is a single one.
 )") + kConnection},
-        {"unit set", std::string(R"(orvanta-cli unit set CONNECTION [--id N] NAME=VALUE...
+        {"unit set", std::string(R"(orvanta-cli unit set CONNECTION [--id N] [--clamp] NAME=VALUE...
 
 Changes live parameters through the editor's own edit path: each setting is one command to the
 unit, and channels linked to the named one follow it as they do in the editor. Values are
@@ -112,7 +118,8 @@ written as the editor shows and takes them, e.g.
   out1.eq2="PK 1000Hz -3dB Q1.41" out1.eq3=bypass out2.hpf="LINK/R-24dB 80Hz" out2.lpf=off
 Band types: PK, LS, HS, LP (Low Cut), HP (High Cut), AP1, AP2; what a band or crossover value
 leaves out stays as it is. See "unit get --help" for every name. Every setting is checked
-before the unit is reached: a bad name or value is refused (exit code 2) and nothing is sent.
+before the unit is reached: a bad name or value, or a value beyond the unit's range, is refused
+(exit code 2) and nothing is sent; --clamp brings values beyond the range into it instead.
 )") + kConnection},
         {"preset", R"(orvanta-cli preset SUBCOMMAND FILE... [options]
 

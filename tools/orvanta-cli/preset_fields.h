@@ -10,13 +10,14 @@
 namespace orv::cli {
 
 struct PresetField {
-    std::string channel;    // "Preset", "InA", "InB", "Out1".."Out6"
-    std::string name;       // "gain", "band 3 freq", "gate threshold", ...
-    long step = -1;         // the stored number; -1 for texts (names)
-    double value = 0;       // the physical value, when `unit` is not empty
-    std::string unit;       // "dB", "Hz", "ms", ""
-    std::string text;       // the value as the editor shows it ("+6.0dB", "1.00KHz", "Peak")
-    bool hasValue = false;  // `value` holds a physical value (Q has one without a unit)
+    std::string channel;     // "Preset", "InA", "InB", "Out1".."Out6"
+    std::string name;        // "gain", "band 3 freq", "gate threshold", ...
+    long step = -1;          // the stored number; -1 for texts (names)
+    double value = 0;        // the physical value, when `unit` is not empty
+    std::string unit;        // "dB", "Hz", "ms", ""
+    std::string text;        // the value as the editor shows it ("+6.0dB", "1.00KHz", "Peak")
+    bool hasValue = false;   // `value` holds a physical value (Q has one without a unit)
+    std::string outOfRange;  // the unit's range ("0..240") when the step lies outside it
 };
 
 std::vector<PresetField> presetFields(const PresetRecord& rec);

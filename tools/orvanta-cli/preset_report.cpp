@@ -5,8 +5,8 @@
 #include "device/unit_text.h"
 #include "model/record_diff.h"
 #include "model/scales.h"
-#include "protocol/edit_command.h"
 #include "preset_fields.h"
+#include "protocol/edit_command.h"
 
 namespace orv::cli {
 
@@ -16,29 +16,50 @@ std::string stepText(const PresetField& f) {
     return f.step < 0 ? "" : std::to_string(f.step);
 }
 
+// Values the unit does not take are shown as they are, and marked.
+std::string rangeMark(const PresetField& f) {
+    return f.outOfRange.empty() ? "" : " (out of range " + f.outOfRange + ")";
+}
+
 std::string valueWithStep(const PresetField& f) {
     if (f.step < 0) return "\"" + f.text + "\"";
-    return f.text + " (step " + std::to_string(f.step) + ")";
+    return f.text + " (step " + std::to_string(f.step) + ")" + rangeMark(f);
 }
 
 const char* kindName(ParamKind k) {
     switch (k) {
-        case ParamKind::Gain: return "gain";
-        case ParamKind::Mute: return "mute";
-        case ParamKind::Polarity: return "polarity";
-        case ParamKind::Gate: return "gate";
-        case ParamKind::Comp: return "compressor";
-        case ParamKind::Delay: return "delay";
-        case ParamKind::DelayUnit: return "delay unit";
-        case ParamKind::Matrix: return "routing";
-        case ParamKind::HighPass: return "high pass";
-        case ParamKind::LowPass: return "low pass";
-        case ParamKind::Band: return "band";
-        case ParamKind::EqBypass: return "EQ bypass";
-        case ParamKind::ChannelName: return "name";
-        case ParamKind::LinkMask: return "link mask";
-        case ParamKind::PresetName: return "preset name";
-        case ParamKind::TestTone: return "test tone";
+        case ParamKind::Gain:
+            return "gain";
+        case ParamKind::Mute:
+            return "mute";
+        case ParamKind::Polarity:
+            return "polarity";
+        case ParamKind::Gate:
+            return "gate";
+        case ParamKind::Comp:
+            return "compressor";
+        case ParamKind::Delay:
+            return "delay";
+        case ParamKind::DelayUnit:
+            return "delay unit";
+        case ParamKind::Matrix:
+            return "routing";
+        case ParamKind::HighPass:
+            return "high pass";
+        case ParamKind::LowPass:
+            return "low pass";
+        case ParamKind::Band:
+            return "band";
+        case ParamKind::EqBypass:
+            return "EQ bypass";
+        case ParamKind::ChannelName:
+            return "name";
+        case ParamKind::LinkMask:
+            return "link mask";
+        case ParamKind::PresetName:
+            return "preset name";
+        case ParamKind::TestTone:
+            return "test tone";
     }
     return "?";
 }
@@ -75,8 +96,9 @@ void printPresetText(std::ostream& out, const PresetRecord& rec) {
             channel = f.channel;
             out << channel << "\n";
         }
-        out << scales::format("  %-18s %6s  %s\n", f.name.c_str(), stepText(f).c_str(),
-                              f.step < 0 ? ("\"" + f.text + "\"").c_str() : f.text.c_str());
+        out << scales::format("  %-18s %6s  %s%s\n", f.name.c_str(), stepText(f).c_str(),
+                              f.step < 0 ? ("\"" + f.text + "\"").c_str() : f.text.c_str(),
+                              rangeMark(f).c_str());
     }
 }
 
@@ -91,7 +113,10 @@ void printPresetJson(std::ostream& out, const PresetRecord& rec) {
             out << ", \"value\": "
                 << scales::format("%.6g", std::isfinite(f.value) ? f.value : 0.0);
         if (!f.unit.empty()) out << ", \"unit\": " << jsonString(f.unit);
-        out << ", \"text\": " << jsonString(f.text) << "}";
+        out << ", \"text\": " << jsonString(f.text);
+        if (!f.outOfRange.empty())
+            out << ", \"outOfRange\": true, \"range\": " << jsonString(f.outOfRange);
+        out << "}";
         first = false;
     }
     out << "\n]}\n";

@@ -8,7 +8,9 @@
 #include "file_fault.h"
 #include "link/hidapi_transport.h"
 #include "model/file_codec.h"
+#include "model/param_ranges.h"
 #include "model/scales.h"
+#include "model/unit_file_check.h"
 #include "preset_fields.h"
 #include "preset_report.h"
 #include "protocol/commands.h"
@@ -56,29 +58,71 @@ bool UnitCommand::loadInput() {
         return true;
     const std::string& path = options_.files.at(0);
     const bool unitFile = options_.command == Command::UnitRestore;
-    // A unit file's bytes after its thirtieth record are ignored, so only its start is read; a
-    // preset file is read one byte past its size to tell a longer file.
+    // A file longer than a unit file is none, so one byte past that size tells; a preset file is
+    // read one byte past its size for the same reason.
     Bytes file;
     std::uintmax_t size = 0;
     std::string reason;
-    if (!readFileStart(path, unitFile ? kUnitFileSize : kPresetFileSize + 1, file, size, reason)) {
+    if (!readFileStart(path, (unitFile ? kUnitFileSize : kPresetFileSize) + 1, file, size,
+                       reason)) {
         finish(kExitUsage, path + ": " + reason);
         return false;
     }
     if (unitFile) {
-        const FileResult r = parseUnitFile(file, unitFile_);
-        if (r != FileResult::Ok)
-            finish(kExitUsage,
-                   path + ": " + fileFaultText(r, std::size_t(size), "unit file", kUnitFileSize));
-        return r == FileResult::Ok;
+        // The whole file is checked before the unit is reached: a restore starts by erasing the
+        // unit's stored presets.
+        std::string fault = unitFileFault(file, size);
+        if (fault.empty() && parseUnitFile(file, unitFile_) != FileResult::Ok)
+            fault = "not a unit file";
+        std::vector<std::string> ranges;
+        if (fault.empty())
+            for (const UnitRangeFault& f : unitFileRangeFaults(unitFile_, options_.clamp))
+                ranges.push_back(f.text());
+        return acceptRanges(path, fault, ranges);
     }
     presetFile_ = std::move(file);
     const FileResult r = size == kPresetFileSize ? checkPresetFile(presetFile_, &presetBody_)
                                                  : FileResult::WrongSize;
-    if (r != FileResult::Ok)
-        finish(kExitUsage,
-               path + ": " + fileFaultText(r, std::size_t(size), "preset file", kPresetFileSize));
-    return r == FileResult::Ok;
+    if (r != FileResult::Ok) {
+        finish(kExitUsage, path + ": " +
+                               fileFaultText(r, std::size_t(size), "preset file", kPresetFileSize) +
+                               "; nothing was sent");
+        return false;
+    }
+    PresetRecord rec;
+    applyPresetBody(presetBody_, rec);
+    std::vector<std::string> ranges;
+    const auto faults = options_.clamp ? clampRanges(rec.bytes.data(), 2, kPresetFileRecordEnd)
+                                       : rangeFaults(rec.bytes.data(), 2, kPresetFileRecordEnd);
+    for (const RangeFault& f : faults) ranges.push_back(f.text());
+    // The body starts with record byte 2.
+    std::copy(rec.bytes.begin() + 2, rec.bytes.begin() + kPresetFileRecordEnd,
+              presetFile_.begin() + kSignatureSize);
+    return acceptRanges(path, "", ranges);
+}
+
+// A file with values beyond the unit's ranges is refused, naming them, unless --clamp brought
+// them into range: then it goes on, and says which it changed.
+bool UnitCommand::acceptRanges(const std::string& path, const std::string& fault,
+                               const std::vector<std::string>& ranges) {
+    if (!fault.empty()) {
+        finish(kExitUsage, path + ": " + fault + "; nothing was sent");
+        return false;
+    }
+    if (ranges.empty()) return true;
+    constexpr std::size_t kNamed = 8;
+    std::string list;
+    for (std::size_t i = 0; i < ranges.size() && i < kNamed; ++i)
+        list += (i ? "; " : "") + ranges[i];
+    if (ranges.size() > kNamed) list += "; and " + std::to_string(ranges.size() - kNamed) + " more";
+    if (options_.clamp) {
+        err_ << "orvanta-cli: " << path << ": brought into the unit's range: " << list << "\n"
+             << std::flush;
+        return true;
+    }
+    finish(kExitUsage, path + ": values beyond the unit's range: " + list +
+                           "; nothing was sent (--clamp brings them into range)");
+    return false;
 }
 
 void UnitCommand::connectUnit() {
@@ -238,7 +282,7 @@ bool UnitCommand::checkParameters() {
     }
     for (const std::string& arg : options_.files) {
         Setting setting;
-        if (!parseSetting(arg, setting, error)) {
+        if (!parseSetting(arg, setting, error, options_.clamp)) {
             finish(kExitUsage, error + "; nothing was sent");
             return false;
         }
@@ -276,6 +320,7 @@ void UnitCommand::sendSettings() {
         session_.Edit(e);
         commands += commandFor(std::uint8_t(session_.UnitId), e) ? 1 : 0;
         setReport_ += s.name.text() + "=" + paramText(s.name, model_);
+        for (const std::string& typed : s.clamped) setReport_ += " (" + typed + " clamped)";
         if (channels.size() > 1) {
             std::string linked;
             for (int ch : channels)

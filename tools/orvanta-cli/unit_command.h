@@ -34,6 +34,8 @@ class UnitCommand : public QObject, private CliScreen::Listener {
 
   private:
     bool loadInput();
+    bool acceptRanges(const std::string& path, const std::string& fault,
+                      const std::vector<std::string>& ranges);
     void connectUnit();
     void connectUsb();
     void onLogLine(const QString& line);

@@ -5,9 +5,11 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 
 #include "model/delay_entry.h"
 #include "model/entry_rules.h"
+#include "model/param_ranges.h"
 #include "model/peq_entry.h"
 #include "model/scales.h"
 
@@ -118,28 +120,89 @@ std::optional<bool> onOff(const std::string& v) {
     return std::nullopt;
 }
 
-// The channel gain in dB: a number with an optional "dB", -60 to +12.
-std::optional<int> gainStep(const std::string& v) {
-    std::string t = v;
-    if (endsWith(lower(t), "db")) t.resize(t.size() - 2);
+// The number of a value as typed, its unit ("dB", "ms", "Hz", "k", "m", "ft") and a plus sign
+// dropped: the typed-entry rules have accepted the text already, and bring what lies beyond the
+// range into it; this is what was asked for before that.
+std::optional<double> typedNumber(const std::string& v,
+                                  std::initializer_list<std::string_view> units) {
+    std::string t = lower(v);
+    double scale = 1;
+    for (std::string_view unit : units)
+        if (endsWith(t, unit)) {
+            t.resize(t.size() - unit.size());
+            break;
+        }
+    if (std::find(units.begin(), units.end(), "hz") != units.end() && endsWith(t, "k")) {
+        t.pop_back();
+        scale = 1000;
+    }
     if (!t.empty() && t.front() == '+') t.erase(0, 1);
-    double db = 0;
-    const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), db);
-    if (t.empty() || ec != std::errc() || ptr != t.data() + t.size()) return std::nullopt;
-    const int step = scales::channelGainToStep(db);
-    if (step < 0 || step > scales::kChannelGainStepMax) return std::nullopt;
-    return step;
+    double x = 0;
+    const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), x);
+    if (t.empty() || ptr != t.data() + t.size()) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) return t.front() == '-' ? -1e300 : 1e300;
+    if (ec != std::errc()) return std::nullopt;
+    return x * scale;
+}
+
+// A step as a double, so that any typed number compares without overflow.
+double floorStep(double x) {
+    return std::isfinite(x) ? std::floor(x) : x;
+}
+
+// Whether the step a typed value asks for lies in the named field's range: refused with `why`
+// (what the field takes), or with `clamp` noted and let through (the entry rule's value is the
+// nearest one in range).
+bool inRange(double step, const std::string& field, const std::string& typed, Setting& s,
+             bool clamp, const std::string& takes, std::string& why) {
+    const ParamRange* r = paramRangeNamed(field);
+    if (!r || (step >= r->min && step <= r->max)) return true;
+    if (clamp) {
+        s.clamped.push_back(typed);
+        return true;
+    }
+    why = takes;
+    return false;
+}
+
+// The channel gain in dB: a number with an optional "dB", -60 to +12.
+std::optional<int> gainStep(const std::string& v, Setting& s, bool clamp, std::string& why) {
+    const auto db = typedNumber(v, {"db"});
+    if (!db || !std::isfinite(*db)) return why = "a gain is -60dB to +12dB", std::nullopt;
+    // Far outside the scale the conversion would overflow: any such value is beyond it.
+    const int step = scales::channelGainToStep(std::clamp(*db, -1000.0, 1000.0));
+    if (!inRange(step, s.name.text(), v, s, clamp, "a gain is -60dB to +12dB", why))
+        return std::nullopt;
+    return std::clamp(step, 0, scales::kChannelGainStepMax);
 }
 
 // "1.5ms", "2m", "3ft" or a plain number of milliseconds.
-std::optional<int> delaySamples(const std::string& v) {
+std::optional<int> delaySamples(const std::string& v, Setting& s, bool clamp, std::string& why) {
     const std::string t = lower(v);
     const int unit = endsWith(t, "ms") ? 0 : endsWith(t, "ft") ? 2 : endsWith(t, "m") ? 1 : 0;
-    return typedDelaySamples(v, unit);
+    const auto samples = typedDelaySamples(v, unit);
+    if (!samples) return std::nullopt;
+    const double x = typedNumber(v, {"ms", "ft", "m"}).value_or(0);
+    const double perUnit =
+        unit == 0   ? scales::kSamplesPerMs
+        : unit == 1 ? scales::kSamplesPerMs * 1000 / scales::kSpeedOfSound
+                    : scales::kSamplesPerMs * 1000 / scales::kSpeedOfSound * scales::kMetresPerFoot;
+    if (!inRange(floorStep(x * perUnit), s.name.text(), v, s, clamp,
+                 "a delay is 0ms to 680ms (233.5m, 766.3ft)", why))
+        return std::nullopt;
+    return samples;
+}
+
+bool freqInRange(const std::string& token, const std::string& field, Setting& s, bool clamp,
+                 std::string& why) {
+    const double hz = typedNumber(token, {"hz"}).value_or(1000);
+    const double step = hz > 0 ? scales::hzToStep(std::clamp(hz, 1e-3, 1e9)) : -1;
+    return inRange(step, field, token, s, clamp, "a frequency is 19.7Hz to 20.16KHz", why);
 }
 
 // The parts of a band: a type name, "1000Hz"/"1.5k", "-3dB", "Q1.41", "bypass"/"on".
-bool bandParts(const std::string& v, Setting& s, std::string& why) {
+bool bandParts(const std::string& v, Setting& s, bool clamp, std::string& why) {
+    const std::string band = s.name.text() + ".";
     const auto w = words(v);
     if (w.empty()) return why = "give the band's type, frequency, gain or Q", false;
     for (const std::string& token : w) {
@@ -153,14 +216,22 @@ bool bandParts(const std::string& v, Setting& s, std::string& why) {
         } else if (l.size() > 1 && l[0] == 'q') {
             if (!(s.q = peq::qEntryPos(token.substr(1))))
                 return why = "\"" + token + "\" is not a Q", false;
+            const double q = typedNumber(token.substr(1), {}).value_or(1);
+            const double step = q > 0 ? scales::qToStep(std::clamp(q, 1e-6, 1e6)) : -1;
+            if (!inRange(step, band + "q", token, s, clamp, "a Q is 0.4 to 128", why)) return false;
         } else if (endsWith(l, "db")) {
             // The band table shows no plus sign, but a boost is often written with one.
             const auto pos = peq::gainEntryPos(token.starts_with('+') ? token.substr(1) : token);
             if (!pos) return why = "\"" + token + "\" is not a gain", false;
+            const double db = typedNumber(token, {"db"}).value_or(0);
+            if (!inRange(std::trunc(std::clamp(db, -1e6, 1e6) * 10) + scales::bandGainToStep(0),
+                         band + "gain", token, s, clamp, "a band gain is -12dB to +12dB", why))
+                return false;
             s.gain = *pos + scales::bandGainToStep(0);
         } else if (endsWith(l, "hz") || endsWith(l, "k")) {
             if (!(s.freq = peq::freqEntryIndex(token)))
                 return why = "\"" + token + "\" is not a frequency", false;
+            if (!freqInRange(token, band + "freq", s, clamp, why)) return false;
         } else {
             why = "\"" + token +
                   "\" is no band type (PK, LS, HS, LP, HP, AP1, AP2), frequency (Hz), "
@@ -172,7 +243,7 @@ bool bandParts(const std::string& v, Setting& s, std::string& why) {
 }
 
 // A crossover side: a slope name ("LINK/R-24dB") or "off"/"bypass", and a frequency.
-bool crossoverParts(const std::string& v, Setting& s, std::string& why) {
+bool crossoverParts(const std::string& v, Setting& s, bool clamp, std::string& why) {
     const auto w = words(v);
     if (w.empty()) return why = "give a slope (e.g. LINK/R-24dB) or off, and a frequency", false;
     for (const std::string& token : w) {
@@ -194,18 +265,33 @@ bool crossoverParts(const std::string& v, Setting& s, std::string& why) {
                          "\" is no slope (BUTTER-12dB ... LINK/R-48dB), off or "
                          "frequency (Hz)",
                    false;
+        if (!freqInRange(token, s.name.text() + ".freq", s, clamp, why)) return false;
         s.freq = freq;
     }
     return true;
 }
 
-bool parseValue(const std::string& v, Setting& s, std::string& why) {
+// Thresholds are cut to half a decibel toward zero, times typed in milliseconds: the step each
+// asks for before the entry rule brings it into range.
+double thresholdStep(const std::string& v) {
+    const double db = std::clamp(typedNumber(v, {"db"}).value_or(0), -1e6, 1e6);
+    return std::trunc(db * 2) + entry::kThresholdOffset;
+}
+double timeStep(const std::string& v) {
+    return floorStep(std::min(typedNumber(v, {"ms"}).value_or(1), 1e9) - 1);
+}
+
+bool parseValue(const std::string& v, Setting& s, bool clamp, std::string& why) {
     using namespace entry;
     std::optional<int> p;
+    // The named field's range, for the values the entry rules would bring into it unasked.
+    const std::string field = s.name.text();
+    const auto within = [&](double step, const std::string& takes) {
+        return !p || inRange(step, field, v, s, clamp, takes, why);
+    };
     switch (s.name.param) {
         case Param::Gain:
-            p = gainStep(v);
-            if (!p) why = "a gain is -60dB to +12dB";
+            p = gainStep(v, s, clamp, why);
             break;
         case Param::Mute:
         case Param::EqBypass:
@@ -222,40 +308,51 @@ bool parseValue(const std::string& v, Setting& s, std::string& why) {
         case Param::GateThreshold:
             if ((p = decibelEntry(v, DecibelField::GateThreshold, kGateThresholdRange)))
                 p = *p + kThresholdOffset;
+            if (!within(thresholdStep(v), "a gate threshold is -70dB to 0dB")) return false;
             break;
         case Param::CompThreshold:
             if ((p = decibelEntry(v, DecibelField::CompThreshold, kCompThresholdRange)))
                 p = *p + kThresholdOffset;
+            if (!within(thresholdStep(v), "a compressor threshold is -90dB to +20dB")) return false;
             break;
         case Param::GateAttack:
             p = millisecondEntry(v, TimeField::Gate, kGateAttackRange);
+            if (!within(timeStep(v), "a gate attack is 1ms to 999ms")) return false;
             break;
         case Param::GateRelease:
             p = millisecondEntry(v, TimeField::Gate, kGateReleaseRange);
+            if (!within(timeStep(v), "a gate release is 10ms to 3000ms")) return false;
             break;
         case Param::GateHold:
             p = millisecondEntry(v, TimeField::Gate, kGateHoldRange);
+            if (!within(timeStep(v), "a gate hold is 10ms to 999ms")) return false;
             break;
         case Param::CompAttack:
             p = millisecondEntry(v, TimeField::Comp, kCompAttackRange);
+            if (!within(timeStep(v), "a compressor attack is 1ms to 999ms")) return false;
             break;
         case Param::CompRelease:
             p = millisecondEntry(v, TimeField::Comp, kCompReleaseRange);
+            if (!within(timeStep(v), "a compressor release is 10ms to 3000ms")) return false;
             break;
         case Param::CompKnee:
             p = decibelEntry(v, DecibelField::Knee, {0, scales::kKneeStepMax});
+            if (!within(std::trunc(std::clamp(typedNumber(v, {"db"}).value_or(0), -1e6, 1e6)),
+                        "a knee is 0dB to 12dB"))
+                return false;
             break;
         case Param::CompRatio:
             p = lower(v) == "limit" ? std::optional<int>(scales::kRatioStepMax) : ratioEntry(v);
             break;
         case Param::Delay:
-            p = delaySamples(v);
+            p = delaySamples(v, s, clamp, why);
+            if (!p && !why.empty()) return false;
             break;
         case Param::HighPass:
         case Param::LowPass:
-            return crossoverParts(v, s, why);
+            return crossoverParts(v, s, clamp, why);
         case Param::Band:
-            return bandParts(v, s, why);
+            return bandParts(v, s, clamp, why);
     }
     if (!p) {
         if (why.empty()) why = "not a valid value";
@@ -316,7 +413,7 @@ std::vector<ParamName> allParams() {
     return out;
 }
 
-bool parseSetting(std::string_view arg, Setting& out, std::string& error) {
+bool parseSetting(std::string_view arg, Setting& out, std::string& error, bool clamp) {
     const auto eq = arg.find('=');
     if (eq == std::string_view::npos) {
         error = "\"" + std::string(arg) + "\": write NAME=VALUE, e.g. out3.gain=-3.5dB";
@@ -333,7 +430,7 @@ bool parseSetting(std::string_view arg, Setting& out, std::string& error) {
     out.name = names[0];
     std::string why;
     const std::string value(arg.substr(eq + 1));
-    if (!parseValue(value, out, why)) {
+    if (!parseValue(value, out, clamp, why)) {
         error = out.name.text() + ": \"" + value + "\": " + why;
         return false;
     }

@@ -58,10 +58,13 @@ struct Setting {
     // A band's or crossover side's parts; what the text leaves out keeps the unit's value.
     std::optional<int> type, freq, gain, q, slope;
     std::optional<bool> bypass;
+    // What was typed beyond the unit's range and brought into it (--clamp), e.g. "+20dB".
+    std::vector<std::string> clamped;
 };
 
-// "NAME=VALUE"; false with `error` naming the argument and what is wrong.
-bool parseSetting(std::string_view arg, Setting& out, std::string& error);
+// "NAME=VALUE"; false with `error` naming the argument and what is wrong. A value beyond the
+// unit's range is refused, or with `clamp` brought into it (and noted in `clamped`).
+bool parseSetting(std::string_view arg, Setting& out, std::string& error, bool clamp = false);
 
 // The edit that makes the setting, given the unit's values now.
 ParamEdit settingEdit(const Setting& s, const LUnitControl& unit);

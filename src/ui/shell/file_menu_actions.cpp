@@ -7,6 +7,8 @@
 
 #include "dsp/eq_import.h"
 #include "model/file_codec.h"
+#include "model/param_ranges.h"
+#include "model/unit_file_check.h"
 #include "ui/dialogs/information_dialog.h"
 #include "ui/editors/output_page.h"
 #include "ui/shell/shell_dialogs.h"
@@ -84,6 +86,14 @@ void FileMenuActions::openPresetChosen(const QString& path) {
         main_.ShowInformation("SID_INFO_ERROR_FILE", nullptr);
         return;
     }
+    // A value the unit does not take is refused before the model or the unit sees any of them.
+    PresetRecord rec;
+    applyPresetBody(body, rec);
+    const auto faults = rangeFaults(rec.bytes.data(), 2, kPresetFileRecordEnd);
+    if (!faults.empty()) {
+        showFileError("SID_INFO_ERROR_FILE", path, faults.front().text(), int(faults.size()));
+        return;
+    }
     // The session refreshes the screen once the file is in the model.
     main_.session().SendPresetFile(body);
 }
@@ -159,18 +169,33 @@ void FileMenuActions::openUnitChosen(const QString& path) {
     Bytes file;
     std::uintmax_t size = 0;
     std::string reason;
-    // Bytes after the thirtieth record are ignored, however long the file is.
-    if (!readFileStart(path.toStdString(), kUnitFileSize, file, size, reason)) {
+    // One byte past a unit file's size tells a longer file, which is none.
+    if (!readFileStart(path.toStdString(), kUnitFileSize + 1, file, size, reason)) {
         main_.ShowInformation("SID_INFO_ERROR_FILE", nullptr);
         return;
     }
+    // The download starts by erasing the unit's presets: the whole file is checked first.
     UnitFileContent content;
-    if (parseUnitFile(file, content) != FileResult::Ok) {
-        main_.ShowInformation("SID_INFO_ERROR_DOWNLAOD", nullptr);
+    std::string fault = unitFileFault(file, size);
+    if (fault.empty() && parseUnitFile(file, content) != FileResult::Ok) fault = "not a unit file";
+    if (!fault.empty()) {
+        showFileError("SID_INFO_ERROR_DOWNLAOD", path, fault, 1);
+        return;
+    }
+    const auto faults = unitFileRangeFaults(content, false);
+    if (!faults.empty()) {
+        showFileError("SID_INFO_ERROR_DOWNLAOD", path, faults.front().text(), int(faults.size()));
         return;
     }
     if (const char* refused = main_.session().StartUnitDownload(content))
         main_.ShowInformation(refused, nullptr);
+}
+
+void FileMenuActions::showFileError(const char* sidKey, const QString& path,
+                                    const std::string& first, int count) {
+    QString detail = QFileInfo(path).fileName() + ": " + QString::fromStdString(first);
+    if (count > 1) detail += QString::asprintf(" (+%d)", count - 1);
+    main_.dialogs().information->ShowMessage(sidKey, detail, {});
 }
 
 void FileMenuActions::AskUnitFileName(std::function<void(std::optional<std::string>)> done) {

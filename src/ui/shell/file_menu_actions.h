@@ -54,6 +54,9 @@ class FileMenuActions : public QObject {
     void ask(FileDialog& d, Answer answer);
     void openPresetChosen(const QString& path);
     void openUnitChosen(const QString& path);
+    // The message of `sidKey` with the file's name and the first of `count` faults.
+    void showFileError(const char* sidKey, const QString& path, const std::string& first,
+                       int count);
     void importEqChosen(const QString& path, int out);
     void remember(const QString& path);
 

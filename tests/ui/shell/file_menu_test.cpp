@@ -16,8 +16,8 @@
 #include "ui/dialogs/information_dialog.h"
 #include "ui/editors/output_page.h"
 #include "ui/editors/page.h"
-#include "ui/shell/function_bar.h"
 #include "ui/shell/file_menu_actions.h"
+#include "ui/shell/function_bar.h"
 #include "ui/shell/main_menu.h"
 #include "ui/shell/shell_dialogs.h"
 
@@ -107,6 +107,22 @@ TEST_F(FileMenu, AFileThatCannotBeReadOrIsNoPresetChangesNothing) {
     }
 }
 
+// A value the unit does not take is refused with the field and value named: the model (and so
+// the unit) gets none of the file.
+TEST_F(FileMenu, APresetWithAValueBeyondItsRangeIsRefusedNamingIt) {
+    PresetRecord rec = FactoryDefaults();
+    rec.output(2).setBand(1, {16248, 170, 20, 0});
+    rec.input(0).setGate({49, 499, 52067, 40});
+    ASSERT_TRUE(writeFileAtomic(path("odd.prs").toStdString(), buildPresetFile(rec)));
+    w.model().setGain(2, 42);
+    const PresetRecord before = w.model().live;
+    open(path("odd.prs"));
+    EXPECT_EQ(w.dialogs().information->messageDetail(),
+              "odd.prs: ina.gate.hold = 52067 (range 9..998) (+1)");
+    EXPECT_EQ(shownMessage(), "SID_INFO_ERROR_FILE");
+    EXPECT_EQ(w.model().live.bytes, before.bytes);
+}
+
 TEST_F(FileMenu, ASaveThatCannotBeWrittenSaysSoAndLeavesNoFile) {
     // A regular file standing where the folder should be.
     QFile blocker(path("notafolder"));
@@ -136,6 +152,41 @@ TEST_F(FileMenu, DownloadAndUploadOffLineAskToConnectFirst) {
     EXPECT_EQ(shownMessage(), "SID_INFO_CON_FIRST");
 }
 
+// A download starts by erasing the unit's presets: a file that is no unit file, or holds values
+// the unit does not take, is refused with its reason and the download never starts.
+TEST_F(FileMenu, DownloadRefusesAnythingButAUnitFileNamingWhy) {
+    w.session().Identified = true;  // on line as far as the menu asks; no link is open
+    Bytes presetPadded = buildPresetFile(FactoryDefaults());
+    presetPadded.resize(kUnitFileSize, 0);
+    LUnitControl unit;
+    unit.slotUsed[4] = 1;
+    unit.slots[4].number = 5;
+    std::copy(FactoryDefaults().bytes.begin(), FactoryDefaults().bytes.end(),
+              unit.slots[4].image.begin());
+    unit.slots[4].image[0] = 0xFF;
+    unit.slots[4].image[60 + 70] = 0xFF;  // Out1's delay: 0x80FF samples
+    unit.slots[4].image[60 + 71] = 0x80;
+    ASSERT_TRUE(writeFileAtomic(path("padded.unt").toStdString(), presetPadded));
+    ASSERT_TRUE(writeFileAtomic(path("range.unt").toStdString(), buildUnitFile(unit)));
+    const struct {
+        const char* file;
+        const char* detail;
+    } cases[] = {
+        {"padded.unt",
+         "padded.unt: not a unit file: record 1 (U01) is neither a stored preset nor "
+         "an empty slot: the file is a preset file (.prs) followed by 15458 more "
+         "bytes"},
+        {"range.unt", "range.unt: record 5 (U05): out1.delay = 33023 (range 0..32640)"},
+    };
+    for (const auto& c : cases) {
+        w.menu().download->trigger();
+        choose(files()->openUnitDialog(), path(c.file));
+        EXPECT_EQ(w.dialogs().information->messageDetail(), c.detail);
+        EXPECT_EQ(shownMessage(), "SID_INFO_ERROR_DOWNLAOD") << c.file;
+        EXPECT_EQ(w.session().TransferStep, 0) << c.file;
+    }
+}
+
 // A filter list onto the shown output page: its bands through the page's edit path (the linked
 // output follows), the quantisation in the message; a refused list changes nothing and names
 // its line; the export writes what the import reads back.
@@ -148,8 +199,9 @@ TEST_F(FileMenu, ImportAndExportEqOnTheOutputPageShown) {
     ASSERT_TRUE(w.menu().importEq->isEnabled());
     ASSERT_EQ(w.shownOutput(), 1);
 
-    const char* list = "Preamp: -2.5 dB\nFilter  1: ON  PK  Fc 1000 Hz  Gain -3.0 dB  Q 1.41\n"
-                       "Filter  2: ON  HP  Fc 80 Hz\n";
+    const char* list =
+        "Preamp: -2.5 dB\nFilter  1: ON  PK  Fc 1000 Hz  Gain -3.0 dB  Q 1.41\n"
+        "Filter  2: ON  HP  Fc 80 Hz\n";
     QFile f(path("room.txt"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(list);
@@ -159,8 +211,8 @@ TEST_F(FileMenu, ImportAndExportEqOnTheOutputPageShown) {
     w.menu().importEq->trigger();
     choose(files()->importEqDialog(), path("room.txt"));
     TfmInformation* info = w.dialogs().information;
-    EXPECT_EQ(info->messageDetail(), QString::asprintf("%.2f dB / %.2f dB", expected.maxErrorDb,
-                                                       expected.rmsErrorDb));
+    EXPECT_EQ(info->messageDetail(),
+              QString::asprintf("%.2f dB / %.2f dB", expected.maxErrorDb, expected.rmsErrorDb));
     EXPECT_EQ(shownMessage(), "SID_INFO_EQ_IMPORTED");
     LUnitControl want;
     want.live = w.model().live;
