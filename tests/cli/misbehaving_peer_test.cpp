@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <sstream>
 
+#include "device/file_save.h"
 #include "model/file_codec.h"
 #include "support/sim_process.h"
 #include "unit_command.h"
@@ -27,8 +28,8 @@ enum class Peer { Simulator, NobodyListens, BusyWithAnotherEditor };
 
 struct PeerCase {
     const char* name;
-    QStringList simArgs;   // the faults, on top of two stored presets (U02, U17)
-    QStringList command;   // "unit backup" ...; the fixture adds the connection and the file
+    QStringList simArgs;  // the faults, on top of two stored presets (U02, U17)
+    QStringList command;  // "unit backup" ...; the fixture adds the connection and the file
     int exitCode;
     const char* causeTcp;  // what the message names ("" for success); over the pty unless
     const char* causePty;  // given separately
@@ -37,7 +38,9 @@ struct PeerCase {
     Peer peer = Peer::Simulator;
 };
 
-void PrintTo(const PeerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PeerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Records Qt's socket and I/O-device warnings while the table runs.
 Bytes fileBytes(const QString& path) {
@@ -88,51 +91,134 @@ Bytes longUnitFile() {
 
 const PeerCase kCases[] = {
     // Wrong data must never be reported as success.
-    {"DuplicateReplies", {"--duplicate-replies"}, {"unit", "backup"}, 0, "", "", 8000,
+    {"DuplicateReplies",
+     {"--duplicate-replies"},
+     {"unit", "backup"},
+     0,
+     "",
+     "",
+     8000,
      Expect::BackupOfTheUnit},
-    {"FlippedBitEvery7thReplyBackup", {"--flip-bit-every", "7"}, {"unit", "backup"}, 0, "", "",
-     8000, Expect::BackupOfTheUnit},
-    {"FlippedBitEvery7thReplyRead", {"--flip-bit-every", "7"}, {"unit", "read"}, 0, "", "", 8000,
+    {"FlippedBitEvery7thReplyBackup",
+     {"--flip-bit-every", "7"},
+     {"unit", "backup"},
+     0,
+     "",
+     "",
+     8000,
+     Expect::BackupOfTheUnit},
+    {"FlippedBitEvery7thReplyRead",
+     {"--flip-bit-every", "7"},
+     {"unit", "read"},
+     0,
+     "",
+     "",
+     8000,
      Expect::LiveParameters},
-    {"ChecksumComputedDifferently", {"--odd-checksum"}, {"unit", "backup"}, 0, "", "", 8000,
+    {"ChecksumComputedDifferently",
+     {"--odd-checksum"},
+     {"unit", "backup"},
+     0,
+     "",
+     "",
+     8000,
      Expect::BackupOfTheUnit},
-    {"SlowUnit", {"--latency", "30"}, {"unit", "backup"}, 0, "", "", 15000,
+    {"SlowUnit",
+     {"--latency", "30"},
+     {"unit", "backup"},
+     0,
+     "",
+     "",
+     15000,
      Expect::BackupOfTheUnit},
     // Endless runs: every step fails after its retries, or at the deadline without progress.
-    {"AcknowledgesEverything", {"--ack-only", "all"}, {"unit", "info"}, 1,
-     "something answered, but never with the reply asked for", nullptr, 9000},
-    {"RandomCommandBytes", {"--random-code", "1"}, {"unit", "info"}, 1,
-     "something answered, but never with the reply asked for", nullptr, 9000},
-    {"AcknowledgesNameRequests", {"--ack-only", "41"}, {"unit", "read"}, 1,
+    {"AcknowledgesEverything",
+     {"--ack-only", "all"},
+     {"unit", "info"},
+     1,
+     "something answered, but never with the reply asked for",
+     nullptr,
+     9000},
+    {"RandomCommandBytes",
+     {"--random-code", "1"},
+     {"unit", "info"},
+     1,
+     "something answered, but never with the reply asked for",
+     nullptr,
+     9000},
+    {"AcknowledgesNameRequests",
+     {"--ack-only", "41"},
+     {"unit", "read"},
+     1,
      "the unit answered, but not with the reply asked for while reading the unit's parameters",
-     nullptr, 7000},
-    {"AcknowledgesSlotChunksNoProgress", {"--ack-only", "40"},
-     {"unit", "backup", "--timeout", "2"}, 1,
+     nullptr,
+     7000},
+    {"AcknowledgesSlotChunksNoProgress",
+     {"--ack-only", "40"},
+     {"unit", "backup", "--timeout", "2"},
+     1,
      "no progress for 2 s: the unit answers, but not with the replies asked for during the backup",
-     nullptr, 7000},
-    {"SilentOnSlotChunksNoProgress", {"--silent", "40"}, {"unit", "backup", "--timeout", "2"}, 1,
-     "no progress for 2 s during the backup, after 0 of 2 presets; no file was written", nullptr,
+     nullptr,
+     7000},
+    {"SilentOnSlotChunksNoProgress",
+     {"--silent", "40"},
+     {"unit", "backup", "--timeout", "2"},
+     1,
+     "no progress for 2 s during the backup, after 0 of 2 presets; no file was written",
+     nullptr,
      7000},
     // A lost connection is noticed at once, not at the reply timeout (10-20 s).
-    {"ClosesMidBackup", {"--close-after", "53"}, {"unit", "backup"}, 1,
+    {"ClosesMidBackup",
+     {"--close-after", "53"},
+     {"unit", "backup"},
+     1,
      "the unit closed the connection during the backup",
-     "the serial port failed (cable pulled?) during the backup", 4000},
+     "the serial port failed (cable pulled?) during the backup",
+     4000},
     // Honest reports and causes.
-    {"RestoreSkipsRecordsWithoutASlot", {}, {"unit", "restore"}, 2,
+    {"RestoreSkipsRecordsWithoutASlot",
+     {},
+     {"unit", "restore"},
+     2,
      "restored only 2 of 6 presets; record 3 replaced by record 7 (both U03); record 4 skipped "
      "(slot number 0); record 5 skipped (slot number 31); record 6 skipped (slot number 255); "
      "the unit restarts",
-     nullptr, 8000, Expect::RestoredSlots},
-    {"RestoreOfALongUnitFile", {}, {"unit", "restore"}, 0, "(1 presets); the unit restarts",
-     nullptr, 8000, Expect::RestoredLongFile},
-    {"UnitWithAnotherId", {"--id", "5"}, {"unit", "info"}, 1, "no unit with ID 1 answered",
-     nullptr, 9000},
-    {"NobodyListens", {}, {"unit", "info"}, 1,
+     nullptr,
+     8000,
+     Expect::RestoredSlots},
+    {"RestoreOfALongUnitFile",
+     {},
+     {"unit", "restore"},
+     0,
+     "(1 presets); the unit restarts",
+     nullptr,
+     8000,
+     Expect::RestoredLongFile},
+    {"UnitWithAnotherId",
+     {"--id", "5"},
+     {"unit", "info"},
+     1,
+     "no unit with ID 1 answered",
+     nullptr,
+     9000},
+    {"NobodyListens",
+     {},
+     {"unit", "info"},
+     1,
      "the connection was refused (nothing listens at that address and port)",
-     "the connection could not be opened", 3000, Expect::Nothing, Peer::NobodyListens},
-    {"BusyWithAnotherEditor", {}, {"unit", "info"}, 1,
-     "the unit closed the connection at once (is another editor connected to it?)", nullptr,
-     3000, Expect::Nothing, Peer::BusyWithAnotherEditor},
+     "the connection could not be opened",
+     3000,
+     Expect::Nothing,
+     Peer::NobodyListens},
+    {"BusyWithAnotherEditor",
+     {},
+     {"unit", "info"},
+     1,
+     "the unit closed the connection at once (is another editor connected to it?)",
+     nullptr,
+     3000,
+     Expect::Nothing,
+     Peer::BusyWithAnotherEditor},
 };
 
 class MisbehavingPeer : public ::testing::TestWithParam<std::tuple<PeerCase, bool>> {
@@ -173,17 +259,19 @@ TEST_P(MisbehavingPeer, EndsAsStatedWithinItsTime) {
     SimProcess sim;
     QStringList simArgs = QStringList{"--pty", "--dump-unit-file", dump} + c.simArgs;
     const bool restore = c.expect == Expect::RestoredSlots || c.expect == Expect::RestoredLongFile;
-    if (!restore) simArgs << "--slots" << "2,17";
+    if (!restore)
+        simArgs << "--slots"
+                << "2,17";
     ASSERT_TRUE(sim.start(simArgs)) << sim.errorText().toStdString();
 
     QStringList connection;
     if (serial)
-        connection = {"--serial", c.peer == Peer::NobodyListens ? dir.filePath("no-such-tty")
-                                                                : sim.ptyPath()};
+        connection = {"--serial",
+                      c.peer == Peer::NobodyListens ? dir.filePath("no-such-tty") : sim.ptyPath()};
     else
-        connection = {"--tcp", QString("127.0.0.1:%1").arg(c.peer == Peer::NobodyListens
-                                                               ? 1
-                                                               : sim.tcpPort())};
+        connection = {
+            "--tcp",
+            QString("127.0.0.1:%1").arg(c.peer == Peer::NobodyListens ? 1 : sim.tcpPort())};
     // Another editor holds the unit's one connection.
     QTcpSocket other;
     if (c.peer == Peer::BusyWithAnotherEditor) {
@@ -198,14 +286,14 @@ TEST_P(MisbehavingPeer, EndsAsStatedWithinItsTime) {
     if (c.command[1] == "backup") file = dir.filePath("unit.unt");
     if (c.command[1] == "read") file = dir.filePath("live.prs");
     if (!file.isEmpty()) {
-        ASSERT_TRUE(writeFileAtomic(file.toStdString(), old));
+        ASSERT_TRUE(saveFile(file.toStdString(), old));
     }
     QString input;
     if (c.command[1] == "restore") {
         input = dir.filePath("odd.unt");
-        ASSERT_TRUE(writeFileAtomic(input.toStdString(), c.expect == Expect::RestoredSlots
-                                                              ? unitFileWithOddRecords()
-                                                              : longUnitFile()));
+        ASSERT_TRUE(saveFile(input.toStdString(), c.expect == Expect::RestoredSlots
+                                                      ? unitFileWithOddRecords()
+                                                      : longUnitFile()));
     }
 
     qint64 elapsed = 0;
@@ -258,10 +346,11 @@ TEST_P(MisbehavingPeer, EndsAsStatedWithinItsTime) {
     EXPECT_FALSE(simErr.contains("QIODevice") || simErr.contains("Socket")) << simErr.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, MisbehavingPeer, ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Bool()),
-    [](const ::testing::TestParamInfo<std::tuple<PeerCase, bool>>& p) {
-        return std::string(std::get<0>(p.param).name) + (std::get<1>(p.param) ? "Pty" : "Tcp");
-    });
+INSTANTIATE_TEST_SUITE_P(Table, MisbehavingPeer,
+                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<PeerCase, bool>>& p) {
+                             return std::string(std::get<0>(p.param).name) +
+                                    (std::get<1>(p.param) ? "Pty" : "Tcp");
+                         });
 
 }  // namespace

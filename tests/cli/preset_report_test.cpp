@@ -3,12 +3,13 @@
 #include "preset_report.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <sys/stat.h>
 #include <sstream>
 
+#include "device/file_save.h"
 #include "dsp/band_section.h"
 #include "model/file_codec.h"
 #include "model/scales.h"
@@ -127,10 +128,10 @@ TEST(PresetFile, RefusedFilesNameThePathAndTheFault) {
     Bytes good = buildPresetFile(rec);
     Bytes badSignature = good;
     badSignature[4] = 'X';
-    ASSERT_TRUE(writeFileAtomic(path("good.prs"), good));
-    ASSERT_TRUE(writeFileAtomic(path("short.prs"), Bytes(good.begin(), good.end() - 1)));
-    ASSERT_TRUE(writeFileAtomic(path("sig.prs"), badSignature));
-    ASSERT_TRUE(writeFileAtomic(path("large.prs"), Bytes((1 << 20) + 1, 0x2A)));
+    ASSERT_TRUE(saveFile(path("good.prs"), good));
+    ASSERT_TRUE(saveFile(path("short.prs"), Bytes(good.begin(), good.end() - 1)));
+    ASSERT_TRUE(saveFile(path("sig.prs"), badSignature));
+    ASSERT_TRUE(saveFile(path("large.prs"), Bytes((1 << 20) + 1, 0x2A)));
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.prs"));
     // A FIFO must be refused, not opened: opening it would wait for a writer for ever.
     ASSERT_EQ(::mkfifo(path("fifo.prs").c_str(), 0600), 0);
@@ -165,7 +166,7 @@ TEST(PresetFile, RefusedFilesNameThePathAndTheFault) {
 TEST(PresetReport, NamesAreDecodedFromTheCodePage) {
     PresetRecord rec = FactoryDefaults();
     rec.setPresetName("\xD6\xD0\xCE\xC4 Hall");  // "中文 Hall"
-    rec.output(0).setName("\xB5\xCD\xD2\xF4");    // "低音"
+    rec.output(0).setName("\xB5\xCD\xD2\xF4");   // "低音"
     const std::string hall = "\xE4\xB8\xAD\xE6\x96\x87 Hall", bass = "\xE4\xBD\x8E\xE9\x9F\xB3";
     std::ostringstream json, text;
     printPresetJson(json, rec);

@@ -151,6 +151,12 @@ class Walker {
                     return fail("--timeout: \"" + v + "\" is not a number of seconds 1..3600");
                 return true;
             }
+            if (name == "--deadline") {
+                if (!value(name, arg, v)) return false;
+                if (!parseInt(v, 1, 86400, o_.deadlineSeconds))
+                    return fail("--deadline: \"" + v + "\" is not a number of seconds 1..86400");
+                return true;
+            }
             if (arg == "--verbose") return o_.verbose = true;
             if (o_.command == Command::UnitGet && arg == "--json") return o_.json = true;
         } else if (o_.command == Command::PresetShow && arg == "--json") {
@@ -184,7 +190,8 @@ class Walker {
         if (count < rule_.files && o_.command == Command::PresetImportEq)
             return fail("give the preset file and the filter list");
         if (count < rule_.files) return fail(rule_.files == 2 ? "give two files" : "give a file");
-        if (count > rule_.files && !rule_.many) return fail("unexpected argument \"" + o_.files.back() + "\"");
+        if (count > rule_.files && !rule_.many)
+            return fail("unexpected argument \"" + o_.files.back() + "\"");
         if (rule_.unitOptions && o_.link == LinkChoice::None)
             return fail("give the connection: --tcp HOST[:PORT], --serial DEVICE or --usb");
         if (takesOutput(o_.command) && o_.output == 0)

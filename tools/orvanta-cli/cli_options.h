@@ -51,13 +51,16 @@ struct Options {
     std::optional<std::string> password;  // upper case, at most four characters
     bool passwordFromStdin = false;       // --password-stdin: the first line of standard input
     bool verbose = false;
-    // A unit command fails when nothing moves on for this long (no reply, no step).
+    // A unit command fails when nothing moves on for this long (no reply, no step): time
+    // without progress, so a slow unit that keeps answering is waited for.
     int timeoutSeconds = kDefaultTimeoutSeconds;
+    // A cap on the whole command however it moves on; 0: none.
+    int deadlineSeconds = 0;
 
     std::vector<std::string> files;
     bool json = false;
     bool commands = false;  // preset diff: the commands instead of the fields
-    int output = 0;  // 1..6 for preset response, import-eq and export-eq
+    int output = 0;         // 1..6 for preset response, import-eq and export-eq
     bool phase = false;
     bool csv = false;
     std::string outFile;  // -o for preset import-eq

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "controls/peq_allpass.h"
+#include "device/file_save.h"
 #include "dsp/eq_import.h"
 #include "dsp/plot.h"
 #include "model/file_codec.h"
@@ -16,8 +17,8 @@
 #include "ui/dialogs/information_dialog.h"
 #include "ui/editors/output_page.h"
 #include "ui/editors/page.h"
-#include "ui/shell/function_bar.h"
 #include "ui/shell/file_menu_actions.h"
+#include "ui/shell/function_bar.h"
 #include "ui/shell/main_menu.h"
 #include "ui/shell/shell_dialogs.h"
 
@@ -96,8 +97,8 @@ TEST_F(FileMenu, AFileThatCannotBeReadOrIsNoPresetChangesNothing) {
     Bytes shortFile(good.begin(), good.end() - 1);
     Bytes badSignature = good;
     badSignature[3] ^= 1;
-    ASSERT_TRUE(writeFileAtomic(path("short.prs").toStdString(), shortFile));
-    ASSERT_TRUE(writeFileAtomic(path("bad.prs").toStdString(), badSignature));
+    ASSERT_TRUE(saveFile(path("short.prs").toStdString(), shortFile));
+    ASSERT_TRUE(saveFile(path("bad.prs").toStdString(), badSignature));
     w.model().setGain(2, 42);
     const PresetRecord before = w.model().live;
     for (const char* name : {"short.prs", "bad.prs", "missing.prs"}) {
@@ -148,8 +149,9 @@ TEST_F(FileMenu, ImportAndExportEqOnTheOutputPageShown) {
     ASSERT_TRUE(w.menu().importEq->isEnabled());
     ASSERT_EQ(w.shownOutput(), 1);
 
-    const char* list = "Preamp: -2.5 dB\nFilter  1: ON  PK  Fc 1000 Hz  Gain -3.0 dB  Q 1.41\n"
-                       "Filter  2: ON  HP  Fc 80 Hz\n";
+    const char* list =
+        "Preamp: -2.5 dB\nFilter  1: ON  PK  Fc 1000 Hz  Gain -3.0 dB  Q 1.41\n"
+        "Filter  2: ON  HP  Fc 80 Hz\n";
     QFile f(path("room.txt"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(list);
@@ -159,8 +161,8 @@ TEST_F(FileMenu, ImportAndExportEqOnTheOutputPageShown) {
     w.menu().importEq->trigger();
     choose(files()->importEqDialog(), path("room.txt"));
     TfmInformation* info = w.dialogs().information;
-    EXPECT_EQ(info->messageDetail(), QString::asprintf("%.2f dB / %.2f dB", expected.maxErrorDb,
-                                                       expected.rmsErrorDb));
+    EXPECT_EQ(info->messageDetail(),
+              QString::asprintf("%.2f dB / %.2f dB", expected.maxErrorDb, expected.rmsErrorDb));
     EXPECT_EQ(shownMessage(), "SID_INFO_EQ_IMPORTED");
     LUnitControl want;
     want.live = w.model().live;
@@ -172,16 +174,29 @@ TEST_F(FileMenu, ImportAndExportEqOnTheOutputPageShown) {
     }
 
     const PresetRecord before = w.model().live;
-    QFile bad(path("bad.txt"));
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("Filter 1: ON PK Fc 1000 Hz Gain -3 dB Q 1\nFilter 2: ON XX Fc 50 Hz\n");
-    bad.close();
-    w.menu().importEq->trigger();
-    choose(files()->importEqDialog(), path("bad.txt"));
-    EXPECT_TRUE(info->messageDetail().startsWith("bad.txt: line 2: unknown filter type \"XX\""))
-        << info->messageDetail().toStdString();
-    EXPECT_EQ(shownMessage(), "SID_INFO_ERROR_EQ");
-    EXPECT_EQ(w.model().live.bytes, before.bytes);
+    const struct {
+        const char* text;
+        const char* detail;
+    } refused[] = {
+        {"Filter 1: ON PK Fc 1000 Hz Gain -3 dB Q 1\nFilter 2: ON XX Fc 50 Hz\n",
+         "bad.txt: line 2: unknown filter type \"XX\""},
+        // An empty file would flatten the output's EQ, and a gain of 1e20 dB draw no curve.
+        {"", "bad.txt: no filter line"},
+        {"Filter 1: ON PK Fc 1000 Hz Gain 1e20 dB Q 1\n",
+         "bad.txt: line 1: PK Fc 1000 Hz Gain 1e+20 dB Q 1 has no finite response"},
+    };
+    for (const auto& c : refused) {
+        QFile bad(path("bad.txt"));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write(c.text);
+        bad.close();
+        w.menu().importEq->trigger();
+        choose(files()->importEqDialog(), path("bad.txt"));
+        EXPECT_TRUE(info->messageDetail().startsWith(c.detail))
+            << info->messageDetail().toStdString();
+        EXPECT_EQ(shownMessage(), "SID_INFO_ERROR_EQ");
+        EXPECT_EQ(w.model().live.bytes, before.bytes);
+    }
 
     w.menu().exportEq->trigger();
     choose(files()->exportEqDialog(), path("out2"));
