@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "device/device_session.h"
+#include "device/file_save.h"
 #include "model/file_codec.h"
 #include "model/record_diff.h"
 
@@ -39,7 +40,7 @@ bool LAbCompare::save(const std::string& base, std::string* written) const {
     if (written) written->clear();
     for (Slot s : {A, B}) {
         const std::string path = stem + (s == A ? "_A.prs" : "_B.prs");
-        if (!writeFileAtomic(path, buildPresetFile(*snaps_[s]))) return false;
+        if (!saveFile(path, buildPresetFile(*snaps_[s]))) return false;
         if (written) *written += (written->empty() ? "" : "\n") + path;
     }
     return true;

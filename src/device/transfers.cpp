@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "device/device_session.h"
+#include "device/file_save.h"
 #include "protocol/commands.h"
 #include "protocol/preset_apply.h"
 
@@ -285,7 +286,7 @@ void LDeviceSession::writeUnitFile() {
     screen_.AskUnitFileName([this, file](std::optional<std::string> chosen) {
         if (chosen) {
             const std::string path = formFileName(*chosen, "unt");
-            const bool ok = writeFileAtomic(path, file);
+            const bool ok = saveFile(path, file);
             screen_.UnitFileWritten(path, ok);
             if (!ok) screen_.ShowInformation("SID_INFO_ERROR_SAVE", nullptr);
         }

@@ -72,6 +72,20 @@ double maxDifference(const Curve& a, const Curve& b) {
     return m;
 }
 
+bool finiteOnSpan(const Curve& c) {
+    for (int i = span().lo; i <= span().hi; ++i)
+        if (!std::isfinite(c[std::size_t(i)])) return false;
+    return true;
+}
+
+// The values of a list filter as written: "PK Fc 1000 Hz Gain 1e+20 dB Q 1".
+std::string valuesText(const ListFilter& f) {
+    std::string t = scales::format("%s Fc %g Hz", ListTypeToken(f.type), f.freqHz);
+    if (f.hasGain()) t += scales::format(" Gain %g dB", f.gainDb);
+    if (f.type != ListFilterType::Allpass1) t += scales::format(" Q %g", f.q);
+    return t;
+}
+
 double rmsOf(double sq) {
     return std::sqrt(sq / double(span().hi - span().lo + 1));
 }
@@ -148,7 +162,9 @@ class Estimator {
         e_.band.type = std::uint8_t(bandTypeOf(f_.type));
         double gain = 0;
         if (f_.hasGain()) {
-            int g = scales::bandGainToStep(0) + int(std::lround(f_.gainDb * 10.0));
+            // Kept inside int: a gain far beyond the range must fail the range check, not wrap.
+            const double tenths = std::clamp(f_.gainDb * 10.0, -1e6, 1e6);
+            int g = scales::bandGainToStep(0) + int(std::lround(tenths));
             if (!fit(
                     g, 0, scales::kBandGainStepMax,
                     scales::format("Gain %+.1f dB is outside the unit's -12 to +12 dB", f_.gainDb)))
@@ -287,6 +303,13 @@ EqImport ImportFilterList(const FilterList& list, int output, bool clamp) {
     };
     for (const ListFilter& f : list.filters) {
         const Curve target = evaluate(CookbookBiquad(f.type, f.freqHz, f.gainDb, f.q));
+        // Values such as Gain 1e20 dB or Q 1e-300 read as numbers but give no curve at all:
+        // fitting them would pick an arbitrary band and report an infinite difference.
+        if (!finiteOnSpan(target)) {
+            r.error =
+                scales::format("line %d: %s has no finite response", f.line, valuesText(f).c_str());
+            return r;
+        }
         const Estimate est = Estimator(f, clamp).run();
         const bool pass = f.type == ListFilterType::LowPass || f.type == ListFilterType::HighPass;
         const bool highPass = f.type == ListFilterType::HighPass;
@@ -375,6 +398,12 @@ EqImport ImportFilterList(const FilterList& list, int output, bool clamp) {
 
     r.maxErrorDb = maxDifference(listSum, unitSum);
     r.rmsErrorDb = rmsOf(squares(listSum, unitSum));
+    // Each filter's curve is finite; only sums of values near the largest double can overflow.
+    if (!std::isfinite(r.maxErrorDb) || !std::isfinite(r.rmsErrorDb)) {
+        r = EqImport{};
+        r.error = "the list's values add up to no finite response";
+        return r;
+    }
     for (std::size_t i = 0; i < r.placements.size(); ++i)
         if (r.worst < 0 ||
             r.placements[i].maxErrorDb > r.placements[std::size_t(r.worst)].maxErrorDb)

@@ -6,13 +6,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <chrono>
 #include <system_error>
 
 namespace orv {
 
 namespace {
-void appendSignature(Bytes& out) { out.insert(out.end(), kFileSignature.begin(), kFileSignature.end()); }
+void appendSignature(Bytes& out) {
+    out.insert(out.end(), kFileSignature.begin(), kFileSignature.end());
+}
 bool hasSignature(const Bytes& file) {
     return file.size() >= kSignatureSize &&
            std::equal(kFileSignature.begin(), kFileSignature.end(), file.begin());
@@ -135,7 +136,8 @@ bool readFileStart(const std::string& path, std::size_t maxBytes, Bytes& out,
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        reason = std::string("cannot be opened") + (errno ? ": " + std::string(std::strerror(errno)) : "");
+        reason = std::string("cannot be opened") +
+                 (errno ? ": " + std::string(std::strerror(errno)) : "");
         return false;
     }
     Bytes data(std::size_t(std::min<std::uintmax_t>(fileSize, maxBytes)));
@@ -153,33 +155,9 @@ bool readWholeFile(const std::string& path, Bytes& out, std::size_t maxSize) {
     Bytes data;
     std::uintmax_t size = 0;
     std::string reason;
-    if (!readFileStart(path, maxSize + 1, data, size, reason) || data.size() > maxSize) return false;
-    out = std::move(data);
-    return true;
-}
-
-bool writeFileAtomic(const std::string& path, const Bytes& data) {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    fs::path temp = target;
-    temp += ".tmp" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
-    {
-        std::ofstream outFile(temp, std::ios::binary | std::ios::trunc);
-        if (!outFile) return false;
-        outFile.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-        outFile.close();
-        if (!outFile) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
+    if (!readFileStart(path, maxSize + 1, data, size, reason) || data.size() > maxSize)
         return false;
-    }
+    out = std::move(data);
     return true;
 }
 

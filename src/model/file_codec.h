@@ -1,7 +1,7 @@
 #pragma once
 // Preset files (.prs, 536 bytes) and unit files (.unt, 15994 bytes): building and reading them
-// byte for byte, forming the file name from what the user chose, and reading and writing files so
-// that a failure never leaves a partial file or a partial model behind.
+// byte for byte, forming the file name from what the user chose, and reading files so that a
+// failure never leaves a partial model behind. Writing them is device/file_save.h's job.
 
 #include <array>
 #include <cstdint>
@@ -55,10 +55,8 @@ FileResult parseUnitFile(const Bytes& file, UnitFileContent& out);
 // is looked at, so dots in folder names stay.
 std::string formFileName(std::string_view chosen, std::string_view extLower);
 
-// Whole-file I/O. Only regular files are read: a directory, device, FIFO or socket is refused
-// without being opened, so a read never blocks. Writing goes to a temporary file beside the
-// target that replaces it only once every byte is written, so a failed save leaves the old file
-// intact.
+// Whole-file reading. Only regular files are read: a directory, device, FIFO or socket is refused
+// without being opened, so a read never blocks.
 bool readWholeFile(const std::string& path, Bytes& out, std::size_t maxSize = 1 << 20);
 // Reads the first `maxBytes` bytes (fewer when the file is shorter) of a regular file and gives
 // the file's whole size. On failure `reason` says why in plain words ("no such file", "is a
@@ -66,6 +64,5 @@ bool readWholeFile(const std::string& path, Bytes& out, std::size_t maxSize = 1 
 // denied", ...).
 bool readFileStart(const std::string& path, std::size_t maxBytes, Bytes& out,
                    std::uintmax_t& fileSize, std::string& reason);
-bool writeFileAtomic(const std::string& path, const Bytes& data);
 
 }  // namespace orv

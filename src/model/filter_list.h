@@ -6,6 +6,10 @@
 // Only the text is handled here: which filters a list holds, as written. What the unit makes of
 // them is the EQ import's business. Headers, notes and blank lines of such files are skipped; a
 // line that starts as a filter or preamp line but does not read in full is refused, naming it.
+// The text is the file's bytes: UTF-8 or ASCII, with or without a byte-order mark, or UTF-16
+// (little or big endian, told by its byte-order mark or by its first character). A file that
+// holds no filter line at all (an empty file, another kind of text, binary data) is refused:
+// importing it would flatten the output's EQ.
 
 #include <optional>
 #include <string>
@@ -41,6 +45,7 @@ struct FilterList {
     std::optional<double> preampDb;
     int preampLine = 0;
     std::vector<ListFilter> filters;  // "OFF None" lines hold no filter and are not here
+    int filterLines = 0;              // every "Filter N:" line read, "OFF None" ones too
 };
 
 struct FilterListParse {
@@ -49,7 +54,7 @@ struct FilterListParse {
     std::string error;  // "line 4: ..." when !ok
 };
 
-FilterListParse ParseFilterList(std::string_view text);
+FilterListParse ParseFilterList(std::string_view fileBytes);
 
 // The list's token of a type ("PK", "LSC", "HPQ", ...), as the export writes it.
 const char* ListTypeToken(ListFilterType type);

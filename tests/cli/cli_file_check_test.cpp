@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "cli_process.h"
+#include "device/file_save.h"
 #include "model/param_ranges.h"
 
 using namespace orv;
@@ -19,7 +20,7 @@ void setField(Byte* record, const char* name, int value) {
 }
 
 void write(const QString& path, const Bytes& bytes) {
-    ASSERT_TRUE(writeFileAtomic(path.toStdString(), bytes));
+    ASSERT_TRUE(saveFile(path.toStdString(), bytes));
 }
 
 }  // namespace

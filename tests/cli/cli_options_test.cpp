@@ -5,6 +5,8 @@
 
 #include <sstream>
 
+#include "help_text.h"
+
 using namespace orv::cli;
 
 namespace {
@@ -107,6 +109,17 @@ TEST(CliOptions, HelpTopics) {
     }
 }
 
+// Every command that takes --timeout says what it counts, and offers the cap on the whole run.
+TEST(CliOptions, UnitHelpExplainsTimeoutAndDeadline) {
+    for (const char* topic : {"unit", "unit backup", "unit restore", "unit read", "unit apply",
+                              "unit info", "unit get", "unit set"}) {
+        const std::string text = helpText(topic);
+        EXPECT_NE(text.find("--timeout SECONDS"), std::string::npos) << topic;
+        EXPECT_NE(text.find("time without progress"), std::string::npos) << topic;
+        EXPECT_NE(text.find("--deadline SECONDS"), std::string::npos) << topic;
+    }
+}
+
 TEST(CliOptions, RefusalsSayWhatIsWrong) {
     const struct {
         const char* line;
@@ -130,6 +143,9 @@ TEST(CliOptions, RefusalsSayWhatIsWrong) {
         {"unit info --usb --password ABCDE", "1 to 4 characters"},
         {"unit info --usb --timeout 0", "not a number of seconds 1..3600"},
         {"unit info --usb --timeout 5s", "not a number of seconds 1..3600"},
+        {"unit info --usb --deadline 0", "not a number of seconds 1..86400"},
+        {"unit info --usb --deadline", "--deadline needs a value"},
+        {"preset show a.prs --deadline 5", "unknown option --deadline"},
         {"unit info --usb --usb-id 12345:1", "VVVV:PPPP"},
         {"unit info --usb --json", "unknown option --json"},
         {"preset show a.prs --tcp 127.0.0.1", "unknown option --tcp"},
@@ -167,7 +183,8 @@ TEST(CliOptions, PasswordFromStandardInputOrTheEnvironment) {
         {"unit info --usb --password-stdin", "zz", "cd34\nrest\n", "CD34", nullptr},
         {"unit info --usb --password-stdin", nullptr, "ef\r\n", "EF", nullptr},
         {"unit info --usb --password gh --password-stdin", "zz", "ij\n", "GH", nullptr},
-        {"unit info --usb --password-stdin", nullptr, "", std::nullopt, "--password-stdin: a password has 1 to 4"},
+        {"unit info --usb --password-stdin", nullptr, "", std::nullopt,
+         "--password-stdin: a password has 1 to 4"},
         {"unit info --usb", "ABCDE", "", std::nullopt, "ORVANTA_PASSWORD: a password has 1 to 4"},
     };
     for (const auto& c : cases) {
@@ -177,13 +194,19 @@ TEST(CliOptions, PasswordFromStandardInputOrTheEnvironment) {
         std::string error;
         const bool ok = resolvePassword(r.options, c.environment, input, error);
         EXPECT_EQ(ok, c.error == nullptr) << c.line;
-        if (c.error) EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
-        else EXPECT_EQ(r.options.password, c.password) << c.line;
+        if (c.error)
+            EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        else
+            EXPECT_EQ(r.options.password, c.password) << c.line;
     }
-    const ParseResult t = parseArguments(split("unit backup --usb --timeout 5 a.unt"));
+    const ParseResult t =
+        parseArguments(split("unit backup --usb --timeout 5 --deadline=600 a.unt"));
     ASSERT_TRUE(t.ok) << t.error;
     EXPECT_EQ(t.options.timeoutSeconds, 5);
-    EXPECT_EQ(parseArguments(split("unit info --usb")).options.timeoutSeconds, kDefaultTimeoutSeconds);
+    EXPECT_EQ(t.options.deadlineSeconds, 600);
+    EXPECT_EQ(parseArguments(split("unit info --usb")).options.deadlineSeconds, 0);
+    EXPECT_EQ(parseArguments(split("unit info --usb")).options.timeoutSeconds,
+              kDefaultTimeoutSeconds);
 }
 
 TEST(CliOptions, HostAndPort) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "cli_process.h"
+#include "device/file_save.h"
 #include "dsp/band_section.h"
 #include "dsp/eq_import.h"
 #include "dsp/plot.h"
@@ -30,7 +31,7 @@ std::vector<double> csvValues(const QString& text) {
 
 QString writePreset(const QTemporaryDir& dir, const char* name, const PresetRecord& rec) {
     const QString path = dir.filePath(name);
-    EXPECT_TRUE(writeFileAtomic(path.toStdString(), buildPresetFile(rec)));
+    EXPECT_TRUE(saveFile(path.toStdString(), buildPresetFile(rec)));
     return path;
 }
 
@@ -146,8 +147,8 @@ TEST(PresetEq, ImportWritesTheOutputAndPrintsTheQuantisation) {
     in.output(1).setLinkMask(0x06);  // output bits: Out2 and Out3
     in.output(2).setLinkMask(0x06);
     in.output(4).setBand(0, {200, 100, 50, 2});
-    const QString inFile = writePreset(dir, "in.prs", in), list = writeText(dir, "room.txt", kRoomList),
-                  outFile = dir.filePath("out.prs");
+    const QString inFile = writePreset(dir, "in.prs", in),
+                  list = writeText(dir, "room.txt", kRoomList), outFile = dir.filePath("out.prs");
     const CliResult r =
         runCli({"preset", "import-eq", inFile, "--output", "2", list, "-o", outFile});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -173,8 +174,9 @@ TEST(PresetEq, ImportWritesTheOutputAndPrintsTheQuantisation) {
     // Its export imports back onto a fresh preset as the same output, and exports the same.
     const CliResult e = runCli({"preset", "export-eq", outFile, "--output", "3"});
     ASSERT_EQ(e.exitCode, 0) << e.err.toStdString();
-    EXPECT_TRUE(e.out.startsWith("Filter Settings file\n\nEqualiser: Generic\nPreamp: -4.2 dB\n"
-                                 "Filter  1: ON  HP   Fc   27.84 Hz\n"))
+    EXPECT_TRUE(
+        e.out.startsWith("Filter Settings file\n\nEqualiser: Generic\nPreamp: -4.2 dB\n"
+                         "Filter  1: ON  HP   Fc   27.84 Hz\n"))
         << e.out.toStdString();
     const QString exported = writeText(dir, "out3.txt", e.out),
                   fresh = writePreset(dir, "fresh.prs", FactoryDefaults()),
@@ -182,7 +184,8 @@ TEST(PresetEq, ImportWritesTheOutputAndPrintsTheQuantisation) {
     const CliResult i =
         runCli({"preset", "import-eq", fresh, "--output", "3", exported, "-o", again});
     ASSERT_EQ(i.exitCode, 0) << i.err.toStdString();
-    EXPECT_TRUE(i.out.contains("Quantisation, 20 Hz to 20 kHz: max 0.00 dB")) << i.out.toStdString();
+    EXPECT_TRUE(i.out.contains("Quantisation, 20 Hz to 20 kHz: max 0.00 dB"))
+        << i.out.toStdString();
     const PresetRecord back = readPreset(again);
     for (int b = 0; b < kBandCount; ++b) EXPECT_EQ(back.output(2).band(b), out.output(2).band(b));
     EXPECT_EQ(back.output(2).crossover(), out.output(2).crossover());
@@ -197,31 +200,44 @@ TEST(PresetEq, ARefusedListWritesNothing) {
     QString eight;
     for (int i = 1; i <= 8; ++i)
         eight += QString("Filter %1: ON PK Fc %2 Hz Gain -2 dB Q 2\n").arg(i).arg(100 * i);
+    // 64 KB of an image: no text, let alone a filter list.
+    QByteArray binary("\x89PNG\r\n\x1A\n");
+    binary.resize(64 * 1024);
+    for (qsizetype i = 8; i < binary.size(); ++i) binary[i] = char((i * 2654435761u) >> 11);
     const struct {
-        QString text;
+        QByteArray text;
         QString error;
     } cases[] = {
-        {eight, "line 8: an eighth band; the unit has seven per output (lines 1, 2, 3, 4, 5, 6, "
-                "7 hold them)"},
+        {"", "no filter line"},
+        {binary, "a NUL byte; this is no text file"},
+        {"Filter 1: ON PK Fc 1000 Hz Gain 1e20 dB Q 1\n",
+         "line 1: PK Fc 1000 Hz Gain 1e+20 dB Q 1 has no finite response"},
+        {eight.toUtf8(),
+         "line 8: an eighth band; the unit has seven per output (lines 1, 2, 3, 4, 5, 6, "
+         "7 hold them)"},
         {"Filter 1: ON BP Fc 100 Hz Q 1\n", "line 1: unknown filter type \"BP\""},
         {"Preamp: -1 dB\nFilter 2: ON PK Fc 100 Hz Gain -14 dB Q 1\n",
          "line 2: Gain -14.0 dB is outside the unit's -12 to +12 dB"},
     };
     for (const auto& c : cases) {
-        const QString list = writeText(dir, "bad.txt", c.text);
+        const QString list = dir.filePath("bad.txt");
+        QFile f(list);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.text);
+        f.close();
         const CliResult r =
             runCli({"preset", "import-eq", inFile, "--output", "1", list, "-o", outFile});
-        EXPECT_EQ(r.exitCode, 2) << c.text.toStdString();
-        EXPECT_TRUE(r.err.startsWith("orvanta-cli: " + list + ": " + c.error))
-            << r.err.toStdString();
+        EXPECT_EQ(r.exitCode, 2) << c.text.left(80).toStdString();
+        EXPECT_TRUE(r.err.startsWith("orvanta-cli: " + list + ": ")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.error)) << r.err.toStdString();
         EXPECT_TRUE(r.err.endsWith("; nothing written\n")) << r.err.toStdString();
         EXPECT_EQ(r.out, "");
         EXPECT_FALSE(QFile::exists(outFile));
     }
     // Asked to clamp, the out-of-range gain is brought to -12 dB.
-    const QString list = writeText(dir, "bad.txt", cases[2].text);
-    const CliResult r = runCli(
-        {"preset", "import-eq", inFile, "--output", "1", list, "-o", outFile, "--clamp"});
+    const QString list = writeText(dir, "bad.txt", QString::fromUtf8(cases[5].text));
+    const CliResult r =
+        runCli({"preset", "import-eq", inFile, "--output", "1", list, "-o", outFile, "--clamp"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("[clamped]")) << r.out.toStdString();
     EXPECT_TRUE(QFile::exists(outFile));

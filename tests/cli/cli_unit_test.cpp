@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "cli_process.h"
-#include "protocol/commands.h"
+#include "device/file_save.h"
 #include "model/unit_control.h"
+#include "protocol/commands.h"
 #include "protocol/edit_command.h"
 #include "protocol/preset_apply.h"
 
@@ -62,7 +64,7 @@ TEST_P(Transfers, ApplySendsTheFileInTheEditorsOrderAndReadBringsItBack) {
     rec.setOutputMuteMask(0x0002);
     rec.setBandBypassMask(3, 0x0041);
     const QString file = dir.filePath("show.prs"), back = dir.filePath("back.prs");
-    ASSERT_TRUE(writeFileAtomic(file.toStdString(), buildPresetFile(rec)));
+    ASSERT_TRUE(saveFile(file.toStdString(), buildPresetFile(rec)));
 
     SimProcess unit;
     ASSERT_TRUE(unit.start({"--pty"}));
@@ -107,7 +109,10 @@ TEST(UnitLock, RightWrongAndMissingPassword) {
         // Without a password info still says what it could learn before the lock.
         {{},
          1,
-         "orvanta-cli: " + conn + ": the unit is locked; give its password with --password\n",
+         "orvanta-cli: " + conn +
+             ": the unit is locked; give its password in the environment variable "
+             "ORVANTA_PASSWORD or with --password-stdin (--password shows it in the process "
+             "list)\n",
          "Version: 2*6 V010\nLock: locked\n"},
         {{"--password", "ab13"},
          1,
@@ -133,12 +138,15 @@ TEST(UnitLock, RightWrongAndMissingPassword) {
 
 TEST(UnitFaults, AUnitThatStopsMidBackupLeavesNoFile) {
     // Connect: 5 handshake replies, 30 names, 11 live chunks; then the backup's EEPROM read,
-    // the slot selection and five of its chunks.
+    // the slot selection and five of its chunks (53). 72: the last chunk of the second preset
+    // arrives, and the connection closes before the file is written.
     const struct {
         QStringList fault;
         const char* cause;
-    } cases[] = {{{"--silent", "40"}, "the unit stopped answering"},
-                 {{"--close-after", "53"}, "the unit closed the connection"}};
+        int received;
+    } cases[] = {{{"--silent", "40"}, "the unit stopped answering", 0},
+                 {{"--close-after", "53"}, "the unit closed the connection", 0},
+                 {{"--close-after", "72"}, "the unit closed the connection", 2}};
     for (const auto& c : cases) {
         QTemporaryDir dir;
         SimProcess unit;
@@ -147,18 +155,37 @@ TEST(UnitFaults, AUnitThatStopsMidBackupLeavesNoFile) {
                                    QStringList{dir.filePath("b.unt")});
         ASSERT_TRUE(r.finished) << c.cause;
         EXPECT_EQ(r.exitCode, 1) << c.cause;
-        EXPECT_TRUE(r.err.endsWith(QString(": %1 during the backup, after 0 of 2 presets; no "
+        EXPECT_TRUE(r.err.endsWith(QString(": %1 during the backup, after %2 of 2 presets; no "
                                            "file was written\n")
-                                       .arg(c.cause)))
+                                       .arg(c.cause)
+                                       .arg(c.received)))
             << r.err.toStdString();
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     }
 }
 
+// --timeout counts time without progress: a slow unit that keeps answering is waited for.
+// --deadline caps the whole command, and what it would write is not written.
+TEST(UnitFaults, TheDeadlineEndsASlowCommand) {
+    QTemporaryDir dir;
+    SimProcess unit;
+    // About 70 replies of 150 ms each: some 10 s for the backup.
+    ASSERT_TRUE(unit.start({"--slots", "2,17", "--latency", "150"}));
+    QElapsedTimer clock;
+    clock.start();
+    const CliResult r = runCli(QStringList{"unit", "backup", "--timeout", "1", "--deadline", "3"} +
+                               connectionArgs(unit, false) + QStringList{dir.filePath("b.unt")});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(": the deadline of 3 s (--deadline) passed")) << r.err.toStdString();
+    EXPECT_LT(clock.elapsed(), 8000);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
 TEST(UnitFaults, RefusedBeforeAndDuringTheConnect) {
     QTemporaryDir dir;
     const QString notUnt = dir.filePath("show.prs"), missing = dir.filePath("none.unt");
-    ASSERT_TRUE(writeFileAtomic(notUnt.toStdString(), buildPresetFile(FactoryDefaults())));
+    ASSERT_TRUE(saveFile(notUnt.toStdString(), buildPresetFile(FactoryDefaults())));
     SimProcess unit;
     ASSERT_TRUE(unit.start({}));
     const QString port = QString::number(unit.tcpPort());
@@ -232,7 +259,7 @@ TEST(UnitFaults, AFailedRestoreOrApplySaysHowFarItGot) {
         ASSERT_TRUE(unit.start({"--slots", "1,2,3", "--dump-unit-file", backup}));
         ASSERT_TRUE(unit.stop());
     }
-    ASSERT_TRUE(writeFileAtomic(show.toStdString(), buildPresetFile(FactoryDefaults())));
+    ASSERT_TRUE(saveFile(show.toStdString(), buildPresetFile(FactoryDefaults())));
     // Connect: 46 replies. Restore: reset, information block, then eleven per preset; the
     // connection closes five chunks into the second preset.
     SimProcess unit;
@@ -280,7 +307,7 @@ TEST(UnitSet, ALinkedOutputSendsOneCommandAndTheUnitHoldsBoth) {
     rec.output(2).setLinkMask(0x0C);  // output bits: Out3 and Out4
     rec.output(3).setLinkMask(0x0C);
     const QString file = dir.filePath("linked.prs");
-    ASSERT_TRUE(writeFileAtomic(file.toStdString(), buildPresetFile(rec)));
+    ASSERT_TRUE(saveFile(file.toStdString(), buildPresetFile(rec)));
     SimProcess unit;
     ASSERT_TRUE(unit.start({"--pty"}));  // set over TCP, get over the pseudo-terminal
     CliResult r =
@@ -309,9 +336,9 @@ TEST(UnitSet, ALinkedOutputSendsOneCommandAndTheUnitHoldsBoth) {
     EXPECT_EQ(sent[2], commandFor(1, band3)->record.ToBytes(1));
     EXPECT_EQ(sent[3], commandFor(1, band4)->record.ToBytes(1));
 
-    r = runCli(QStringList{"unit", "get"} + connectionArgs(unit, true) +
-               QStringList{"out3.gain", "out4.gain", "out4.eq2", "out4.eq3", "out4.eq4",
-                           "out5.gain"});
+    r = runCli(
+        QStringList{"unit", "get"} + connectionArgs(unit, true) +
+        QStringList{"out3.gain", "out4.gain", "out4.eq2", "out4.eq3", "out4.eq4", "out5.gain"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out,
               "out3.gain=-3.5dB\nout4.gain=-3.5dB\nout4.eq2=PK 1.00KHz -3dB Q1.40\n"
@@ -320,8 +347,9 @@ TEST(UnitSet, ALinkedOutputSendsOneCommandAndTheUnitHoldsBoth) {
 
     r = runCli(QStringList{"unit", "get", "out3", "--json"} + connectionArgs(unit, false));
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.startsWith("{\"parameters\": [\n  {\"name\": \"out3.gain\", \"text\": "
-                                 "\"-3.5dB\", \"step\": 245},\n"))
+    EXPECT_TRUE(
+        r.out.startsWith("{\"parameters\": [\n  {\"name\": \"out3.gain\", \"text\": "
+                         "\"-3.5dB\", \"step\": 245},\n"))
         << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("{\"name\": \"out3.hpf\", \"text\": \"off 19.7Hz\"}"));
     EXPECT_TRUE(r.out.endsWith("\n]}\n"));
@@ -336,27 +364,31 @@ TEST(UnitSet, ARefusedSettingSendsNothing) {
         QString setting;
         QString error;
     } cases[] = {
-        {"out3.gian=1dB", "\"out3.gian\": out3 has no \"gian\" (it has gain, mute, polarity, "
-                          "delay, comp.threshold, comp.ratio, comp.knee, comp.attack, "
-                          "comp.release, hpf, lpf, eq.bypass, eq1 .. eq7)"},
+        {"out3.gian=1dB",
+         "\"out3.gian\": out3 has no \"gian\" (it has gain, mute, polarity, "
+         "delay, comp.threshold, comp.ratio, comp.knee, comp.attack, "
+         "comp.release, hpf, lpf, eq.bypass, eq1 .. eq7)"},
         {"out7.gain=1dB", "\"out7.gain\": no channel ina, inb, out1 .. out6"},
-        {"ina.eq1=PK", "\"ina.eq1\": ina has no \"eq1\" (it has gain, mute, polarity, "
-                       "gate.threshold, gate.attack, gate.release, gate.hold)"},
+        {"ina.eq1=PK",
+         "\"ina.eq1\": ina has no \"eq1\" (it has gain, mute, polarity, "
+         "gate.threshold, gate.attack, gate.release, gate.hold)"},
         {"out3.gain=20dB", "out3.gain: \"20dB\": a gain is -60dB to +12dB"},
         {"out3.gain", "\"out3.gain\": write NAME=VALUE, e.g. out3.gain=-3.5dB"},
         {"out3=on", "\"out3\": name one parameter, e.g. out3.gain"},
         {"out3.mute=maybe", "out3.mute: \"maybe\": give on or off"},
         {"ina.gate.attack=5,5ms", "ina.gate.attack: \"5,5ms\": not a valid value"},
-        {"out1.eq1=PK 1000", "out1.eq1: \"PK 1000\": \"1000\" is no band type (PK, LS, HS, LP, "
-                             "HP, AP1, AP2), frequency (Hz), gain (dB), Q (Q1.41) or bypass/on"},
+        {"out1.eq1=PK 1000",
+         "out1.eq1: \"PK 1000\": \"1000\" is no band type (PK, LS, HS, LP, "
+         "HP, AP1, AP2), frequency (Hz), gain (dB), Q (Q1.41) or bypass/on"},
         {"out1.eq1=Q0", "out1.eq1: \"Q0\": \"Q0\" is not a Q"},
-        {"out2.lpf=LINK/R-60dB", "out2.lpf: \"LINK/R-60dB\": \"LINK/R-60dB\" is no slope "
-                                 "(BUTTER-12dB ... LINK/R-48dB), off or frequency (Hz)"},
+        {"out2.lpf=LINK/R-60dB",
+         "out2.lpf: \"LINK/R-60dB\": \"LINK/R-60dB\" is no slope "
+         "(BUTTER-12dB ... LINK/R-48dB), off or frequency (Hz)"},
     };
     for (const auto& c : cases) {
-        const CliResult r = runCli(QStringList{"unit", "set", "--verbose"} +
-                                   connectionArgs(unit, false) +
-                                   QStringList{"out1.gain=-6dB", c.setting});
+        const CliResult r =
+            runCli(QStringList{"unit", "set", "--verbose"} + connectionArgs(unit, false) +
+                   QStringList{"out1.gain=-6dB", c.setting});
         EXPECT_EQ(r.exitCode, 2) << c.setting.toStdString();
         EXPECT_EQ(r.err, "orvanta-cli: " + c.error + "; nothing was sent\n");
         EXPECT_EQ(r.out, "");

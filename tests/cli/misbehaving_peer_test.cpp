@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <sstream>
 
+#include "device/file_save.h"
 #include "model/file_codec.h"
 #include "support/sim_process.h"
 #include "unit_command.h"
@@ -324,14 +325,14 @@ TEST_P(MisbehavingPeer, EndsAsStatedWithinItsTime) {
     if (c.command[1] == "backup") file = dir.filePath("unit.unt");
     if (c.command[1] == "read") file = dir.filePath("live.prs");
     if (!file.isEmpty()) {
-        ASSERT_TRUE(writeFileAtomic(file.toStdString(), old));
+        ASSERT_TRUE(saveFile(file.toStdString(), old));
     }
     QString input;
     if (c.command[1] == "restore") {
         input = dir.filePath("odd.unt");
-        ASSERT_TRUE(writeFileAtomic(input.toStdString(), c.expect == Expect::RestoredSlots
-                                                             ? unitFileWithOddRecords()
-                                                             : longUnitFile()));
+        ASSERT_TRUE(saveFile(input.toStdString(), c.expect == Expect::RestoredSlots
+                                                      ? unitFileWithOddRecords()
+                                                      : longUnitFile()));
     }
 
     qint64 elapsed = 0;

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <sstream>
 
+#include "device/file_save.h"
 #include "dsp/band_section.h"
 #include "model/file_codec.h"
 #include "model/scales.h"
@@ -158,10 +159,10 @@ TEST(PresetFile, RefusedFilesNameThePathAndTheFault) {
     Bytes good = buildPresetFile(rec);
     Bytes badSignature = good;
     badSignature[4] = 'X';
-    ASSERT_TRUE(writeFileAtomic(path("good.prs"), good));
-    ASSERT_TRUE(writeFileAtomic(path("short.prs"), Bytes(good.begin(), good.end() - 1)));
-    ASSERT_TRUE(writeFileAtomic(path("sig.prs"), badSignature));
-    ASSERT_TRUE(writeFileAtomic(path("large.prs"), Bytes((1 << 20) + 1, 0x2A)));
+    ASSERT_TRUE(saveFile(path("good.prs"), good));
+    ASSERT_TRUE(saveFile(path("short.prs"), Bytes(good.begin(), good.end() - 1)));
+    ASSERT_TRUE(saveFile(path("sig.prs"), badSignature));
+    ASSERT_TRUE(saveFile(path("large.prs"), Bytes((1 << 20) + 1, 0x2A)));
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.prs"));
     // A FIFO must be refused, not opened: opening it would wait for a writer for ever.
     ASSERT_EQ(::mkfifo(path("fifo.prs").c_str(), 0600), 0);

@@ -195,6 +195,28 @@ TEST(EqImport, RefusalsNameTheLineAndChangeNothing) {
     }
 }
 
+// Numbers that read but draw no curve: refused with their line, clamping or not, never fitted
+// onto an arbitrary band with an infinite difference reported.
+TEST(EqImport, ValuesWithoutAFiniteResponseAreRefused) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"Filter 1: ON PK Fc 1000 Hz Gain -3 dB Q 1\nFilter 2: ON PK Fc 1000 Hz Gain 1e20 dB Q 1",
+         "line 2: PK Fc 1000 Hz Gain 1e+20 dB Q 1 has no finite response"},
+        {"Filter 1: ON LSC Fc 100 Hz Gain -1e20 dB",
+         "line 1: LSC Fc 100 Hz Gain -1e+20 dB Q 0.707107 has no finite response"},
+        {"Filter 1: ON HSC Fc 8000 Hz Gain 20000 dB Q 0.7",
+         "line 1: HSC Fc 8000 Hz Gain 20000 dB Q 0.7 has no finite response"},
+    };
+    for (const bool clamp : {false, true})
+        for (const auto& c : cases) {
+            const EqImport r = importText(c.text, clamp);
+            EXPECT_FALSE(r.ok) << c.text;
+            EXPECT_EQ(r.error, c.error) << c.text;
+        }
+}
+
 TEST(EqImport, ClampingBringsOutOfRangeValuesIn) {
     const EqImport r =
         importText("Filter 1: ON PK Fc 25000 Hz Gain 13 dB Q 1\nPreamp: -70 dB", true);

@@ -2,11 +2,18 @@
 // the values of a preset the file put in the model (what the pages show, the commands a send
 // builds). A file is outside input: no value in it may index past a table.
 //
-// Input: a selector byte (even: preset file, odd: unit file), then the file.
+// Filter lists of measurement programs go through the same reader and EQ import as in the editor:
+// an accepted list must give a finite quantisation and edits of the output asked for.
+//
+// Input: a selector byte (odd: unit file; 0 mod 4: preset file; 2 mod 4: filter list, clamped
+// when the selector's bit 2 is set), then the file.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <string_view>
 
+#include "dsp/eq_import.h"
 #include "fuzz_support.h"
 #include "model/file_codec.h"
 #include "model/param_ranges.h"
@@ -61,11 +68,31 @@ void showAll(const PresetRecord& rec) {
     for (const LCmd& cmd : presetApplyCommands(1, rec)) (void)cmd.ToBytes(1);
 }
 
+void importList(std::string_view bytes, bool clamp) {
+    const FilterListParse parsed = ParseFilterList(bytes);
+    if (!parsed.ok) return;
+    for (const ListFilter& f : parsed.list.filters)
+        if (!std::isfinite(f.freqHz) || !std::isfinite(f.gainDb) || !std::isfinite(f.q))
+            std::abort();
+    const int output = int(bytes.size() % kOutputCount);
+    const EqImport r = ImportFilterList(parsed.list, output, clamp);
+    if (!r.ok) return;
+    if (!std::isfinite(r.maxErrorDb) || !std::isfinite(r.rmsErrorDb)) std::abort();
+    for (const ParamEdit& e : r.edits)
+        if (e.channel != output + kInputCount) std::abort();
+    (void)EqImportReport(r);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::quietQt();
     if (size == 0) return 0;
+    if ((data[0] & 3) == 2) {
+        importList(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1),
+                   (data[0] & 4) != 0);
+        return 0;
+    }
     const Bytes file(data + 1, data + size);
     if ((data[0] & 1) == 0) {
         const Byte* body = nullptr;

@@ -1,15 +1,19 @@
+#include "model/file_codec.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
-#include "model/file_codec.h"
+#include <fstream>
 
 using namespace orv;
 namespace fs = std::filesystem;
 
 namespace {
 struct TempDir {
-    fs::path path = fs::temp_directory_path() / ("orvanta-codec-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path path =
+        fs::temp_directory_path() /
+        ("orvanta-codec-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     TempDir() { fs::create_directories(path); }
     ~TempDir() { fs::remove_all(path); }
     std::string file(const char* name) const { return (path / name).string(); }
@@ -51,7 +55,11 @@ TEST(PresetFile, SaveModifyOpenRestoresStoredFieldsAndKeepsTheOthers) {
     u.live.setInputMuteMask(2);
     const PresetRecord saved = u.live;
     const std::string path = dir.file("show.prs");
-    ASSERT_TRUE(writeFileAtomic(path, buildPresetFile(u.live)));
+    {
+        const Bytes bytes = buildPresetFile(u.live);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
 
     u.setGain(3, 5);
     u.setBandBypass(5, 2, false);
@@ -67,7 +75,8 @@ TEST(PresetFile, SaveModifyOpenRestoresStoredFieldsAndKeepsTheOthers) {
     applyPresetBody(body, u.live);
     EXPECT_EQ(u.gain(3), 123);
     EXPECT_TRUE(u.bandBypassed(5, 2));
-    EXPECT_TRUE(std::equal(saved.bytes.begin() + 2, saved.bytes.begin() + 520, u.live.bytes.begin() + 2));
+    EXPECT_TRUE(
+        std::equal(saved.bytes.begin() + 2, saved.bytes.begin() + 520, u.live.bytes.begin() + 2));
     EXPECT_EQ(u.live.delayUnit(), 2);
     EXPECT_EQ(u.live.testToneMode(), 3);
     EXPECT_EQ(u.live.testToneFreq(), 17);
@@ -139,19 +148,9 @@ TEST(FileName, FormingRule) {
     for (const auto& c : cases) EXPECT_EQ(formFileName(c.chosen, c.ext), c.expected) << c.chosen;
 }
 
-TEST(FileIo, FailedSaveLeavesOldFileIntact) {
+TEST(FileIo, ReadsOnlyWhatExists) {
     TempDir dir;
-    const std::string path = dir.file("keep.prs");
-    ASSERT_TRUE(writeFileAtomic(path, Bytes{1, 2, 3}));
-    // A target that is a directory cannot be replaced: the save fails and nothing is left behind.
-    fs::create_directories(dir.path / "adir");
-    EXPECT_FALSE(writeFileAtomic(dir.file("adir"), Bytes{4, 5}));
-    EXPECT_FALSE(writeFileAtomic(dir.file("missing/sub.prs"), Bytes{4, 5}));
     Bytes back;
-    ASSERT_TRUE(readWholeFile(path, back));
-    EXPECT_EQ(back, (Bytes{1, 2, 3}));
-    int entries = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path)) ++entries;
-    EXPECT_EQ(entries, 2);  // keep.prs and adir, no temporary left
     EXPECT_FALSE(readWholeFile(dir.file("nope.prs"), back));
+    EXPECT_FALSE(readWholeFile(dir.path.string(), back));  // a directory
 }

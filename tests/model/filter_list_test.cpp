@@ -93,6 +93,66 @@ TEST(FilterList, MalformedLinesAreRefusedByLine) {
     }
 }
 
+// What a file holds besides 8-bit text: byte-order marks and UTF-16 are read; a file without a
+// single filter line (empty, another text, binary data) is no filter list, and importing it
+// would flatten the output.
+TEST(FilterList, FileEncodingsAndFilesThatAreNoList) {
+    const std::string list = "Preamp: -2 dB\r\nFilter 1: ON PK Fc 1000 Hz Gain -3 dB Q 1.41\r\n";
+    auto utf16 = [&](bool bigEndian, bool mark) {
+        std::string out = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+        for (char c : list) {
+            out += bigEndian ? '\0' : c;
+            out += bigEndian ? c : '\0';
+        }
+        return out;
+    };
+    // An image, say: a signature, then bytes of every value.
+    std::string binary = "\x89PNG\r\n\x1A\n";
+    binary.resize(64 * 1024);
+    for (std::size_t i = 8; i < binary.size(); ++i) binary[i] = char((i * 2654435761u) >> 13);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* error;  // nullptr: reads as the list; else what the error ends with
+    } cases[] = {
+        {"UTF-8", list, nullptr},
+        {"UTF-8 with BOM", "\xEF\xBB\xBF" + list, nullptr},
+        {"UTF-16 LE with BOM", utf16(false, true), nullptr},
+        {"UTF-16 BE with BOM", utf16(true, true), nullptr},
+        {"UTF-16 LE without BOM", utf16(false, false), nullptr},
+        {"empty", "",
+         "no filter line (such as \"Filter 1: ON PK Fc 1000 Hz Gain -3 dB Q 1.41\"); "
+         "not a filter list"},
+        {"preamp only", "Preamp: -2 dB\n",
+         "no filter line (such as \"Filter 1: ON PK Fc 1000 Hz "
+         "Gain -3 dB Q 1.41\"); not a filter list"},
+        {"other text", "Room EQ settings\nnothing to see\n",
+         "no filter line (such as \"Filter 1: ON PK Fc 1000 Hz Gain -3 dB Q 1.41\"); not a filter "
+         "list"},
+        {"binary", binary, "a NUL byte; this is no text file"},
+        {"NUL in text", list + std::string("x\0", 2), "line 3: a NUL byte; this is no text file"},
+        {"odd UTF-16", utf16(false, true) + "F",
+         "the file reads as UTF-16 but ends in half a character"},
+    };
+    for (const auto& c : cases) {
+        const FilterListParse p = ParseFilterList(c.bytes);
+        if (!c.error) {
+            ASSERT_TRUE(p.ok) << c.name << ": " << p.error;
+            ASSERT_EQ(p.list.filters.size(), 1u) << c.name;
+            EXPECT_EQ(p.list.filters[0].line, 2) << c.name;
+            EXPECT_DOUBLE_EQ(p.list.filters[0].gainDb, -3.0) << c.name;
+            EXPECT_DOUBLE_EQ(*p.list.preampDb, -2.0) << c.name;
+            continue;
+        }
+        EXPECT_FALSE(p.ok) << c.name;
+        EXPECT_TRUE(p.error.ends_with(c.error)) << c.name << ": " << p.error;
+    }
+    // Unused slots only ("OFF None"), as an export of a flat output writes them: a list.
+    const FilterListParse flat = ParseFilterList("Filter 1: OFF None\nFilter 2: OFF None\n");
+    EXPECT_TRUE(flat.ok) << flat.error;
+    EXPECT_TRUE(flat.list.filters.empty());
+}
+
 TEST(FilterList, WrittenLinesReadBack) {
     const ListFilter filters[] = {
         {0, true, ListFilterType::Peak, 1000, -3.0, 1.414},

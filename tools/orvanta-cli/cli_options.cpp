@@ -151,6 +151,12 @@ class Walker {
                     return fail("--timeout: \"" + v + "\" is not a number of seconds 1..3600");
                 return true;
             }
+            if (name == "--deadline") {
+                if (!value(name, arg, v)) return false;
+                if (!parseInt(v, 1, 86400, o_.deadlineSeconds))
+                    return fail("--deadline: \"" + v + "\" is not a number of seconds 1..86400");
+                return true;
+            }
             if (arg == "--verbose") return o_.verbose = true;
             if (o_.command == Command::UnitGet && arg == "--json") return o_.json = true;
             if (arg == "--clamp" &&

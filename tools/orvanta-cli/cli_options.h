@@ -51,8 +51,11 @@ struct Options {
     std::optional<std::string> password;  // upper case, at most four characters
     bool passwordFromStdin = false;       // --password-stdin: the first line of standard input
     bool verbose = false;
-    // A unit command fails when nothing moves on for this long (no reply, no step).
+    // A unit command fails when nothing moves on for this long (no reply, no step): time
+    // without progress, so a slow unit that keeps answering is waited for.
     int timeoutSeconds = kDefaultTimeoutSeconds;
+    // A cap on the whole command however it moves on; 0: none.
+    int deadlineSeconds = 0;
 
     std::vector<std::string> files;
     bool json = false;

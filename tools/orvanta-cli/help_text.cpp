@@ -17,7 +17,12 @@ Options:
                         visible to other users in the process list, so prefer one of:
   --password-stdin      read the password from the first line of standard input
                         (or set the environment variable ORVANTA_PASSWORD)
-  --timeout SECONDS     give up when nothing moves on for this long (default 30)
+  --timeout SECONDS     give up when nothing moves on for this long (default 30); it counts
+                        time without progress, so a slow unit that keeps answering is
+                        waited for however long the whole command takes
+  --deadline SECONDS    give up when the whole command has taken this long (default: no
+                        limit); nothing half-written is left (a backup file is written only
+                        when complete)
   --verbose             print the traffic log on standard error
 Exit codes: 0 done; 1 the unit refused, did not answer or the connection failed; 2 bad
 arguments or files (a refused file sends nothing).

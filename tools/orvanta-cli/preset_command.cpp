@@ -1,6 +1,7 @@
 #include "preset_command.h"
 
 #include "channel_response.h"
+#include "device/file_save.h"
 #include "dsp/eq_import.h"
 #include "model/file_codec.h"
 #include "model/unit_control.h"
@@ -49,8 +50,9 @@ int importEq(const Options& o, const PresetRecord& rec, std::ostream& out, std::
     model.live = rec;
     for (const ParamEdit& e : r.edits) model.apply(e);
     const std::string path = formFileName(o.outFile, "prs");
-    if (!writeFileAtomic(path, buildPresetFile(model.live))) {
-        err << "orvanta-cli: " << path << ": cannot be written\n";
+    std::string reason;
+    if (!saveFile(path, buildPresetFile(model.live), &reason)) {
+        err << "orvanta-cli: " << path << ": cannot be written (" << reason << ")\n";
         return kExitUsage;
     }
     out << EqImportReport(r);

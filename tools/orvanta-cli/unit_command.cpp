@@ -2,8 +2,10 @@
 
 #include <QAbstractSocket>
 #include <QTimer>
+#include <chrono>
 #include <set>
 
+#include "device/file_save.h"
 #include "device/unit_text.h"
 #include "file_fault.h"
 #include "link/hidapi_transport.h"
@@ -40,6 +42,9 @@ UnitCommand::UnitCommand(const Options& options, std::ostream& out, std::ostream
     watchdog_.setSingleShot(true);
     watchdog_.setInterval(options.timeoutSeconds * 1000);
     connect(&watchdog_, &QTimer::timeout, this, &UnitCommand::onNoProgress);
+    deadline_.setSingleShot(true);
+    deadline_.setInterval(std::chrono::seconds(options.deadlineSeconds));
+    connect(&deadline_, &QTimer::timeout, this, &UnitCommand::onDeadline);
 }
 
 UnitCommand::~UnitCommand() {
@@ -47,6 +52,7 @@ UnitCommand::~UnitCommand() {
 }
 
 void UnitCommand::start() {
+    if (options_.deadlineSeconds > 0) deadline_.start();
     if (!loadInput()) return;
     connectUnit();
 }
@@ -188,6 +194,14 @@ void UnitCommand::onNoProgress() {
     if (staleSinceReply_ > 0) why = ": the unit answers, but not with the replies asked for";
     finish(kExitUnit, connection_ + ": no progress for " + std::to_string(options_.timeoutSeconds) +
                           " s" + why + howFar());
+}
+
+// The whole command ran too long, however it moved on. Whatever it writes is written only at its
+// end, so nothing is half-written; a restore or apply cut off says how far it got.
+void UnitCommand::onDeadline() {
+    finish(kExitUnit, connection_ + ": the deadline of " +
+                          std::to_string(options_.deadlineSeconds) + " s (--deadline) passed" +
+                          howFar());
 }
 
 // ---------------------------------------------------------------- session events
@@ -342,7 +356,11 @@ void UnitCommand::lockPrompt() {
         return;
     }
     if (options_.command == Command::UnitInfo) printInfo(false);
-    finish(kExitUnit, connection_ + ": the unit is locked; give its password with --password");
+    finish(kExitUnit, connection_ +
+                          ": the unit is locked; give its password in the environment "
+                          "variable " +
+                          std::string(kPasswordVariable) +
+                          " or with --password-stdin (--password shows it in the process list)");
 }
 
 void UnitCommand::unlockResult(LDeviceScreen::Unlock result) {
@@ -453,14 +471,15 @@ std::string UnitCommand::brokenCause() const {
     }
 }
 
+// A command that has ended already (its deadline passed, say) writes no file after its report.
 std::optional<std::string> UnitCommand::unitFilePath() {
+    if (done_) return std::nullopt;
     return options_.files.at(0);
 }
 
 void UnitCommand::unitFileWritten(const std::string& path, bool ok) {
     if (ok)
-        finish(kExitOk,
-               "wrote " + path + " (" + std::to_string(screen_.progress().maximum()) + " presets)");
+        finish(kExitOk, "wrote " + path + " (" + std::to_string(presetsReceived()) + " presets)");
     else
         finish(kExitUsage, path + ": cannot be written");
 }
@@ -469,7 +488,7 @@ void UnitCommand::unitFileWritten(const std::string& path, bool ok) {
 
 void UnitCommand::writeLiveParameters() {
     const std::string path = formFileName(options_.files.at(0), "prs");
-    if (writeFileAtomic(path, buildPresetFile(model_.live)))
+    if (saveFile(path, buildPresetFile(model_.live)))
         finish(kExitOk, "wrote " + path);
     else
         finish(kExitUsage, path + ": cannot be written");
@@ -505,7 +524,7 @@ std::string UnitCommand::howFar() const {
     switch (options_.command) {
         case Command::UnitBackup:
             return scales::format(" during the backup, after %d of %d presets; no file was written",
-                                  p.value(), p.maximum());
+                                  presetsReceived(), p.maximum());
         case Command::UnitRestore: {
             // Records before the one being written are on the unit.
             int written = 0;
@@ -524,10 +543,21 @@ std::string UnitCommand::howFar() const {
     }
 }
 
+// The session reads the stored slots in order; those before the one it reads now are complete
+// (after the last one it points past slot 30). The progress bar moves only when the next slot is
+// asked for, so it lags by the last one.
+int UnitCommand::presetsReceived() const {
+    int n = 0;
+    for (int i = 0; i < kSlotCount && i < session_.UploadSlot - 1; ++i)
+        n += model_.slotUsed[std::size_t(i)] ? 1 : 0;
+    return n;
+}
+
 void UnitCommand::finish(int exitCode, const std::string& message) {
     if (done_) return;
     done_ = true;
     watchdog_.stop();
+    deadline_.stop();
     screen_.progress().close();
     if (exitCode == kExitOk) {
         if (!message.empty()) out_ << message << "\n";

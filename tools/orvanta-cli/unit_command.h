@@ -52,6 +52,9 @@ class UnitCommand : public QObject, private CliScreen::Listener {
     void finishRestore();
     void onReplyHandled();
     void onNoProgress();
+    void onDeadline();
+    // Presets of the backup that have arrived whole.
+    int presetsReceived() const;
     void finish(int exitCode, const std::string& message);
 
     // Listener
@@ -91,6 +94,7 @@ class UnitCommand : public QObject, private CliScreen::Listener {
     int staleSinceReply_ = 0, damagedSinceReply_ = 0, malformedSinceReply_ = 0;
     int foreignSender_ = -1;
     QTimer watchdog_;  // no progress for options_.timeoutSeconds: the command fails
+    QTimer deadline_;  // the whole command took options_.deadlineSeconds: it fails
 };
 
 }  // namespace orv::cli

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "device/file_save.h"
+
 namespace orv::sim {
 
 FileResult loadUnitFile(const std::string& path, UnitMemory& memory) {
@@ -37,7 +39,7 @@ Bytes unitFileOf(const UnitMemory& memory) {
 }
 
 bool dumpUnitFile(const std::string& path, const UnitMemory& memory) {
-    return writeFileAtomic(path, unitFileOf(memory));
+    return saveFile(path, unitFileOf(memory));
 }
 
 }  // namespace orv::sim

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "device/file_save.h"
 #include "dsp/eq_import.h"
 #include "model/file_codec.h"
 #include "model/param_ranges.h"
@@ -64,7 +65,7 @@ void FileMenuActions::Save() {
         if (!chosen) return;
         remember(*chosen);
         const std::string path = formFileName(chosen->toStdString(), "prs");
-        if (!writeFileAtomic(path, file)) main_.ShowInformation("SID_INFO_ERROR_SAVE", nullptr);
+        if (!saveFile(path, file)) main_.ShowInformation("SID_INFO_ERROR_SAVE", nullptr);
     });
 }
 
@@ -144,7 +145,7 @@ void FileMenuActions::ExportEq() {
         if (!chosen) return;
         remember(*chosen);
         const std::string path = formFileName(chosen->toStdString(), "txt");
-        if (!writeFileAtomic(path, Bytes(text.begin(), text.end())))
+        if (!saveFile(path, Bytes(text.begin(), text.end())))
             main_.ShowInformation("SID_INFO_ERROR_SAVE", nullptr);
     });
 }

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "controls/peq_allpass.h"
+#include "device/file_save.h"
 #include "dsp/eq_import.h"
 #include "dsp/plot.h"
 #include "model/file_codec.h"
@@ -96,8 +97,8 @@ TEST_F(FileMenu, AFileThatCannotBeReadOrIsNoPresetChangesNothing) {
     Bytes shortFile(good.begin(), good.end() - 1);
     Bytes badSignature = good;
     badSignature[3] ^= 1;
-    ASSERT_TRUE(writeFileAtomic(path("short.prs").toStdString(), shortFile));
-    ASSERT_TRUE(writeFileAtomic(path("bad.prs").toStdString(), badSignature));
+    ASSERT_TRUE(saveFile(path("short.prs").toStdString(), shortFile));
+    ASSERT_TRUE(saveFile(path("bad.prs").toStdString(), badSignature));
     w.model().setGain(2, 42);
     const PresetRecord before = w.model().live;
     for (const char* name : {"short.prs", "bad.prs", "missing.prs"}) {
@@ -113,7 +114,7 @@ TEST_F(FileMenu, APresetWithAValueBeyondItsRangeIsRefusedNamingIt) {
     PresetRecord rec = FactoryDefaults();
     rec.output(2).setBand(1, {16248, 170, 20, 0});
     rec.input(0).setGate({49, 499, 52067, 40});
-    ASSERT_TRUE(writeFileAtomic(path("odd.prs").toStdString(), buildPresetFile(rec)));
+    ASSERT_TRUE(saveFile(path("odd.prs").toStdString(), buildPresetFile(rec)));
     w.model().setGain(2, 42);
     const PresetRecord before = w.model().live;
     open(path("odd.prs"));
@@ -166,8 +167,8 @@ TEST_F(FileMenu, DownloadRefusesAnythingButAUnitFileNamingWhy) {
     unit.slots[4].image[0] = 0xFF;
     unit.slots[4].image[60 + 70] = 0xFF;  // Out1's delay: 0x80FF samples
     unit.slots[4].image[60 + 71] = 0x80;
-    ASSERT_TRUE(writeFileAtomic(path("padded.unt").toStdString(), presetPadded));
-    ASSERT_TRUE(writeFileAtomic(path("range.unt").toStdString(), buildUnitFile(unit)));
+    ASSERT_TRUE(saveFile(path("padded.unt").toStdString(), presetPadded));
+    ASSERT_TRUE(saveFile(path("range.unt").toStdString(), buildUnitFile(unit)));
     const struct {
         const char* file;
         const char* detail;
@@ -224,16 +225,29 @@ TEST_F(FileMenu, ImportAndExportEqOnTheOutputPageShown) {
     }
 
     const PresetRecord before = w.model().live;
-    QFile bad(path("bad.txt"));
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("Filter 1: ON PK Fc 1000 Hz Gain -3 dB Q 1\nFilter 2: ON XX Fc 50 Hz\n");
-    bad.close();
-    w.menu().importEq->trigger();
-    choose(files()->importEqDialog(), path("bad.txt"));
-    EXPECT_TRUE(info->messageDetail().startsWith("bad.txt: line 2: unknown filter type \"XX\""))
-        << info->messageDetail().toStdString();
-    EXPECT_EQ(shownMessage(), "SID_INFO_ERROR_EQ");
-    EXPECT_EQ(w.model().live.bytes, before.bytes);
+    const struct {
+        const char* text;
+        const char* detail;
+    } refused[] = {
+        {"Filter 1: ON PK Fc 1000 Hz Gain -3 dB Q 1\nFilter 2: ON XX Fc 50 Hz\n",
+         "bad.txt: line 2: unknown filter type \"XX\""},
+        // An empty file would flatten the output's EQ, and a gain of 1e20 dB draw no curve.
+        {"", "bad.txt: no filter line"},
+        {"Filter 1: ON PK Fc 1000 Hz Gain 1e20 dB Q 1\n",
+         "bad.txt: line 1: PK Fc 1000 Hz Gain 1e+20 dB Q 1 has no finite response"},
+    };
+    for (const auto& c : refused) {
+        QFile bad(path("bad.txt"));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write(c.text);
+        bad.close();
+        w.menu().importEq->trigger();
+        choose(files()->importEqDialog(), path("bad.txt"));
+        EXPECT_TRUE(info->messageDetail().startsWith(c.detail))
+            << info->messageDetail().toStdString();
+        EXPECT_EQ(shownMessage(), "SID_INFO_ERROR_EQ");
+        EXPECT_EQ(w.model().live.bytes, before.bytes);
+    }
 
     w.menu().exportEq->trigger();
     choose(files()->exportEqDialog(), path("out2"));

@@ -15,6 +15,7 @@
 
 #include "controls/fft_draw_phase.h"
 #include "controls/peq_allpass.h"
+#include "device/file_save.h"
 #include "model/file_codec.h"
 #include "model/param_edit.h"
 #include "model/scales.h"
@@ -173,7 +174,7 @@ struct RefreshTest : ::testing::Test {
     QTemporaryDir dir;
     QString file(const char* name, const PresetRecord& rec) {
         const QString path = dir.filePath(QString::fromLatin1(name));
-        EXPECT_TRUE(writeFileAtomic(path.toStdString(), buildPresetFile(rec)));
+        EXPECT_TRUE(saveFile(path.toStdString(), buildPresetFile(rec)));
         return path;
     }
     static void open(TfmMain& w, const QString& path) {

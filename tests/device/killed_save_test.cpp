@@ -2,15 +2,17 @@
 // process saves a preset file and a unit file over and over, alternating two versions, and is
 // killed with SIGKILL at random moments.
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <filesystem>
-#include <random>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "device/file_save.h"
 #include "save_contents.h"
 
 using namespace orv;
@@ -32,13 +34,14 @@ int versionOf(const std::string& path, const Bytes (&versions)[2]) {
 }  // namespace
 
 TEST(KilledSave, LeavesTheWholeOldOrTheWholeNewFile) {
-    const fs::path dir = fs::temp_directory_path() / ("orvanta-killed-save-" + std::to_string(getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("orvanta-killed-save-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const std::string preset = (dir / "show.prs").string(), unit = (dir / "show.unt").string();
     const Bytes presets[2] = {test::presetFileVersion(0), test::presetFileVersion(1)};
     const Bytes units[2] = {test::unitFileVersion(0), test::unitFileVersion(1)};
-    ASSERT_TRUE(writeFileAtomic(preset, presets[0]));
-    ASSERT_TRUE(writeFileAtomic(unit, units[0]));
+    ASSERT_TRUE(saveFile(preset, presets[0]));
+    ASSERT_TRUE(saveFile(unit, units[0]));
 
     std::mt19937 random(std::random_device{}());
     // Kill moments after the child reports its loop running; a pair of saves takes about a
@@ -61,7 +64,8 @@ TEST(KilledSave, LeavesTheWholeOldOrTheWholeNewFile) {
         close(ready[1]);
         ASSERT_EQ(spawned, 0);
         char byte = 0;
-        const ssize_t got = read(ready[0], &byte, 1);  // blocks until the loop runs or the child ends
+        const ssize_t got =
+            read(ready[0], &byte, 1);  // blocks until the loop runs or the child ends
         close(ready[0]);
         if (got != 1) {
             ::kill(child, SIGKILL);
@@ -85,6 +89,24 @@ TEST(KilledSave, LeavesTheWholeOldOrTheWholeNewFile) {
         }
     }
     EXPECT_EQ(torn, 0);
+    // The temporary of a save has no name until it is complete (O_TMPFILE where the file system
+    // has it); it is then linked under an exclusive name beside the target and renamed over it.
+    // A kill between those two steps leaves that temporary behind: a whole file, under the
+    // target's name and a unique suffix, never anything torn or under another name.
+    int leftovers = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name == "show.prs" || name == "show.unt") continue;
+        ++leftovers;
+        const bool isPreset = name.rfind("show.prs.", 0) == 0;
+        EXPECT_TRUE(isPreset || name.rfind("show.unt.", 0) == 0) << name;
+        EXPECT_GE(
+            isPreset ? versionOf(e.path().string(), presets) : versionOf(e.path().string(), units),
+            0)
+            << name << " is not a whole file";
+    }
+    if (leftovers > 0)
+        std::printf("%d temporary file(s) left by a kill between link and rename\n", leftovers);
     // The child did save between kills: the files went back and forth.
     EXPECT_GT(changes, 10);
     fs::remove_all(dir);
