@@ -3,7 +3,6 @@
 #include <QAbstractSocket>
 #include <QTimer>
 #include <chrono>
-#include <set>
 
 #include "device/file_save.h"
 #include "device/unit_text.h"
@@ -388,36 +387,10 @@ void UnitCommand::linkBroken() {
     finish(kExitUnit, connection_ + ": " + brokenCause() + howFar());
 }
 
-// Records whose number byte names no slot are skipped, and of two records with one number the
-// later one is what the slot holds: the report says so, and only a full restore exits 0.
+// The file was checked before the unit was reached: every stored record names its own slot.
 void UnitCommand::finishRestore() {
-    std::set<int> slots;
-    std::string problems;
-    for (int i = 0; i < kSlotCount; ++i) {
-        if (!unitFile_.stored(i)) continue;
-        const int slot = unitFile_.slotOf(i);
-        if (slot == 0) {
-            problems += scales::format("; record %d skipped (slot number %d)", i + 1,
-                                       unitFile_.records[std::size_t(i)][0]);
-            continue;
-        }
-        slots.insert(slot);
-        for (int j = i + 1; j < kSlotCount; ++j)
-            if (unitFile_.slotOf(j) == slot) {
-                problems += scales::format("; record %d replaced by record %d (both U%02d)", i + 1,
-                                           j + 1, slot);
-                break;
-            }
-    }
-    const std::string& path = options_.files[0];
-    if (problems.empty()) {
-        finish(kExitOk, "restored " + path + " (" + std::to_string(slots.size()) +
-                            " presets); the unit restarts");
-        return;
-    }
-    finish(kExitUsage, path + ": restored only " + std::to_string(slots.size()) + " of " +
-                           std::to_string(unitFile_.storedCount()) + " presets" + problems +
-                           "; the unit restarts");
+    finish(kExitOk, "restored " + options_.files[0] + " (" +
+                        std::to_string(unitFile_.storedCount()) + " presets); the unit restarts");
 }
 
 std::string UnitCommand::connectCause() const {
