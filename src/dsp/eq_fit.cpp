@@ -1,0 +1,582 @@
+#include "dsp/eq_fit.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <unordered_map>
+
+#include "dsp/band_section.h"
+#include "dsp/cookbook.h"
+#include "dsp/plot.h"
+#include "dsp/plot_canvas.h"
+#include "model/peq_entry.h"
+#include "model/scales.h"
+#include "model/unit_control.h"
+
+namespace orv {
+
+namespace {
+
+using Curve = std::array<double, ResponseGrid::kPoints>;
+constexpr int kFlatGain = 120;  // the gain step of 0 dB: a band that does nothing
+// The fit counts every third grid point: 88 a octave, far finer than a smoothed band's shape.
+constexpr int kFitStride = 3;
+const double kPointsPerOctave = ResponseGrid::kPoints / std::log2(ResponseGrid::kTopHz);
+
+// Smoothing as a moving mean in dB over the log-frequency grid, evaluated only at the points
+// where the error counts. Windows stop at the edges of the span the measurement covers, and
+// every curve is smoothed with the same windows, so smoothing a sum is the sum of the smoothed.
+class Smoother {
+  public:
+    Smoother(int spanLo, int spanHi, int lo, int hi, double octaves, int stride)
+        : spanLo_(spanLo), spanHi_(spanHi) {
+        const int half = int(std::lround(octaves / 2 * kPointsPerOctave));
+        for (int i = lo; i <= hi; i += stride) {
+            points_.push_back(i);
+            from_.push_back(std::max(i - half, spanLo));
+            to_.push_back(std::min(i + half, spanHi));
+        }
+        prefix_.resize(std::size_t(spanHi - spanLo + 2));
+    }
+
+    const std::vector<int>& points() const { return points_; }
+
+    void apply(const Curve& c, std::vector<double>& out) {
+        prefix_[0] = 0;
+        for (int i = spanLo_; i <= spanHi_; ++i)
+            prefix_[std::size_t(i - spanLo_ + 1)] =
+                prefix_[std::size_t(i - spanLo_)] + c[std::size_t(i)];
+        out.resize(points_.size());
+        for (std::size_t k = 0; k < points_.size(); ++k)
+            out[k] = (prefix_[std::size_t(to_[k] - spanLo_ + 1)] -
+                      prefix_[std::size_t(from_[k] - spanLo_)]) /
+                     double(to_[k] - from_[k] + 1);
+    }
+
+  private:
+    int spanLo_, spanHi_;
+    std::vector<int> points_, from_, to_;
+    std::vector<double> prefix_;
+};
+
+Curve bandCurve(const PeqBand& band) {
+    const SectionValues v = BandSectionValues(band, false);
+    FilterSection s;
+    s.Code = v.code;
+    s.Gain = v.gainDb;
+    s.Freq = v.freqHz;
+    s.Q = v.q;
+    Biquad c;
+    DesignSection(s, c);
+    EvaluateSection(s, c);
+    return s.Response;
+}
+
+// One band as the fit moves it: the type (0 peak, 1 low shelf, 2 high shelf) and its steps.
+struct Cand {
+    int type = 0, freq = 170, gain = kFlatGain, q = 16;
+    bool flat() const { return gain == kFlatGain; }
+    PeqBand band() const {
+        return {std::uint16_t(gain), std::uint16_t(freq), std::uint8_t(q), std::uint8_t(type)};
+    }
+};
+
+class Fitter {
+  public:
+    Fitter(Smoother& s, std::vector<double> base, int gainLo, int gainHi, int count)
+        : s_(s),
+          residual_(std::move(base)),
+          gainLo_(gainLo),
+          gainHi_(gainHi),
+          bands_(count),
+          zero_(residual_.size(), 0.0) {}
+
+    std::vector<Cand> run() {
+        // Bands one by one at the largest remaining errors, each time with all placed bands
+        // moved again, so that no band is spent on what an earlier one could still take.
+        for (std::size_t k = 0; k < bands_.size(); ++k) {
+            place(k);
+            descend();
+        }
+        // Each band in turn taken out, the others moved to take over what they can, and the
+        // band placed afresh at the largest error left; kept where the whole comes out better.
+        // This frees bands spent twice on one spot.
+        for (int round = 0; round < 2; ++round) {
+            bool better = false;
+            for (std::size_t k = 0; k < bands_.size(); ++k) {
+                if (bands_[k].flat()) continue;
+                const std::vector<Cand> savedBands = bands_;
+                const std::vector<double> savedResidual = residual_;
+                const double before = cost();
+                set(k, Cand{});
+                descend();
+                place(k);
+                descend();
+                if (cost() < before * (1 - 1e-9)) {
+                    better = true;
+                } else {
+                    bands_ = savedBands;
+                    residual_ = savedResidual;
+                }
+            }
+            if (!better) break;
+        }
+        return bands_;
+    }
+
+  private:
+    double cost() const {
+        double sum = 0;
+        for (double r : residual_) sum += r * r;
+        return sum;
+    }
+
+    const std::vector<double>& curve(const Cand& c) {
+        if (c.flat()) return zero_;
+        const int key =
+            ((c.type * (scales::kFreqStepMax + 1) + c.freq) * (scales::kBandGainStepMax + 1) +
+             c.gain) *
+                (scales::kQStepMax + 1) +
+            c.q;
+        auto it = cache_.find(key);
+        if (it != cache_.end()) return it->second;
+        std::vector<double> v;
+        s_.apply(bandCurve(c.band()), v);
+        return cache_.emplace(key, std::move(v)).first->second;
+    }
+
+    double costWith(const std::vector<double>& without, const Cand& c) {
+        const std::vector<double>& v = curve(c);
+        double sum = 0;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            const double d = without[i] + v[i];
+            sum += d * d;
+        }
+        return sum;
+    }
+
+    void set(std::size_t k, const Cand& c) {
+        const std::vector<double>& old = curve(bands_[k]);
+        for (std::size_t i = 0; i < residual_.size(); ++i) residual_[i] -= old[i];
+        const std::vector<double>& now = curve(c);
+        for (std::size_t i = 0; i < residual_.size(); ++i) residual_[i] += now[i];
+        bands_[k] = c;
+    }
+
+    bool valid(const Cand& c) const {
+        return c.type >= 0 && c.type <= 2 && c.freq >= 0 && c.freq <= scales::kFreqStepMax &&
+               c.gain >= gainLo_ && c.gain <= gainHi_ && c.q >= 0 &&
+               c.q <= peq::qPosMaxOfType(c.type);
+    }
+
+    // The best gain step for the band's type, frequency and Q, and the cost with it. The band's
+    // curve in dB is nearly proportional to its gain: the least-squares gain of the curve at
+    // +/-6 dB gives the step, which is then checked with its own curve.
+    double withBestGain(const std::vector<double>& without, Cand& c) {
+        Cand best = c;
+        best.gain = kFlatGain;
+        double bestCost = costWith(without, best);
+        for (int sign : {1, -1}) {
+            if ((sign > 0 ? gainHi_ : gainLo_) == kFlatGain) continue;
+            Cand ref = c;
+            ref.gain = kFlatGain + sign * 60;
+            const std::vector<double>& u = curve(ref);
+            double wu = 0, uu = 0;
+            for (std::size_t i = 0; i < u.size(); ++i) {
+                wu += without[i] * u[i];
+                uu += u[i] * u[i];
+            }
+            // The reference curve scaled by -wu / uu fits best; it must not turn it over.
+            if (!(uu > 0) || -wu <= 0) continue;
+            Cand t = c;
+            t.gain =
+                std::clamp(kFlatGain + int(std::lround(-wu / uu * 60 * sign)), gainLo_, gainHi_);
+            if (t.gain == kFlatGain) continue;
+            const double v = costWith(without, t);
+            if (v < bestCost) {
+                bestCost = v;
+                best = t;
+            }
+        }
+        c = best;
+        return bestCost;
+    }
+
+    // Moves of type, frequency and Q, each with its best gain.
+    std::vector<Cand> shapes(const Cand& c) const {
+        std::vector<Cand> out;
+        auto add = [&](Cand n) {
+            n.q = std::min(n.q, peq::qPosMaxOfType(n.type));
+            if (valid(n)) out.push_back(n);
+        };
+        for (int d : {1, 2, 5, 12})
+            for (int sign : {-1, 1}) add({c.type, c.freq + sign * d, c.gain, c.q});
+        for (int d : {1, 3, 8})
+            for (int sign : {-1, 1}) add({c.type, c.freq, c.gain, c.q + sign * d});
+        for (int df : {-1, 1})
+            for (int dq : {-1, 1}) add({c.type, c.freq + df, c.gain, c.q + dq});
+        for (int t = 0; t <= 2; ++t)
+            if (t != c.type) add({t, c.freq, c.gain, c.q});
+        return out;
+    }
+
+    // Steps for band k until none helps; true when it moved.
+    bool climb(std::size_t k) {
+        if (bands_[k].flat()) return false;
+        std::vector<double> without = residual_;
+        const std::vector<double>& own = curve(bands_[k]);
+        for (std::size_t i = 0; i < without.size(); ++i) without[i] -= own[i];
+        Cand cur = bands_[k];
+        double best = costWith(without, cur);
+        const double start = best;
+        for (int step = 0; step < 200; ++step) {
+            Cand next = cur;
+            auto consider = [&](Cand n, bool fitGain) {
+                const double v = fitGain ? withBestGain(without, n) : costWith(without, n);
+                if (v < best * (1 - 1e-12)) {
+                    best = v;
+                    next = n;
+                }
+            };
+            for (const Cand& n : shapes(cur)) consider(n, true);
+            for (int d : {-3, -1, 1, 3}) {
+                Cand n = cur;
+                n.gain += d;
+                if (valid(n)) consider(n, false);
+            }
+            if (next.type == cur.type && next.freq == cur.freq && next.gain == cur.gain &&
+                next.q == cur.q)
+                break;
+            cur = next;
+            if (cur.flat()) break;
+        }
+        if (!(best < start)) return false;
+        set(k, cur);
+        return true;
+    }
+
+    void descend() {
+        for (int pass = 0; pass < 12; ++pass) {
+            bool moved = false;
+            for (std::size_t k = 0; k < bands_.size(); ++k) moved = climb(k) || moved;
+            if (!moved) break;
+        }
+    }
+
+    // A flat band k onto one of the largest remaining errors: at each of the largest few
+    // extremes of the error, a peak of the Q that suits it best or a shelf; the best of them
+    // then takes its own steps.
+    void place(std::size_t k) {
+        std::vector<std::size_t> extremes;
+        for (std::size_t i = 0; i < residual_.size(); ++i) {
+            const double a = std::fabs(residual_[i]);
+            if ((i == 0 || a >= std::fabs(residual_[i - 1])) &&
+                (i + 1 == residual_.size() || a > std::fabs(residual_[i + 1])))
+                extremes.push_back(i);
+        }
+        const std::size_t kTried = 4;
+        std::partial_sort(extremes.begin(),
+                          extremes.begin() + std::ptrdiff_t(std::min(kTried, extremes.size())),
+                          extremes.end(), [this](std::size_t a, std::size_t b) {
+                              return std::fabs(residual_[a]) > std::fabs(residual_[b]);
+                          });
+        extremes.resize(std::min(kTried, extremes.size()));
+        const auto& grid = ResponseGrid::instance();
+        Cand best;
+        double bestCost = cost();
+        auto consider = [&](Cand c) {
+            if (!valid(c)) return;
+            const double v = withBestGain(residual_, c);
+            if (v < bestCost) {
+                bestCost = v;
+                best = c;
+            }
+        };
+        for (std::size_t j : extremes) {
+            const int freq =
+                std::clamp(scales::hzToStep(grid.freqHz(s_.points()[j])), 0, scales::kFreqStepMax);
+            for (int q : {4, 10, 16, 22, 28, 35, 44, 52, 60}) consider({0, freq, kFlatGain, q});
+            consider({1, freq, kFlatGain, peq::kShelfQPosStart});
+            consider({2, freq, kFlatGain, peq::kShelfQPosStart});
+        }
+        if (best.flat()) return;
+        set(k, best);
+        climb(k);
+    }
+
+    Smoother& s_;
+    std::vector<double> residual_;  // smoothed (measurement + fixed part + bands) - target
+    int gainLo_, gainHi_;
+    std::vector<Cand> bands_;
+    std::vector<double> zero_;
+    std::unordered_map<int, std::vector<double>> cache_;
+};
+
+FitError errorOf(const std::vector<double>& smoothed, const Curve& target,
+                 const std::vector<int>& points) {
+    FitError e;
+    double sq = 0;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const double d = smoothed[k] - target[std::size_t(points[k])];
+        sq += d * d;
+        e.maxDb = std::max(e.maxDb, std::fabs(d));
+    }
+    e.rmsDb = points.empty() ? 0 : std::sqrt(sq / double(points.size()));
+    return e;
+}
+
+std::vector<double> smoothedPrediction(Smoother& s, const PresetRecord& rec, int output,
+                                       const GridCurve& m) {
+    const GridCurve p = PredictedCurve(rec, output, m);
+    std::vector<double> out;
+    s.apply(p.db, out);
+    return out;
+}
+
+std::string bandText(const PeqBand& b) {
+    std::string type = scales::peqTypeText(b.type, false);
+    type.erase(type.find_last_not_of(' ') + 1);
+    return type + " " + scales::freqStepText(b.freq) + " " +
+           scales::eqPageGainText(BandMarkerGainDb(b)) +
+           scales::format(" Q %.2f", scales::qFromStep(b.q));
+}
+
+// The fitted bands in order of frequency onto the free bands; free bands left over are made
+// flat as EQ Reset makes them.
+void assign(EqFit& r, std::vector<Cand> cands, std::uint8_t freeMask, int output) {
+    std::erase_if(cands, [](const Cand& c) { return c.flat(); });
+    std::stable_sort(cands.begin(), cands.end(),
+                     [](const Cand& a, const Cand& b) { return a.freq < b.freq; });
+    std::size_t next = 0;
+    for (int b = 0; b < kBandCount; ++b) {
+        if (!((freeMask >> b) & 1)) continue;
+        r.fittedMask |= std::uint8_t(1u << b);
+        if (next < cands.size()) {
+            r.bands[std::size_t(b)] = cands[next++].band();
+            r.usedMask |= std::uint8_t(1u << b);
+        } else {
+            r.bands[std::size_t(b)] = FactoryDefaults().output(output).band(b);
+        }
+        ParamEdit e = ParamEdit::bandOf(kInputCount + output, b, r.bands[std::size_t(b)], false);
+        e.queued = true;  // band edits share a command code: none may replace another
+        r.edits.push_back(e);
+    }
+}
+
+}  // namespace
+
+GridCurve PredictedCurve(const PresetRecord& rec, int output, const GridCurve& measurement) {
+    GridCurve p = measurement;
+    if (output < 0 || output >= kOutputCount) return p;
+    NullPlotCanvas canvas;
+    Plot plot(canvas);
+    LoadOutputCurve(plot, rec, output);
+    const Curve& eq = plot.Section(Plot::kSumSlot).Response;
+    const double gainDb = scales::channelGainDb(
+        scales::clampStep(rec.output(output).gain(), 0, scales::kChannelGainStepMax));
+    for (int i = std::max(p.lo, 0); i <= std::min(p.hi, ResponseGrid::kPoints - 1); ++i)
+        p.db[std::size_t(i)] += eq[std::size_t(i)] + gainDb;
+    return p;
+}
+
+EqFit FitEq(const PresetRecord& rec, const Measurement& measurement, const EqFitTarget& target,
+            const EqFitOptions& o) {
+    EqFit r;
+    if (o.output < 0 || o.output >= kOutputCount) {
+        r.error = "no such output";
+        return r;
+    }
+    if (!(o.loHz > 0 && o.hiHz > o.loHz && o.hiHz < ResponseGrid::kTopHz)) {
+        r.error = "the range must rise, within 1 Hz to 48 kHz";
+        return r;
+    }
+    if (!(o.maxBoostDb >= 0 && o.maxBoostDb <= 12 && o.maxCutDb >= 0 && o.maxCutDb <= 12)) {
+        r.error = "the boost and cut limits lie within 0 to 12 dB";
+        return r;
+    }
+    if (o.bands < 0 || o.bands > kBandCount || !(o.smoothOctaves >= 0 && o.smoothOctaves <= 2)) {
+        r.error = "0 to 7 bands, and smoothing of at most 2 octaves";
+        return r;
+    }
+    const GridCurve m = MeasurementOnGrid(measurement);
+    const int lo = std::max(m.lo, int(std::ceil(ResponseGrid::indexOfHz(o.loHz))));
+    const int hi = std::min(m.hi, int(std::floor(ResponseGrid::indexOfHz(o.hiHz))));
+    const auto& grid = ResponseGrid::instance();
+    if (hi - lo < kPointsPerOctave / 3) {
+        r.error = measurement.freqHz.empty()
+                      ? "an empty measurement"
+                      : scales::format(
+                            "the measurement (%g to %g Hz) covers less than a third of "
+                            "an octave of the range %g to %g Hz",
+                            measurement.freqHz.front(), measurement.freqHz.back(), o.loHz, o.hiHz);
+        return r;
+    }
+    r.loHz = grid.freqHz(lo);
+    r.hiHz = grid.freqHz(hi);
+
+    // The target on the grid.
+    Curve t{};
+    if (target.curve) {
+        const GridCurve tg = MeasurementOnGrid(*target.curve);
+        if (tg.hi < tg.lo) {
+            r.error = "the target curve lies outside the grid";
+            return r;
+        }
+        for (int i = lo; i <= hi; ++i)
+            t[std::size_t(i)] = tg.db[std::size_t(std::clamp(i, tg.lo, tg.hi))];
+    } else {
+        double level = 0;
+        if (target.levelDb) {
+            level = *target.levelDb;
+        } else {
+            const double gainDb = scales::channelGainDb(
+                scales::clampStep(rec.output(o.output).gain(), 0, scales::kChannelGainStepMax));
+            for (int i = lo; i <= hi; ++i) level += m.db[std::size_t(i)];
+            level = level / double(hi - lo + 1) + gainDb;
+        }
+        for (int i = lo; i <= hi; ++i) t[std::size_t(i)] = level;
+    }
+    const double centreHz = std::sqrt(r.loHz * r.hiHz);
+    double mean = 0;
+    for (int i = lo; i <= hi; ++i) {
+        t[std::size_t(i)] += target.tiltDbPerOctave * std::log2(grid.freqHz(i) / centreHz);
+        mean += t[std::size_t(i)];
+    }
+    r.targetLevelDb = mean / double(hi - lo + 1);
+
+    // What stays: measurement, locked bands, crossover and gain; the free bands drawn flat.
+    const std::uint8_t freeMask = std::uint8_t(~o.lockedMask & ((1u << kBandCount) - 1));
+    PresetRecord fixedRec = rec;
+    fixedRec.setBandBypassMask(o.output, std::uint16_t(rec.bandBypassMask(o.output) | freeMask));
+    Smoother fitSmoother(m.lo, m.hi, lo, hi, o.smoothOctaves, kFitStride);
+    std::vector<double> base = smoothedPrediction(fitSmoother, fixedRec, o.output, m);
+    for (std::size_t k = 0; k < base.size(); ++k)
+        base[k] -= t[std::size_t(fitSmoother.points()[k])];
+
+    const int gainLo = std::max(0, kFlatGain - int(std::lround(o.maxCutDb * 10)));
+    const int gainHi =
+        std::min(scales::kBandGainStepMax, kFlatGain + int(std::lround(o.maxBoostDb * 10)));
+    const int count = std::min(o.bands, std::popcount(unsigned(freeMask)));
+    Fitter fitter(fitSmoother, std::move(base), gainLo, gainHi, count);
+    const std::vector<Cand> cands = fitter.run();
+
+    for (int b = 0; b < kBandCount; ++b) r.bands[std::size_t(b)] = rec.output(o.output).band(b);
+    assign(r, cands, freeMask, o.output);
+
+    LUnitControl after;
+    after.live = rec;
+    for (const ParamEdit& e : r.edits) after.apply(e);
+    Smoother full(m.lo, m.hi, lo, hi, o.smoothOctaves, 1);
+    r.before = errorOf(smoothedPrediction(full, rec, o.output, m), t, full.points());
+    r.after = errorOf(smoothedPrediction(full, after.live, o.output, m), t, full.points());
+    r.ok = true;
+    return r;
+}
+
+EqFit FitFilterList(const FilterList& list, int output, bool clamp) {
+    EqFit r;
+    if (output < 0 || output >= kOutputCount) {
+        r.error = "no such output";
+        return r;
+    }
+    const int lo = int(std::ceil(ResponseGrid::indexOfHz(20.0)));
+    const int hi = int(std::floor(ResponseGrid::indexOfHz(20000.0)));
+    const auto& grid = ResponseGrid::instance();
+    r.loHz = grid.freqHz(lo);
+    r.hiHz = grid.freqHz(hi);
+    Curve sum{};
+    for (const ListFilter& f : list.filters) {
+        if (!f.on) continue;
+        FilterSection s;
+        EvaluateSection(s, CookbookBiquad(f.type, f.freqHz, f.gainDb, f.q));
+        for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += s.Response[i];
+    }
+    double preampError = 0;
+    std::optional<ParamEdit> gainEdit;
+    if (list.preampDb) {
+        int step = scales::channelGainToStep(*list.preampDb);
+        if (step < 0 || step > scales::kChannelGainStepMax) {
+            if (!clamp) {
+                r.error = scales::format(
+                    "line %d: Preamp %+.1f dB is outside the unit's gain of -60 to +12 dB",
+                    list.preampLine, *list.preampDb);
+                return r;
+            }
+            step = std::clamp(step, 0, scales::kChannelGainStepMax);
+        }
+        preampError = scales::channelGainDb(step) - *list.preampDb;
+        gainEdit = ParamEdit::gain(kInputCount + output, std::uint16_t(step));
+        gainEdit->queued = true;
+    }
+
+    Smoother fitSmoother(lo, hi, lo, hi, 0, kFitStride);
+    std::vector<double> base;
+    fitSmoother.apply(sum, base);
+    for (double& v : base) v = -v;
+    Fitter fitter(fitSmoother, std::move(base), 0, scales::kBandGainStepMax, kBandCount);
+    const std::vector<Cand> cands = fitter.run();
+    assign(r, cands, (1u << kBandCount) - 1, output);
+    if (gainEdit) r.edits.push_back(*gainEdit);
+
+    Smoother full(lo, hi, lo, hi, 0, 1);
+    Curve bands{};
+    for (int b = 0; b < kBandCount; ++b)
+        if ((r.usedMask >> b) & 1) {
+            const Curve c = bandCurve(r.bands[std::size_t(b)]);
+            for (std::size_t i = 0; i < bands.size(); ++i) bands[i] += c[i];
+        }
+    for (double& v : bands) v += preampError;
+    const Curve zero{};
+    std::vector<double> flat, fitted;
+    full.apply(zero, flat);
+    full.apply(bands, fitted);
+    r.before = errorOf(flat, sum, full.points());
+    r.after = errorOf(fitted, sum, full.points());
+    r.ok = true;
+    return r;
+}
+
+std::string EqFitReport(const EqFit& fit) {
+    std::string out;
+    for (int b = 0; b < kBandCount; ++b) {
+        if (!((fit.fittedMask >> b) & 1)) {
+            out += scales::format("band %d  %s (locked)\n", b + 1,
+                                  bandText(fit.bands[std::size_t(b)]).c_str());
+        } else if ((fit.usedMask >> b) & 1) {
+            out +=
+                scales::format("band %d  %s\n", b + 1, bandText(fit.bands[std::size_t(b)]).c_str());
+        } else {
+            out += scales::format("band %d  flat\n", b + 1);
+        }
+    }
+    out += scales::format(
+        "Error, %s to %s: before RMS %.2f dB, max %.2f dB; after RMS %.2f dB, "
+        "max %.2f dB\n",
+        scales::freqText(fit.loHz).c_str(), scales::freqText(fit.hiHz).c_str(), fit.before.rmsDb,
+        fit.before.maxDb, fit.after.rmsDb, fit.after.maxDb);
+    return out;
+}
+
+std::string EqFitJson(const EqFit& fit) {
+    std::string out = "{\"bands\": [";
+    for (int b = 0; b < kBandCount; ++b) {
+        const PeqBand& band = fit.bands[std::size_t(b)];
+        const char* state = !((fit.fittedMask >> b) & 1) ? "locked"
+                            : ((fit.usedMask >> b) & 1)  ? "fitted"
+                                                         : "flat";
+        out += scales::format(
+            "%s{\"band\": %d, \"state\": \"%s\", \"text\": \"%s\", \"type\": %d, \"freq_hz\": "
+            "%.6g, \"gain_db\": %.1f, \"q\": %.4g, \"freq_step\": %d, \"gain_step\": %d, "
+            "\"q_step\": %d}",
+            b ? ", " : "", b + 1, state, bandText(band).c_str(), band.type, FreqStepHz(band.freq),
+            BandMarkerGainDb(band), scales::qFromStep(band.q), band.freq, band.gain, band.q);
+    }
+    out += scales::format(
+        "], \"range_hz\": [%.6g, %.6g], \"target_level_db\": %.2f, \"before\": {\"rms_db\": %.3f, "
+        "\"max_db\": %.3f}, \"after\": {\"rms_db\": %.3f, \"max_db\": %.3f}}\n",
+        fit.loHz, fit.hiHz, fit.targetLevelDb, fit.before.rmsDb, fit.before.maxDb, fit.after.rmsDb,
+        fit.after.maxDb);
+    return out;
+}
+
+}  // namespace orv
