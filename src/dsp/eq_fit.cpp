@@ -20,46 +20,63 @@ namespace {
 using Curve = std::array<double, ResponseGrid::kPoints>;
 constexpr int kFlatGain = 120;  // the gain step of 0 dB: a band that does nothing
 // The fit counts every third grid point: 88 a octave, far finer than a smoothed band's shape.
-constexpr int kFitStride = 3;
+constexpr int kFitStride = 3;  // also the sampling of the band curves the search tries
 const double kPointsPerOctave = ResponseGrid::kPoints / std::log2(ResponseGrid::kTopHz);
 
-// Smoothing as a moving mean in dB over the log-frequency grid, evaluated only at the points
-// where the error counts. Windows stop at the edges of the span the measurement covers, and
-// every curve is smoothed with the same windows, so smoothing a sum is the sum of the smoothed.
+// Smoothing as a moving mean in dB over the log-frequency grid. A curve is taken at every
+// `sampleStride`-th grid point of the span the measurement covers, and the smoothed value is
+// given at the samples within the range whose grid index is a multiple of `pointStride` from the
+// span's start. Windows stop at the edges of the span, and every curve is smoothed with the same
+// windows, so smoothing a sum is the sum of the smoothed.
 class Smoother {
   public:
-    Smoother(int spanLo, int spanHi, int lo, int hi, double octaves, int stride)
-        : spanLo_(spanLo), spanHi_(spanHi) {
-        const int half = int(std::lround(octaves / 2 * kPointsPerOctave));
-        for (int i = lo; i <= hi; i += stride) {
+    Smoother(int spanLo, int spanHi, int lo, int hi, double octaves, int sampleStride,
+             int pointStride)
+        : spanLo_(spanLo), spanHi_(spanHi), stride_(sampleStride) {
+        samples_ = (spanHi - spanLo) / sampleStride + 1;
+        const int half = int(std::lround(octaves / 2 * kPointsPerOctave / sampleStride));
+        for (int j = 0; j < samples_; ++j) {
+            const int i = spanLo + j * sampleStride;
+            if (i < lo || i > hi || (i - spanLo) % pointStride) continue;
             points_.push_back(i);
-            from_.push_back(std::max(i - half, spanLo));
-            to_.push_back(std::min(i + half, spanHi));
+            from_.push_back(std::max(j - half, 0));
+            to_.push_back(std::min(j + half, samples_ - 1));
         }
-        prefix_.resize(std::size_t(spanHi - spanLo + 2));
+        prefix_.resize(std::size_t(samples_ + 1));
+        buffer_.resize(std::size_t(samples_));
     }
 
+    // Grid indices of the points the smoothed values are given at.
     const std::vector<int>& points() const { return points_; }
 
     void apply(const Curve& c, std::vector<double>& out) {
-        prefix_[0] = 0;
-        for (int i = spanLo_; i <= spanHi_; ++i)
-            prefix_[std::size_t(i - spanLo_ + 1)] =
-                prefix_[std::size_t(i - spanLo_)] + c[std::size_t(i)];
-        out.resize(points_.size());
-        for (std::size_t k = 0; k < points_.size(); ++k)
-            out[k] = (prefix_[std::size_t(to_[k] - spanLo_ + 1)] -
-                      prefix_[std::size_t(from_[k] - spanLo_)]) /
-                     double(to_[k] - from_[k] + 1);
+        for (int j = 0; j < samples_; ++j)
+            buffer_[std::size_t(j)] = c[std::size_t(spanLo_ + j * stride_)];
+        smooth(out);
+    }
+
+    // The magnitude of a section, computed at the samples only.
+    void apply(const Biquad& c, std::vector<double>& out) {
+        EvaluateMagnitudeAt(c, spanLo_, spanHi_, stride_, buffer_.data());
+        smooth(out);
     }
 
   private:
-    int spanLo_, spanHi_;
+    void smooth(std::vector<double>& out) {
+        prefix_[0] = 0;
+        for (std::size_t j = 0; j < buffer_.size(); ++j) prefix_[j + 1] = prefix_[j] + buffer_[j];
+        out.resize(points_.size());
+        for (std::size_t k = 0; k < points_.size(); ++k)
+            out[k] = (prefix_[std::size_t(to_[k] + 1)] - prefix_[std::size_t(from_[k])]) /
+                     double(to_[k] - from_[k] + 1);
+    }
+
+    int spanLo_, spanHi_, stride_, samples_;
     std::vector<int> points_, from_, to_;
-    std::vector<double> prefix_;
+    std::vector<double> prefix_, buffer_;
 };
 
-Curve bandCurve(const PeqBand& band) {
+Biquad bandBiquad(const PeqBand& band) {
     const SectionValues v = BandSectionValues(band, false);
     FilterSection s;
     s.Code = v.code;
@@ -68,7 +85,12 @@ Curve bandCurve(const PeqBand& band) {
     s.Q = v.q;
     Biquad c;
     DesignSection(s, c);
-    EvaluateSection(s, c);
+    return c;
+}
+
+Curve bandCurve(const PeqBand& band) {
+    FilterSection s;
+    EvaluateSection(s, bandBiquad(band));
     return s.Response;
 }
 
@@ -141,7 +163,7 @@ class Fitter {
         auto it = cache_.find(key);
         if (it != cache_.end()) return it->second;
         std::vector<double> v;
-        s_.apply(bandCurve(c.band()), v);
+        s_.apply(bandBiquad(c.band()), v);
         return cache_.emplace(key, std::move(v)).first->second;
     }
 
@@ -169,37 +191,66 @@ class Fitter {
                c.q <= peq::qPosMaxOfType(c.type);
     }
 
-    // The best gain step for the band's type, frequency and Q, and the cost with it. The band's
-    // curve in dB is nearly proportional to its gain: the least-squares gain of the curve at
-    // +/-6 dB gives the step, which is then checked with its own curve.
-    double withBestGain(const std::vector<double>& without, Cand& c) {
-        Cand best = c;
-        best.gain = kFlatGain;
-        double bestCost = costWith(without, best);
+    // The shape of a band's curve: its curve at +6 or -6 dB. A band's curve in dB is nearly
+    // proportional to its gain, so the shapes rank the moves and give each its gain.
+    const std::vector<double>& shape(const Cand& c, int sign) {
+        Cand ref = c;
+        ref.gain = kFlatGain + sign * 60;
+        return curve(ref);
+    }
+
+    // For the type, frequency and Q of `c`: the least-squares gain step of its shape against
+    // `without` (whose sum of squares is `ww`) into c.gain, and the cost that model predicts.
+    double modelled(const std::vector<double>& without, double ww, Cand& c) {
+        double best = ww;
+        c.gain = kFlatGain;
         for (int sign : {1, -1}) {
             if ((sign > 0 ? gainHi_ : gainLo_) == kFlatGain) continue;
-            Cand ref = c;
-            ref.gain = kFlatGain + sign * 60;
-            const std::vector<double>& u = curve(ref);
+            const std::vector<double>& u = shape(c, sign);
             double wu = 0, uu = 0;
             for (std::size_t i = 0; i < u.size(); ++i) {
                 wu += without[i] * u[i];
                 uu += u[i] * u[i];
             }
-            // The reference curve scaled by -wu / uu fits best; it must not turn it over.
+            // The shape scaled by a = -wu / uu fits best; it must not turn it over.
             if (!(uu > 0) || -wu <= 0) continue;
-            Cand t = c;
-            t.gain =
-                std::clamp(kFlatGain + int(std::lround(-wu / uu * 60 * sign)), gainLo_, gainHi_);
-            if (t.gain == kFlatGain) continue;
-            const double v = costWith(without, t);
-            if (v < bestCost) {
-                bestCost = v;
-                best = t;
+            const double a = std::min(
+                -wu / uu, double(sign > 0 ? gainHi_ - kFlatGain : kFlatGain - gainLo_) / 60);
+            const double v = ww + 2 * a * wu + a * a * uu;
+            if (v < best) {
+                best = v;
+                c.gain = std::clamp(kFlatGain + int(std::lround(a * 60 * sign)), gainLo_, gainHi_);
             }
         }
-        c = best;
-        return bestCost;
+        return best;
+    }
+
+    // Of the moves `cands` (gains set by the model), the few the model ranks best are checked
+    // with their own curves; the best of them when it beats `limit`.
+    bool bestChecked(const std::vector<double>& without, std::vector<Cand>& cands, double& limit,
+                     Cand& out) {
+        double ww = 0;
+        for (double w : without) ww += w * w;
+        std::vector<std::pair<double, std::size_t>> ranked;
+        for (std::size_t i = 0; i < cands.size(); ++i) {
+            const double v = modelled(without, ww, cands[i]);
+            if (!cands[i].flat()) ranked.push_back({v, i});
+        }
+        const std::size_t kChecked = 3;
+        std::partial_sort(ranked.begin(),
+                          ranked.begin() + std::ptrdiff_t(std::min(kChecked, ranked.size())),
+                          ranked.end());
+        bool found = false;
+        for (std::size_t r = 0; r < std::min(kChecked, ranked.size()); ++r) {
+            const Cand& c = cands[ranked[r].second];
+            const double v = costWith(without, c);
+            if (v < limit * (1 - 1e-12)) {
+                limit = v;
+                out = c;
+                found = true;
+            }
+        }
+        return found;
     }
 
     // Moves of type, frequency and Q, each with its best gain.
@@ -230,25 +281,24 @@ class Fitter {
         double best = costWith(without, cur);
         const double start = best;
         for (int step = 0; step < 200; ++step) {
+            std::vector<Cand> moves = shapes(cur);
+            moves.push_back(cur);
             Cand next = cur;
-            auto consider = [&](Cand n, bool fitGain) {
-                const double v = fitGain ? withBestGain(without, n) : costWith(without, n);
+            bestChecked(without, moves, best, next);
+            for (int d : {-3, -1, 1, 3}) {
+                Cand n = cur;
+                n.gain += d;
+                if (!valid(n)) continue;
+                const double v = costWith(without, n);
                 if (v < best * (1 - 1e-12)) {
                     best = v;
                     next = n;
                 }
-            };
-            for (const Cand& n : shapes(cur)) consider(n, true);
-            for (int d : {-3, -1, 1, 3}) {
-                Cand n = cur;
-                n.gain += d;
-                if (valid(n)) consider(n, false);
             }
             if (next.type == cur.type && next.freq == cur.freq && next.gain == cur.gain &&
                 next.q == cur.q)
                 break;
             cur = next;
-            if (cur.flat()) break;
         }
         if (!(best < start)) return false;
         set(k, cur);
@@ -282,24 +332,18 @@ class Fitter {
                           });
         extremes.resize(std::min(kTried, extremes.size()));
         const auto& grid = ResponseGrid::instance();
-        Cand best;
-        double bestCost = cost();
-        auto consider = [&](Cand c) {
-            if (!valid(c)) return;
-            const double v = withBestGain(residual_, c);
-            if (v < bestCost) {
-                bestCost = v;
-                best = c;
-            }
-        };
+        std::vector<Cand> cands;
         for (std::size_t j : extremes) {
             const int freq =
                 std::clamp(scales::hzToStep(grid.freqHz(s_.points()[j])), 0, scales::kFreqStepMax);
-            for (int q : {4, 10, 16, 22, 28, 35, 44, 52, 60}) consider({0, freq, kFlatGain, q});
-            consider({1, freq, kFlatGain, peq::kShelfQPosStart});
-            consider({2, freq, kFlatGain, peq::kShelfQPosStart});
+            for (int q : {4, 10, 16, 22, 28, 35, 44, 52, 60})
+                cands.push_back({0, freq, kFlatGain, q});
+            cands.push_back({1, freq, kFlatGain, peq::kShelfQPosStart});
+            cands.push_back({2, freq, kFlatGain, peq::kShelfQPosStart});
         }
-        if (best.flat()) return;
+        double limit = cost();
+        Cand best;
+        if (!bestChecked(residual_, cands, limit, best)) return;
         set(k, best);
         climb(k);
     }
@@ -379,28 +423,37 @@ GridCurve PredictedCurve(const PresetRecord& rec, int output, const GridCurve& m
     return p;
 }
 
-EqFit FitEq(const PresetRecord& rec, const Measurement& measurement, const EqFitTarget& target,
-            const EqFitOptions& o) {
-    EqFit r;
+namespace {
+
+// The measurement and the target on the grid, and the range they are compared over.
+struct Setup {
+    GridCurve m;
+    int lo = 0, hi = -1;
+    Curve t{};
+};
+
+bool prepare(EqFit& r, Setup& su, const PresetRecord& rec, const Measurement& measurement,
+             const EqFitTarget& target, const EqFitOptions& o) {
     if (o.output < 0 || o.output >= kOutputCount) {
         r.error = "no such output";
-        return r;
+        return false;
     }
     if (!(o.loHz > 0 && o.hiHz > o.loHz && o.hiHz < ResponseGrid::kTopHz)) {
         r.error = "the range must rise, within 1 Hz to 48 kHz";
-        return r;
+        return false;
     }
     if (!(o.maxBoostDb >= 0 && o.maxBoostDb <= 12 && o.maxCutDb >= 0 && o.maxCutDb <= 12)) {
         r.error = "the boost and cut limits lie within 0 to 12 dB";
-        return r;
+        return false;
     }
     if (o.bands < 0 || o.bands > kBandCount || !(o.smoothOctaves >= 0 && o.smoothOctaves <= 2)) {
         r.error = "0 to 7 bands, and smoothing of at most 2 octaves";
-        return r;
+        return false;
     }
-    const GridCurve m = MeasurementOnGrid(measurement);
-    const int lo = std::max(m.lo, int(std::ceil(ResponseGrid::indexOfHz(o.loHz))));
-    const int hi = std::min(m.hi, int(std::floor(ResponseGrid::indexOfHz(o.hiHz))));
+    su.m = MeasurementOnGrid(measurement);
+    const GridCurve& m = su.m;
+    const int lo = su.lo = std::max(m.lo, int(std::ceil(ResponseGrid::indexOfHz(o.loHz))));
+    const int hi = su.hi = std::min(m.hi, int(std::floor(ResponseGrid::indexOfHz(o.hiHz))));
     const auto& grid = ResponseGrid::instance();
     if (hi - lo < kPointsPerOctave / 3) {
         r.error = measurement.freqHz.empty()
@@ -409,18 +462,17 @@ EqFit FitEq(const PresetRecord& rec, const Measurement& measurement, const EqFit
                             "the measurement (%g to %g Hz) covers less than a third of "
                             "an octave of the range %g to %g Hz",
                             measurement.freqHz.front(), measurement.freqHz.back(), o.loHz, o.hiHz);
-        return r;
+        return false;
     }
     r.loHz = grid.freqHz(lo);
     r.hiHz = grid.freqHz(hi);
 
-    // The target on the grid.
-    Curve t{};
+    Curve& t = su.t;
     if (target.curve) {
         const GridCurve tg = MeasurementOnGrid(*target.curve);
         if (tg.hi < tg.lo) {
             r.error = "the target curve lies outside the grid";
-            return r;
+            return false;
         }
         for (int i = lo; i <= hi; ++i)
             t[std::size_t(i)] = tg.db[std::size_t(std::clamp(i, tg.lo, tg.hi))];
@@ -443,15 +495,34 @@ EqFit FitEq(const PresetRecord& rec, const Measurement& measurement, const EqFit
         mean += t[std::size_t(i)];
     }
     r.targetLevelDb = mean / double(hi - lo + 1);
+    return true;
+}
+
+FitError errorOf(const Setup& su, const PresetRecord& rec, const EqFitOptions& o) {
+    Smoother full(su.m.lo, su.m.hi, su.lo, su.hi, o.smoothOctaves, 1, 1);
+    return errorOf(smoothedPrediction(full, rec, o.output, su.m), su.t, full.points());
+}
+
+}  // namespace
+
+EqFit FitEq(const PresetRecord& rec, const Measurement& measurement, const EqFitTarget& target,
+            const EqFitOptions& o) {
+    EqFit r;
+    Setup su;
+    if (!prepare(r, su, rec, measurement, target, o)) return r;
+    const GridCurve& m = su.m;
 
     // What stays: measurement, locked bands, crossover and gain; the free bands drawn flat.
     const std::uint8_t freeMask = std::uint8_t(~o.lockedMask & ((1u << kBandCount) - 1));
     PresetRecord fixedRec = rec;
     fixedRec.setBandBypassMask(o.output, std::uint16_t(rec.bandBypassMask(o.output) | freeMask));
-    Smoother fitSmoother(m.lo, m.hi, lo, hi, o.smoothOctaves, kFitStride);
-    std::vector<double> base = smoothedPrediction(fitSmoother, fixedRec, o.output, m);
+    // The fixed part smoothed at the grid's full resolution, the bands the search tries on
+    // every third grid point: a band's curve is smooth enough for that.
+    Smoother baseSmoother(m.lo, m.hi, su.lo, su.hi, o.smoothOctaves, 1, kFitStride);
+    Smoother fitSmoother(m.lo, m.hi, su.lo, su.hi, o.smoothOctaves, kFitStride, kFitStride);
+    std::vector<double> base = smoothedPrediction(baseSmoother, fixedRec, o.output, m);
     for (std::size_t k = 0; k < base.size(); ++k)
-        base[k] -= t[std::size_t(fitSmoother.points()[k])];
+        base[k] -= su.t[std::size_t(baseSmoother.points()[k])];
 
     const int gainLo = std::max(0, kFlatGain - int(std::lround(o.maxCutDb * 10)));
     const int gainHi =
@@ -466,9 +537,19 @@ EqFit FitEq(const PresetRecord& rec, const Measurement& measurement, const EqFit
     LUnitControl after;
     after.live = rec;
     for (const ParamEdit& e : r.edits) after.apply(e);
-    Smoother full(m.lo, m.hi, lo, hi, o.smoothOctaves, 1);
-    r.before = errorOf(smoothedPrediction(full, rec, o.output, m), t, full.points());
-    r.after = errorOf(smoothedPrediction(full, after.live, o.output, m), t, full.points());
+    r.before = errorOf(su, rec, o);
+    r.after = errorOf(su, after.live, o);
+    r.ok = true;
+    return r;
+}
+
+EqFit EqFitCheck(const PresetRecord& rec, const Measurement& measurement, const EqFitTarget& target,
+                 const EqFitOptions& o) {
+    EqFit r;
+    Setup su;
+    if (!prepare(r, su, rec, measurement, target, o)) return r;
+    for (int b = 0; b < kBandCount; ++b) r.bands[std::size_t(b)] = rec.output(o.output).band(b);
+    r.before = r.after = errorOf(su, rec, o);
     r.ok = true;
     return r;
 }
@@ -509,7 +590,7 @@ EqFit FitFilterList(const FilterList& list, int output, bool clamp) {
         gainEdit->queued = true;
     }
 
-    Smoother fitSmoother(lo, hi, lo, hi, 0, kFitStride);
+    Smoother fitSmoother(lo, hi, lo, hi, 0, kFitStride, kFitStride);
     std::vector<double> base;
     fitSmoother.apply(sum, base);
     for (double& v : base) v = -v;
@@ -518,7 +599,7 @@ EqFit FitFilterList(const FilterList& list, int output, bool clamp) {
     assign(r, cands, (1u << kBandCount) - 1, output);
     if (gainEdit) r.edits.push_back(*gainEdit);
 
-    Smoother full(lo, hi, lo, hi, 0, 1);
+    Smoother full(lo, hi, lo, hi, 0, 1, 1);
     Curve bands{};
     for (int b = 0; b < kBandCount; ++b)
         if ((r.usedMask >> b) & 1) {

@@ -62,6 +62,11 @@ struct EqFit {
 EqFit FitEq(const PresetRecord& rec, const Measurement& measurement, const EqFitTarget& target,
             const EqFitOptions& options);
 
+// The error of `rec` as it stands, with the same range, target and smoothing as FitEq: `before`
+// and `after` both hold it, and no band is changed.
+EqFit EqFitCheck(const PresetRecord& rec, const Measurement& measurement, const EqFitTarget& target,
+                 const EqFitOptions& options);
+
 // Measurement + the output's drawn response (bands, crossover) + output gain, on the grid points
 // the measurement covers.
 GridCurve PredictedCurve(const PresetRecord& rec, int output, const GridCurve& measurement);
