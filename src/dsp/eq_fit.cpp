@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
+#include <memory>
+#include <span>
 #include <unordered_map>
 
 #include "dsp/band_section.h"
@@ -105,6 +108,8 @@ struct Cand {
 
 class Fitter {
   public:
+    static constexpr std::size_t kSpareBands = 3;
+
     Fitter(Smoother& s, std::vector<double> base, int gainLo, int gainHi, int count)
         : s_(s),
           residual_(std::move(base)),
@@ -114,12 +119,35 @@ class Fitter {
           zero_(residual_.size(), 0.0) {}
 
     std::vector<Cand> run() {
-        // Bands one by one at the largest remaining errors, each time with all placed bands
-        // moved again, so that no band is spent on what an earlier one could still take.
-        for (std::size_t k = 0; k < bands_.size(); ++k) {
-            place(k);
-            descend();
+        const std::size_t count = bands_.size();
+        if (count == 0) return bands_;
+        // A few more bands than the output has are placed one by one at the largest remaining
+        // errors, and then the one that matters least is taken out, one at a time, the others
+        // moving to take over: the bands that stay are those the curve needs most, not those
+        // placed first.
+        bands_.resize(count + kSpareBands);
+        for (std::size_t k = 0; k < bands_.size(); ++k) place(k);
+        joint();
+        while (bands_.size() > count) {
+            std::size_t least = 0;
+            double leastCost = std::numeric_limits<double>::infinity();
+            for (std::size_t k = 0; k < bands_.size(); ++k) {
+                const std::span<const float> own = curve(bands_[k]);
+                double v = 0;
+                for (std::size_t i = 0; i < own.size(); ++i) {
+                    const double d = residual_[i] - own[i];
+                    v += d * d;
+                }
+                if (v < leastCost) {
+                    leastCost = v;
+                    least = k;
+                }
+            }
+            set(least, Cand{});
+            bands_.erase(bands_.begin() + std::ptrdiff_t(least));
+            joint();
         }
+        descend();
         // Each band in turn taken out, the others moved to take over what they can, and the
         // band placed afresh at the largest error left; kept where the whole comes out better.
         // This frees bands spent twice on one spot.
@@ -131,8 +159,9 @@ class Fitter {
                 const std::vector<double> savedResidual = residual_;
                 const double before = cost();
                 set(k, Cand{});
-                descend();
+                joint();
                 place(k);
+                joint();
                 descend();
                 if (cost() < before * (1 - 1e-9)) {
                     better = true;
@@ -153,22 +182,32 @@ class Fitter {
         return sum;
     }
 
-    const std::vector<double>& curve(const Cand& c) {
-        if (c.flat()) return zero_;
+    // A band's smoothed curve at the fit's points, computed once per setting. The curves live
+    // in blocks that never move, so a curve stays valid while others are added.
+    std::span<const float> curve(const Cand& c) {
+        const std::size_t n = residual_.size();
+        if (c.flat()) return {zero_.data(), n};
         const int key =
             ((c.type * (scales::kFreqStepMax + 1) + c.freq) * (scales::kBandGainStepMax + 1) +
              c.gain) *
                 (scales::kQStepMax + 1) +
             c.q;
         auto it = cache_.find(key);
-        if (it != cache_.end()) return it->second;
-        std::vector<double> v;
-        s_.apply(bandBiquad(c.band()), v);
-        return cache_.emplace(key, std::move(v)).first->second;
+        if (it != cache_.end()) return {it->second, n};
+        constexpr std::size_t kBlockCurves = 256;
+        if (blocks_.empty() || blockUsed_ == kBlockCurves) {
+            blocks_.push_back(std::unique_ptr<float[]>(new float[kBlockCurves * n]));
+            blockUsed_ = 0;
+        }
+        float* dst = blocks_.back().get() + blockUsed_++ * n;
+        s_.apply(bandBiquad(c.band()), scratch_);
+        std::copy(scratch_.begin(), scratch_.end(), dst);
+        cache_.emplace(key, dst);
+        return {dst, n};
     }
 
     double costWith(const std::vector<double>& without, const Cand& c) {
-        const std::vector<double>& v = curve(c);
+        const std::span<const float> v = curve(c);
         double sum = 0;
         for (std::size_t i = 0; i < v.size(); ++i) {
             const double d = without[i] + v[i];
@@ -178,9 +217,9 @@ class Fitter {
     }
 
     void set(std::size_t k, const Cand& c) {
-        const std::vector<double>& old = curve(bands_[k]);
+        const std::span<const float> old = curve(bands_[k]);
         for (std::size_t i = 0; i < residual_.size(); ++i) residual_[i] -= old[i];
-        const std::vector<double>& now = curve(c);
+        const std::span<const float> now = curve(c);
         for (std::size_t i = 0; i < residual_.size(); ++i) residual_[i] += now[i];
         bands_[k] = c;
     }
@@ -191,65 +230,78 @@ class Fitter {
                c.q <= peq::qPosMaxOfType(c.type);
     }
 
-    // The shape of a band's curve: its curve at +6 or -6 dB. A band's curve in dB is nearly
-    // proportional to its gain, so the shapes rank the moves and give each its gain.
-    const std::vector<double>& shape(const Cand& c, int sign) {
-        Cand ref = c;
-        ref.gain = kFlatGain + sign * 60;
-        return curve(ref);
-    }
+    // A band's curve in dB is nearly proportional to its gain, so one curve of a type,
+    // frequency and Q (the reference) tells the gain that fits best. A move keeps the band's
+    // gain as its reference, whose cost is then exact; a new band is tried at +/-6 dB.
+    struct Modelled {
+        Cand exact;  // at the reference gain, flat when that is outside the limits
+        double exactCost;
+        Cand model;  // at the least-squares gain, flat when none helps
+        double modelCost;
+    };
 
-    // For the type, frequency and Q of `c`: the least-squares gain step of its shape against
-    // `without` (whose sum of squares is `ww`) into c.gain, and the cost that model predicts.
-    double modelled(const std::vector<double>& without, double ww, Cand& c) {
-        double best = ww;
-        c.gain = kFlatGain;
-        for (int sign : {1, -1}) {
+    Modelled modelled(const std::vector<double>& without, double ww, const Cand& c) {
+        Modelled m{Cand{}, ww, Cand{}, ww};
+        const int refs[2] = {c.flat() ? kFlatGain + 60 : c.gain, c.flat() ? kFlatGain - 60 : 0};
+        for (int ref : refs) {
+            if (ref == 0) continue;
+            const int sign = ref > kFlatGain ? 1 : -1;
             if ((sign > 0 ? gainHi_ : gainLo_) == kFlatGain) continue;
-            const std::vector<double>& u = shape(c, sign);
+            Cand r = c;
+            r.gain = ref;
+            const std::span<const float> u = curve(r);
             double wu = 0, uu = 0;
             for (std::size_t i = 0; i < u.size(); ++i) {
                 wu += without[i] * u[i];
                 uu += u[i] * u[i];
             }
-            // The shape scaled by a = -wu / uu fits best; it must not turn it over.
+            const double atRef = ww + 2 * wu + uu;
+            if (valid(r) && atRef < m.exactCost) {
+                m.exactCost = atRef;
+                m.exact = r;
+            }
+            // The reference scaled by a = -wu / uu fits best; it must not turn it over.
             if (!(uu > 0) || -wu <= 0) continue;
-            const double a = std::min(
-                -wu / uu, double(sign > 0 ? gainHi_ - kFlatGain : kFlatGain - gainLo_) / 60);
+            const double room = double(sign > 0 ? gainHi_ - kFlatGain : kFlatGain - gainLo_);
+            const double a = std::min(-wu / uu, room / std::abs(ref - kFlatGain));
             const double v = ww + 2 * a * wu + a * a * uu;
-            if (v < best) {
-                best = v;
-                c.gain = std::clamp(kFlatGain + int(std::lround(a * 60 * sign)), gainLo_, gainHi_);
+            if (v < m.modelCost) {
+                m.modelCost = v;
+                m.model = c;
+                m.model.gain = std::clamp(kFlatGain + int(std::lround(a * (ref - kFlatGain))),
+                                          gainLo_, gainHi_);
             }
         }
-        return best;
+        return m;
     }
 
-    // Of the moves `cands` (gains set by the model), the few the model ranks best are checked
-    // with their own curves; the best of them when it beats `limit`.
-    bool bestChecked(const std::vector<double>& without, std::vector<Cand>& cands, double& limit,
-                     Cand& out) {
+    // Of the moves `cands`, those at their reference gain are taken at their exact cost, and
+    // the few the model ranks best at their fitted gains are checked with their own curves;
+    // the best of all when it beats `limit`.
+    bool bestChecked(const std::vector<double>& without, const std::vector<Cand>& cands,
+                     double& limit, Cand& out) {
         double ww = 0;
         for (double w : without) ww += w * w;
-        std::vector<std::pair<double, std::size_t>> ranked;
-        for (std::size_t i = 0; i < cands.size(); ++i) {
-            const double v = modelled(without, ww, cands[i]);
-            if (!cands[i].flat()) ranked.push_back({v, i});
-        }
-        const std::size_t kChecked = 3;
-        std::partial_sort(ranked.begin(),
-                          ranked.begin() + std::ptrdiff_t(std::min(kChecked, ranked.size())),
-                          ranked.end());
+        std::vector<std::pair<double, Cand>> ranked;
         bool found = false;
-        for (std::size_t r = 0; r < std::min(kChecked, ranked.size()); ++r) {
-            const Cand& c = cands[ranked[r].second];
-            const double v = costWith(without, c);
-            if (v < limit * (1 - 1e-12)) {
+        auto take = [&](double v, const Cand& c) {
+            if (!c.flat() && v < limit * (1 - 1e-12)) {
                 limit = v;
                 out = c;
                 found = true;
             }
+        };
+        for (const Cand& c : cands) {
+            const Modelled m = modelled(without, ww, c);
+            take(m.exactCost, m.exact);
+            if (!m.model.flat()) ranked.push_back({m.modelCost, m.model});
         }
+        const std::size_t kChecked = 3;
+        const auto end = ranked.begin() + std::ptrdiff_t(std::min(kChecked, ranked.size()));
+        std::partial_sort(ranked.begin(), end, ranked.end(),
+                          [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (auto it = ranked.begin(); it != end; ++it)
+            take(costWith(without, it->second), it->second);
         return found;
     }
 
@@ -275,7 +327,7 @@ class Fitter {
     bool climb(std::size_t k) {
         if (bands_[k].flat()) return false;
         std::vector<double> without = residual_;
-        const std::vector<double>& own = curve(bands_[k]);
+        const std::span<const float> own = curve(bands_[k]);
         for (std::size_t i = 0; i < without.size(); ++i) without[i] -= own[i];
         Cand cur = bands_[k];
         double best = costWith(without, cur);
@@ -303,6 +355,181 @@ class Fitter {
         if (!(best < start)) return false;
         set(k, cur);
         return true;
+    }
+
+    // A band as a continuous filter: type, log2 of its frequency, gain in dB, log2 of its Q.
+    struct Continuous {
+        int type;
+        double x[3];
+    };
+
+    std::vector<double> continuousCurve(const Continuous& c) {
+        FilterSection f;
+        f.Code = PeqSectionCode(c.type);
+        f.Freq = std::exp2(c.x[0]);
+        f.Gain = c.x[1];
+        f.Q = std::exp2(c.x[2]);
+        Biquad b;
+        DesignSection(f, b);
+        std::vector<double> out;
+        s_.apply(b, out);
+        return out;
+    }
+
+    Continuous bounded(Continuous c) const {
+        c.x[0] = std::clamp(c.x[0], std::log2(scales::stepToHz(0)),
+                            std::log2(scales::stepToHz(scales::kFreqStepMax)));
+        c.x[1] = std::clamp(c.x[1], scales::bandGainDb(gainLo_), scales::bandGainDb(gainHi_));
+        c.x[2] = std::clamp(c.x[2], std::log2(scales::qFromStep(0)),
+                            std::log2(scales::qFromStep(peq::qPosMaxOfType(c.type))));
+        return c;
+    }
+
+    // Levenberg-Marquardt over the non-flat bands with a numerical Jacobian, then the nearest
+    // grid setting of each band.
+    void refineContinuous() {
+        std::vector<std::size_t> idx;
+        std::vector<Continuous> xs;
+        for (std::size_t k = 0; k < bands_.size(); ++k) {
+            const Cand& c = bands_[k];
+            if (c.flat()) continue;
+            idx.push_back(k);
+            xs.push_back({c.type,
+                          {std::log2(scales::stepToHz(c.freq)), scales::bandGainDb(c.gain),
+                           std::log2(scales::qFromStep(c.q))}});
+        }
+        const std::size_t p = 3 * xs.size(), n = residual_.size();
+        if (p == 0) return;
+        // The residual without the moved bands.
+        std::vector<double> rest = residual_;
+        for (std::size_t k : idx) {
+            const std::span<const float> own = curve(bands_[k]);
+            for (std::size_t i = 0; i < n; ++i) rest[i] -= own[i];
+        }
+        std::vector<std::vector<double>> curves(xs.size());
+        auto total = [&](std::vector<double>& r) {
+            r = rest;
+            for (const auto& c : curves)
+                for (std::size_t i = 0; i < n; ++i) r[i] += c[i];
+            double sum = 0;
+            for (double v : r) sum += v * v;
+            return sum;
+        };
+        for (std::size_t b = 0; b < xs.size(); ++b) curves[b] = continuousCurve(xs[b]);
+        std::vector<double> r;
+        double current = total(r);
+        const double h[3] = {0.005, 0.02, 0.01};
+        double lambda = 1e-3;
+        std::vector<double> J(n * p);
+        for (int iter = 0; iter < 25; ++iter) {
+            for (std::size_t b = 0; b < xs.size(); ++b)
+                for (int d = 0; d < 3; ++d) {
+                    Continuous moved = xs[b];
+                    moved.x[d] += h[d];
+                    const std::vector<double> c = continuousCurve(moved);
+                    for (std::size_t i = 0; i < n; ++i)
+                        J[i * p + 3 * b + std::size_t(d)] = (c[i] - curves[b][i]) / h[d];
+                }
+            std::vector<double> A(p * p, 0.0), g(p, 0.0);
+            for (std::size_t i = 0; i < n; ++i) {
+                const double* row = &J[i * p];
+                for (std::size_t a = 0; a < p; ++a) {
+                    g[a] += row[a] * r[i];
+                    for (std::size_t c = a; c < p; ++c) A[a * p + c] += row[a] * row[c];
+                }
+            }
+            for (std::size_t a = 0; a < p; ++a)
+                for (std::size_t c = 0; c < a; ++c) A[a * p + c] = A[c * p + a];
+            bool improved = false;
+            for (int tries = 0; tries < 8 && !improved; ++tries) {
+                std::vector<double> M = A, step(p);
+                for (std::size_t a = 0; a < p; ++a) M[a * p + a] += lambda * (A[a * p + a] + 1e-9);
+                if (!solve(M, g, step, p)) {
+                    lambda *= 10;
+                    continue;
+                }
+                std::vector<Continuous> trial = xs;
+                for (std::size_t b = 0; b < xs.size(); ++b) {
+                    for (int d = 0; d < 3; ++d) trial[b].x[d] -= step[3 * b + std::size_t(d)];
+                    trial[b] = bounded(trial[b]);
+                }
+                std::vector<std::vector<double>> trialCurves(xs.size());
+                for (std::size_t b = 0; b < xs.size(); ++b)
+                    trialCurves[b] = continuousCurve(trial[b]);
+                std::swap(curves, trialCurves);
+                std::vector<double> tr;
+                const double v = total(tr);
+                if (v < current) {
+                    xs = trial;
+                    r = tr;
+                    improved = current - v > 1e-9 * current;
+                    current = v;
+                    lambda = std::max(lambda / 3, 1e-7);
+                    if (!improved) break;
+                } else {
+                    std::swap(curves, trialCurves);
+                    lambda *= 4;
+                }
+            }
+            if (!improved) break;
+        }
+        for (std::size_t b = 0; b < xs.size(); ++b) set(idx[b], nearest(xs[b]));
+    }
+
+    Cand nearest(const Continuous& c) const {
+        Cand out;
+        out.type = c.type;
+        out.freq = std::clamp(scales::hzToStep(std::exp2(c.x[0])), 0, scales::kFreqStepMax);
+        out.gain = std::clamp(kFlatGain + int(std::lround(c.x[1] * 10)), gainLo_, gainHi_);
+        double bestDistance = std::numeric_limits<double>::infinity();
+        for (int q = 0; q <= peq::qPosMaxOfType(c.type); ++q) {
+            const double d = std::fabs(std::log2(scales::qFromStep(q)) - c.x[2]);
+            if (d < bestDistance) {
+                bestDistance = d;
+                out.q = q;
+            }
+        }
+        return out;
+    }
+
+    // Gaussian elimination with partial pivoting of the p x p system M x = b.
+    static bool solve(std::vector<double> M, std::vector<double> b, std::vector<double>& x,
+                      std::size_t p) {
+        for (std::size_t c = 0; c < p; ++c) {
+            std::size_t piv = c;
+            for (std::size_t r = c + 1; r < p; ++r)
+                if (std::fabs(M[r * p + c]) > std::fabs(M[piv * p + c])) piv = r;
+            if (!(std::fabs(M[piv * p + c]) > 1e-300)) return false;
+            if (piv != c) {
+                for (std::size_t k = 0; k < p; ++k) std::swap(M[c * p + k], M[piv * p + k]);
+                std::swap(b[c], b[piv]);
+            }
+            for (std::size_t r = c + 1; r < p; ++r) {
+                const double f = M[r * p + c] / M[c * p + c];
+                for (std::size_t k = c; k < p; ++k) M[r * p + k] -= f * M[c * p + k];
+                b[r] -= f * b[c];
+            }
+        }
+        for (std::size_t c = p; c-- > 0;) {
+            double v = b[c];
+            for (std::size_t k = c + 1; k < p; ++k) v -= M[c * p + k] * x[k];
+            x[c] = v / M[c * p + c];
+        }
+        return true;
+    }
+
+    // The bands as continuous filters moved all together to the least squares, then brought
+    // back onto the grids: this finds joint moves of overlapping bands that single steps do
+    // not. Kept only where it comes out better.
+    void joint() {
+        const std::vector<Cand> savedBands = bands_;
+        const std::vector<double> savedResidual = residual_;
+        const double before = cost();
+        refineContinuous();
+        if (!(cost() < before)) {
+            bands_ = savedBands;
+            residual_ = savedResidual;
+        }
     }
 
     void descend() {
@@ -338,8 +565,14 @@ class Fitter {
                 std::clamp(scales::hzToStep(grid.freqHz(s_.points()[j])), 0, scales::kFreqStepMax);
             for (int q : {4, 10, 16, 22, 28, 35, 44, 52, 60})
                 cands.push_back({0, freq, kFlatGain, q});
-            cands.push_back({1, freq, kFlatGain, peq::kShelfQPosStart});
-            cands.push_back({2, freq, kFlatGain, peq::kShelfQPosStart});
+            // The largest error of a step lies at its far end: shelves are tried with their
+            // corner up to two octaves inwards too.
+            for (int d : {0, 15, 30, 60}) {
+                for (int q : {4, peq::kShelfQPosStart, 22}) {
+                    cands.push_back({1, std::min(freq + d, scales::kFreqStepMax), kFlatGain, q});
+                    cands.push_back({2, std::max(freq - d, 0), kFlatGain, q});
+                }
+            }
         }
         double limit = cost();
         Cand best;
@@ -352,8 +585,11 @@ class Fitter {
     std::vector<double> residual_;  // smoothed (measurement + fixed part + bands) - target
     int gainLo_, gainHi_;
     std::vector<Cand> bands_;
-    std::vector<double> zero_;
-    std::unordered_map<int, std::vector<double>> cache_;
+    std::vector<float> zero_;
+    std::unordered_map<int, const float*> cache_;
+    std::vector<std::unique_ptr<float[]>> blocks_;
+    std::size_t blockUsed_ = 0;
+    std::vector<double> scratch_;
 };
 
 FitError errorOf(const std::vector<double>& smoothed, const Curve& target,
