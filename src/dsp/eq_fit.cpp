@@ -22,8 +22,9 @@ namespace {
 
 using Curve = std::array<double, ResponseGrid::kPoints>;
 constexpr int kFlatGain = 120;  // the gain step of 0 dB: a band that does nothing
-// The fit counts every third grid point: 88 a octave, far finer than a smoothed band's shape.
-constexpr int kFitStride = 3;  // also the sampling of the band curves the search tries
+// The fit counts every fourth grid point (66 an octave, far finer than a smoothed band's
+// shape), and the search samples the band curves it tries there too.
+constexpr int kFitStride = 4;
 const double kPointsPerOctave = ResponseGrid::kPoints / std::log2(ResponseGrid::kTopHz);
 
 // Smoothing as a moving mean in dB over the log-frequency grid. A curve is taken at every
@@ -108,7 +109,7 @@ struct Cand {
 
 class Fitter {
   public:
-    static constexpr std::size_t kSpareBands = 3;
+    static constexpr std::size_t kSpareBands = 5;
 
     Fitter(Smoother& s, std::vector<double> base, int gainLo, int gainHi, int count)
         : s_(s),
@@ -148,10 +149,31 @@ class Fitter {
             joint();
         }
         descend();
+        // A second start, as a measurement program's fit goes: bands placed one at a time, all
+        // of them moved together after each. The better of the two goes on.
+        for (int start = 0; start < 2; ++start) {
+            const std::vector<Cand> firstBands = bands_;
+            const std::vector<double> firstResidual = residual_;
+            const double firstCost = cost();
+            for (std::size_t k = 0; k < count; ++k) set(k, Cand{});
+            if (start == 0) {
+                continuousStart(count);
+            } else {
+                for (std::size_t k = 0; k < count; ++k) {
+                    place(k);
+                    joint();
+                }
+            }
+            descend();
+            if (!(cost() < firstCost)) {
+                bands_ = firstBands;
+                residual_ = firstResidual;
+            }
+        }
         // Each band in turn taken out, the others moved to take over what they can, and the
         // band placed afresh at the largest error left; kept where the whole comes out better.
         // This frees bands spent twice on one spot.
-        for (int round = 0; round < 2; ++round) {
+        for (int round = 0; round < 1; ++round) {
             bool better = false;
             for (std::size_t k = 0; k < bands_.size(); ++k) {
                 if (bands_[k].flat()) continue;
@@ -398,14 +420,23 @@ class Fitter {
                           {std::log2(scales::stepToHz(c.freq)), scales::bandGainDb(c.gain),
                            std::log2(scales::qFromStep(c.q))}});
         }
-        const std::size_t p = 3 * xs.size(), n = residual_.size();
-        if (p == 0) return;
+        const std::size_t n = residual_.size();
+        if (xs.empty()) return;
         // The residual without the moved bands.
         std::vector<double> rest = residual_;
         for (std::size_t k : idx) {
             const std::span<const float> own = curve(bands_[k]);
             for (std::size_t i = 0; i < n; ++i) rest[i] -= own[i];
         }
+        leastSquares(rest, xs);
+        for (std::size_t b = 0; b < xs.size(); ++b) set(idx[b], nearest(xs[b]));
+    }
+
+    // Levenberg-Marquardt: the continuous bands `xs` moved together to the least squares of
+    // `rest` plus their curves.
+    void leastSquares(const std::vector<double>& rest, std::vector<Continuous>& xs) {
+        const std::size_t p = 3 * xs.size(), n = rest.size();
+        if (p == 0) return;
         std::vector<std::vector<double>> curves(xs.size());
         auto total = [&](std::vector<double>& r) {
             r = rest;
@@ -440,6 +471,21 @@ class Fitter {
             }
             for (std::size_t a = 0; a < p; ++a)
                 for (std::size_t c = 0; c < a; ++c) A[a * p + c] = A[c * p + a];
+            // A value held at its limit (a gain at the largest boost, say) while the error
+            // pushes it further stays out of the step, so that the others still move.
+            for (std::size_t b = 0; b < xs.size(); ++b) {
+                const Continuous lo = bounded({xs[b].type, {-1e9, -1e9, -1e9}});
+                const Continuous hi = bounded({xs[b].type, {1e9, 1e9, 1e9}});
+                for (std::size_t d = 0; d < 3; ++d) {
+                    const std::size_t a = 3 * b + d;
+                    const bool atLo = xs[b].x[d] <= lo.x[d] + 1e-12 && g[a] > 0;
+                    const bool atHi = xs[b].x[d] >= hi.x[d] - 1e-12 && g[a] < 0;
+                    if (!atLo && !atHi) continue;
+                    for (std::size_t c = 0; c < p; ++c) A[a * p + c] = A[c * p + a] = 0;
+                    A[a * p + a] = 1;
+                    g[a] = 0;
+                }
+            }
             bool improved = false;
             for (int tries = 0; tries < 8 && !improved; ++tries) {
                 std::vector<double> M = A, step(p);
@@ -473,7 +519,47 @@ class Fitter {
             }
             if (!improved) break;
         }
-        for (std::size_t b = 0; b < xs.size(); ++b) set(idx[b], nearest(xs[b]));
+    }
+
+    // A start as a measurement program's fit goes: continuous bands placed one at a time at the
+    // largest error (a peak or shelf of the Q that suits it best there), all of them moved
+    // together after each, and only the result brought onto the grids.
+    void continuousStart(std::size_t count) {
+        std::vector<Continuous> xs;
+        const std::vector<double> base = residual_;
+        std::vector<double> r = residual_;
+        const auto& grid = ResponseGrid::instance();
+        for (std::size_t k = 0; k < count; ++k) {
+            std::size_t j = 0;
+            for (std::size_t i = 1; i < r.size(); ++i)
+                if (std::fabs(r[i]) > std::fabs(r[j])) j = i;
+            const double hz = grid.freqHz(s_.points()[j]);
+            Continuous best{0, {0, 0, 0}};
+            double bestCost = 0;
+            for (double v : r) bestCost += v * v;
+            for (int type = 0; type <= 2; ++type)
+                for (double q : {0.5, 0.71, 1.0, 1.4, 2.0, 3.0, 5.0, 8.0}) {
+                    const Continuous c = bounded({type, {std::log2(hz), -r[j], std::log2(q)}});
+                    const std::vector<double> curveOf = continuousCurve(c);
+                    double v = 0;
+                    for (std::size_t i = 0; i < r.size(); ++i)
+                        v += (r[i] + curveOf[i]) * (r[i] + curveOf[i]);
+                    if (v < bestCost) {
+                        bestCost = v;
+                        best = c;
+                    }
+                }
+            if (best.x[1] == 0) break;
+            xs.push_back(best);
+            leastSquares(base, xs);
+            r = base;
+            for (const Continuous& c : xs) {
+                const std::vector<double> curveOf = continuousCurve(c);
+                for (std::size_t i = 0; i < r.size(); ++i) r[i] += curveOf[i];
+            }
+        }
+        for (std::size_t k = 0; k < bands_.size(); ++k) set(k, Cand{});
+        for (std::size_t b = 0; b < xs.size() && b < bands_.size(); ++b) set(b, nearest(xs[b]));
     }
 
     Cand nearest(const Continuous& c) const {
@@ -543,7 +629,7 @@ class Fitter {
     // A flat band k onto one of the largest remaining errors: at each of the largest few
     // extremes of the error, a peak of the Q that suits it best or a shelf; the best of them
     // then takes its own steps.
-    void place(std::size_t k) {
+    void place(std::size_t k, std::size_t tried = 4) {
         std::vector<std::size_t> extremes;
         for (std::size_t i = 0; i < residual_.size(); ++i) {
             const double a = std::fabs(residual_[i]);
@@ -551,13 +637,12 @@ class Fitter {
                 (i + 1 == residual_.size() || a > std::fabs(residual_[i + 1])))
                 extremes.push_back(i);
         }
-        const std::size_t kTried = 4;
         std::partial_sort(extremes.begin(),
-                          extremes.begin() + std::ptrdiff_t(std::min(kTried, extremes.size())),
+                          extremes.begin() + std::ptrdiff_t(std::min(tried, extremes.size())),
                           extremes.end(), [this](std::size_t a, std::size_t b) {
                               return std::fabs(residual_[a]) > std::fabs(residual_[b]);
                           });
-        extremes.resize(std::min(kTried, extremes.size()));
+        extremes.resize(std::min(tried, extremes.size()));
         const auto& grid = ResponseGrid::instance();
         std::vector<Cand> cands;
         for (std::size_t j : extremes) {
@@ -753,7 +838,7 @@ EqFit FitEq(const PresetRecord& rec, const Measurement& measurement, const EqFit
     PresetRecord fixedRec = rec;
     fixedRec.setBandBypassMask(o.output, std::uint16_t(rec.bandBypassMask(o.output) | freeMask));
     // The fixed part smoothed at the grid's full resolution, the bands the search tries on
-    // every third grid point: a band's curve is smooth enough for that.
+    // every fourth grid point: a band's curve is smooth enough for that.
     Smoother baseSmoother(m.lo, m.hi, su.lo, su.hi, o.smoothOctaves, 1, kFitStride);
     Smoother fitSmoother(m.lo, m.hi, su.lo, su.hi, o.smoothOctaves, kFitStride, kFitStride);
     std::vector<double> base = smoothedPrediction(baseSmoother, fixedRec, o.output, m);
@@ -785,6 +870,7 @@ EqFit EqFitCheck(const PresetRecord& rec, const Measurement& measurement, const 
     Setup su;
     if (!prepare(r, su, rec, measurement, target, o)) return r;
     for (int b = 0; b < kBandCount; ++b) r.bands[std::size_t(b)] = rec.output(o.output).band(b);
+    r.usedMask = r.fittedMask = (1u << kBandCount) - 1;
     r.before = r.after = errorOf(su, rec, o);
     r.ok = true;
     return r;

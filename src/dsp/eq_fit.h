@@ -5,10 +5,13 @@
 // output - comes closest to a target over a frequency range, both after smoothing. Bands that
 // are locked stay and count as part of the output; the crossover and the gain stay.
 //
-// The search works on the grids directly: bands are placed one by one at the largest remaining
-// error, then every band is moved step by step (frequency, gain, Q entry, type) while the error
-// falls, and each band in turn is taken out and placed afresh where that helps. Everything is
-// deterministic: the same input gives the same bands.
+// The search works on the grids: bands are placed at the largest remaining errors (a few more
+// than there are, then the least useful taken out), moved together as continuous filters to the
+// least squares and brought back onto the grids, then moved step by step (frequency step, gain
+// step, Q entry, type) while the error falls. Two further starts (placed one at a time, and a
+// continuous fit rounded onto the grids) compete with it, and each band in turn is taken out
+// and placed afresh where that helps. Everything is deterministic: the same input gives the
+// same bands.
 
 #include <array>
 #include <cstdint>
@@ -63,7 +66,7 @@ EqFit FitEq(const PresetRecord& rec, const Measurement& measurement, const EqFit
             const EqFitOptions& options);
 
 // The error of `rec` as it stands, with the same range, target and smoothing as FitEq: `before`
-// and `after` both hold it, and no band is changed.
+// and `after` both hold it, and no band is changed (all count as used, for the report).
 EqFit EqFitCheck(const PresetRecord& rec, const Measurement& measurement, const EqFitTarget& target,
                  const EqFitOptions& options);
 
