@@ -522,8 +522,8 @@ class Fitter {
     }
 
     // A start as a measurement program's fit goes: continuous bands placed one at a time at the
-    // largest error (a peak or shelf of the Q that suits it best there), all of them moved
-    // together after each, and only the result brought onto the grids.
+    // largest error (a peak or shelf of the Q that suits it best there), each band moved alone
+    // after each placement, and only the result brought onto the grids.
     void continuousStart(std::size_t count) {
         std::vector<Continuous> xs;
         const std::vector<double> base = residual_;
@@ -551,15 +551,58 @@ class Fitter {
                 }
             if (best.x[1] == 0) break;
             xs.push_back(best);
-            leastSquares(base, xs);
-            r = base;
-            for (const Continuous& c : xs) {
-                const std::vector<double> curveOf = continuousCurve(c);
-                for (std::size_t i = 0; i < r.size(); ++i) r[i] += curveOf[i];
-            }
+            recomputed(base, xs, r);
+            for (std::size_t b = 0; b < xs.size(); ++b) patternSearch(xs[b], r);
         }
+        for (int pass = 0; pass < 3; ++pass)
+            for (std::size_t b = 0; b < xs.size(); ++b) patternSearch(xs[b], r);
         for (std::size_t k = 0; k < bands_.size(); ++k) set(k, Cand{});
         for (std::size_t b = 0; b < xs.size() && b < bands_.size(); ++b) set(b, nearest(xs[b]));
+    }
+
+    void recomputed(const std::vector<double>& base, const std::vector<Continuous>& xs,
+                    std::vector<double>& r) {
+        r = base;
+        for (const Continuous& c : xs) {
+            const std::vector<double> curveOf = continuousCurve(c);
+            for (std::size_t i = 0; i < r.size(); ++i) r[i] += curveOf[i];
+        }
+    }
+
+    // One continuous band moved alone, each of its values in turn, with steps halved whenever
+    // none helps; `r` is the whole residual and follows.
+    void patternSearch(Continuous& c, std::vector<double>& r) {
+        std::vector<double> without = r;
+        const std::vector<double> own = continuousCurve(c);
+        for (std::size_t i = 0; i < r.size(); ++i) without[i] -= own[i];
+        auto costOf = [&](const Continuous& x) {
+            const std::vector<double> v = continuousCurve(x);
+            double sum = 0;
+            for (std::size_t i = 0; i < v.size(); ++i)
+                sum += (without[i] + v[i]) * (without[i] + v[i]);
+            return sum;
+        };
+        double best = costOf(c);
+        double step[3] = {1.0 / 6, 1.0, 0.5};  // octaves, dB, octaves of Q
+        while (step[0] > 1.0 / 400) {
+            bool moved = false;
+            for (int d = 0; d < 3; ++d)
+                for (int sign : {-1, 1}) {
+                    Continuous n = c;
+                    n.x[d] += sign * step[d];
+                    n = bounded(n);
+                    const double v = costOf(n);
+                    if (v < best) {
+                        best = v;
+                        c = n;
+                        moved = true;
+                    }
+                }
+            if (!moved)
+                for (double& st : step) st /= 2;
+        }
+        const std::vector<double> now = continuousCurve(c);
+        for (std::size_t i = 0; i < r.size(); ++i) r[i] = without[i] + now[i];
     }
 
     Cand nearest(const Continuous& c) const {
