@@ -149,12 +149,13 @@ class Fitter {
             joint();
         }
         descend();
-        // A second start, as a measurement program's fit goes: bands placed one at a time, all
-        // of them moved together after each. The better of the two goes on.
+        // Two more starts compete: continuous filters fitted as measurement programs do and
+        // brought onto the grids, and bands placed one at a time, all of them moved together
+        // after each. The best goes on.
         for (int start = 0; start < 2; ++start) {
-            const std::vector<Cand> firstBands = bands_;
-            const std::vector<double> firstResidual = residual_;
-            const double firstCost = cost();
+            const std::vector<Cand> bestBands = bands_;
+            const std::vector<double> bestResidual = residual_;
+            const double bestCost = cost();
             for (std::size_t k = 0; k < count; ++k) set(k, Cand{});
             if (start == 0) {
                 continuousStart(count);
@@ -165,34 +166,28 @@ class Fitter {
                 }
             }
             descend();
-            if (!(cost() < firstCost)) {
-                bands_ = firstBands;
-                residual_ = firstResidual;
+            if (!(cost() < bestCost)) {
+                bands_ = bestBands;
+                residual_ = bestResidual;
             }
         }
         // Each band in turn taken out, the others moved to take over what they can, and the
         // band placed afresh at the largest error left; kept where the whole comes out better.
         // This frees bands spent twice on one spot.
-        for (int round = 0; round < 1; ++round) {
-            bool better = false;
-            for (std::size_t k = 0; k < bands_.size(); ++k) {
-                if (bands_[k].flat()) continue;
-                const std::vector<Cand> savedBands = bands_;
-                const std::vector<double> savedResidual = residual_;
-                const double before = cost();
-                set(k, Cand{});
-                joint();
-                place(k);
-                joint();
-                descend();
-                if (cost() < before * (1 - 1e-9)) {
-                    better = true;
-                } else {
-                    bands_ = savedBands;
-                    residual_ = savedResidual;
-                }
+        for (std::size_t k = 0; k < bands_.size(); ++k) {
+            if (bands_[k].flat()) continue;
+            const std::vector<Cand> savedBands = bands_;
+            const std::vector<double> savedResidual = residual_;
+            const double before = cost();
+            set(k, Cand{});
+            joint();
+            place(k);
+            joint();
+            descend();
+            if (!(cost() < before * (1 - 1e-9))) {
+                bands_ = savedBands;
+                residual_ = savedResidual;
             }
-            if (!better) break;
         }
         return bands_;
     }
@@ -672,7 +667,8 @@ class Fitter {
     // A flat band k onto one of the largest remaining errors: at each of the largest few
     // extremes of the error, a peak of the Q that suits it best or a shelf; the best of them
     // then takes its own steps.
-    void place(std::size_t k, std::size_t tried = 4) {
+    void place(std::size_t k) {
+        const std::size_t tried = 4;
         std::vector<std::size_t> extremes;
         for (std::size_t i = 0; i < residual_.size(); ++i) {
             const double a = std::fabs(residual_[i]);
