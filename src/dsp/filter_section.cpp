@@ -1,5 +1,6 @@
 #include "dsp/filter_section.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -141,17 +142,32 @@ void unfoldPhase(FilterSection& s) {
 
 }  // namespace
 
+namespace {
+
+double magnitudeDb(const ResponseGrid& g, const Biquad& c, std::size_t i) {
+    const auto &c1 = g.cos1(), &s1 = g.sin1(), &c2 = g.cos2(), &s2 = g.sin2();
+    const double reB = c.b0 + c.b1 * c1[i] + c.b2 * c2[i], imB = c.b1 * s1[i] + c.b2 * s2[i];
+    const double reA = 1 + c.a1 * c1[i] + c.a2 * c2[i], imA = c.a1 * s1[i] + c.a2 * s2[i];
+    // 20 log10(|B| / |A|) with one logarithm and no square roots.
+    return 10.0 * std::log10((reB * reB + imB * imB) / (reA * reA + imA * imA));
+}
+
+}  // namespace
+
+void EvaluateMagnitudeAt(const Biquad& c, int from, int to, int stride, double* out) {
+    const auto& g = ResponseGrid::instance();
+    from = std::max(from, 0);
+    to = std::min(to, ResponseGrid::kPoints - 1);
+    for (int i = from; i <= to && stride > 0; i += stride)
+        *out++ = magnitudeDb(g, c, std::size_t(i));
+}
+
 void EvaluateSection(FilterSection& s, const Biquad& c) {
     const auto& g = ResponseGrid::instance();
     const auto &c1 = g.cos1(), &s1 = g.sin1(), &c2 = g.cos2(), &s2 = g.sin2();
     auto& r = s.Response;
     if (!s.PhaseMode) {
-        for (std::size_t i = 0; i < r.size(); ++i) {
-            const double reB = c.b0 + c.b1 * c1[i] + c.b2 * c2[i], imB = c.b1 * s1[i] + c.b2 * s2[i];
-            const double reA = 1 + c.a1 * c1[i] + c.a2 * c2[i], imA = c.a1 * s1[i] + c.a2 * s2[i];
-            // 20 log10(|B| / |A|) with one logarithm and no square roots.
-            r[i] = 10.0 * std::log10((reB * reB + imB * imB) / (reA * reA + imA * imA));
-        }
+        for (std::size_t i = 0; i < r.size(); ++i) r[i] = magnitudeDb(g, c, i);
         return;
     }
     const double toPhaseUnits = 18.0 / 180.0 * 180 / std::numbers::pi;

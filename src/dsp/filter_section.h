@@ -56,4 +56,9 @@ bool DesignSection(const FilterSection& s, Biquad& out);
 // the per-code corrections that unfold the plain arctangent into the filter's real phase course.
 void EvaluateSection(FilterSection& s, const Biquad& c);
 
+// The magnitude in dB that EvaluateSection gives, at grid points from, from + stride, ... up to
+// `to` only (clamped to the grid), written to out[0], out[1], ...: for searches that try many
+// sections on part of the grid.
+void EvaluateMagnitudeAt(const Biquad& c, int from, int to, int stride, double* out);
+
 }  // namespace orv

@@ -52,8 +52,13 @@ std::vector<std::string_view> words(std::string_view s) {
     return out;
 }
 
-// A decimal number as written, in any locale; a leading '+' is allowed.
+// A decimal number as written, in any locale ("8.06" or "8,06": a single comma with no point is
+// the decimal mark); a leading '+' is allowed.
 std::optional<double> number(std::string_view t) {
+    std::string s(t);
+    if (std::count(s.begin(), s.end(), ',') == 1 && s.find('.') == std::string::npos)
+        s[s.find(',')] = '.';
+    t = s;
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);
     double v = 0;
     const char* end = t.data() + t.size();

@@ -76,6 +76,35 @@ TEST(CliOptions, AcceptedCommandLines) {
     }
     {
         const ParseResult r = parseArguments(
+            split("preset fit-eq in.prs --output 3 --measurement m.txt --target t.txt --tilt -0.5 "
+                  "--range 60-12000 --max-boost 3 --max-cut=-9 --bands 5 --json -o out.prs"));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.options.command, Command::PresetFitEq);
+        EXPECT_EQ(r.options.files, (std::vector<std::string>{"in.prs"}));
+        EXPECT_EQ(r.options.measurementFile, "m.txt");
+        EXPECT_EQ(r.options.targetFile, "t.txt");
+        EXPECT_EQ(r.options.tiltDbPerOctave, -0.5);
+        EXPECT_EQ(r.options.rangeLoHz, 60);
+        EXPECT_EQ(r.options.rangeHiHz, 12000);
+        EXPECT_EQ(r.options.maxBoostDb, 3);
+        EXPECT_EQ(r.options.maxCutDb, 9);
+        EXPECT_EQ(r.options.bands, 5);
+        EXPECT_TRUE(r.options.json);
+        // The defaults: a flat target over 40 Hz to 16 kHz, +6/-12 dB, seven bands.
+        const ParseResult d = parseArguments(
+            split("preset fit-eq in.prs --output 1 --measurement m.txt --target flat -o o.prs"));
+        ASSERT_TRUE(d.ok) << d.error;
+        EXPECT_EQ(d.options.targetFile, "");
+        EXPECT_EQ(d.options.rangeLoHz, 40);
+        EXPECT_EQ(d.options.rangeHiHz, 16000);
+        EXPECT_EQ(d.options.maxBoostDb, 6);
+        EXPECT_EQ(d.options.maxCutDb, 12);
+        EXPECT_EQ(d.options.bands, 7);
+        EXPECT_TRUE(parseArguments(split("preset import-eq in.prs --output 1 l.txt -o o.prs --fit"))
+                        .options.fit);
+    }
+    {
+        const ParseResult r = parseArguments(
             split("unit set --tcp 127.0.0.1:9761 out3.gain=-3.5dB out3.mute=on ina.gate.hold=5ms"));
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.options.command, Command::UnitSet);
@@ -159,6 +188,17 @@ TEST(CliOptions, RefusalsSayWhatIsWrong) {
         {"preset import-eq in.prs --output 1 -o out.prs", "the preset file and the filter list"},
         {"preset export-eq in.prs --output 1 --clamp", "unknown option --clamp"},
         {"preset export-eq in.prs", "--output N"},
+        {"preset export-eq in.prs --output 1 --fit", "unknown option --fit"},
+        {"preset fit-eq in.prs --output 1 -o out.prs", "--measurement M.txt"},
+        {"preset fit-eq in.prs --output 1 --measurement m.txt", "-o OUT.prs"},
+        {"preset fit-eq in.prs --measurement m.txt -o out.prs", "--output N"},
+        {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --range 16000-40", "rising"},
+        {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --max-cut 15",
+         "from 0 to 12"},
+        {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --bands 8", "0..7"},
+        {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --tilt steep", "tilt"},
+        {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --clamp",
+         "unknown option --clamp"},
         {"unit set --usb", "give at least one setting NAME=VALUE"},
         {"unit set --usb --json out1.mute=on", "unknown option --json"},
     };

@@ -8,8 +8,10 @@
 #include "cli_process.h"
 #include "device/file_save.h"
 #include "dsp/band_section.h"
+#include "dsp/eq_fit.h"
 #include "dsp/eq_import.h"
 #include "dsp/plot.h"
+#include "model/scales.h"
 #include "preset_fields.h"
 #include "protocol/edit_command.h"
 
@@ -306,4 +308,120 @@ TEST(Help, EveryTopicAndTheUsageError) {
     const CliResult r = runCli({"unit", "backup", "--usb"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.err, "orvanta-cli: give a file\nSee \"orvanta-cli --help\".\n");
+}
+
+namespace {
+
+// A REW text export of a speaker with a 6 dB room mode at 120 Hz and a dip at 3 kHz.
+QString roomMeasurement() {
+    QString text = "* Measurement data measured by REW V5.20\n* Freq(Hz) SPL(dB) Phase(degrees)\n";
+    for (int k = 0; k <= 480; ++k) {
+        const double hz = 20 * std::pow(2.0, k / 48.0);
+        const double db = 85 + 6 * std::exp(-std::pow(std::log2(hz / 120), 2) / 0.05) -
+                          4 * std::exp(-std::pow(std::log2(hz / 3000), 2) / 0.1);
+        text += QString("%1 %2 %3\n").arg(hz, 0, 'f', 3).arg(db, 0, 'f', 3).arg(-0.5 * k);
+    }
+    return text;
+}
+
+}  // namespace
+
+// The fit writes the fitted bands onto the output and prints them with the error before and
+// after; its numbers are those of the dsp layer's fit.
+TEST(PresetFitEq, WritesTheFittedBandsAndReports) {
+    QTemporaryDir dir;
+    const QString inFile = writePreset(dir, "in.prs", FactoryDefaults()),
+                  meas = writeText(dir, "m.txt", roomMeasurement()),
+                  outFile = dir.filePath("out.prs");
+    const CliResult r = runCli({"preset", "fit-eq", inFile, "--output", "2", "--measurement", meas,
+                                "--range", "40-16000", "--max-cut", "10", "-o", outFile});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EqFitOptions o;
+    o.output = 1;
+    o.maxCutDb = 10;
+    const EqFit expected =
+        FitEq(FactoryDefaults(), ParseMeasurement(roomMeasurement().toStdString()).m, {}, o);
+    ASSERT_TRUE(expected.ok);
+    EXPECT_EQ(r.out.toStdString(), EqFitReport(expected) + "wrote " + outFile.toStdString() + "\n");
+    EXPECT_LT(expected.after.rmsDb, 0.3 * expected.before.rmsDb);
+    const PresetRecord out = readPreset(outFile);
+    for (int b = 0; b < kBandCount; ++b) EXPECT_EQ(out.output(1).band(b), expected.bands[b]);
+
+    const CliResult j = runCli({"preset", "fit-eq", inFile, "--output", "2", "--measurement", meas,
+                                "--max-cut=10", "--json", "-o", outFile});
+    ASSERT_EQ(j.exitCode, 0) << j.err.toStdString();
+    EXPECT_EQ(j.out.toStdString(), EqFitJson(expected));
+}
+
+TEST(PresetFitEq, BadInputWritesNothing) {
+    QTemporaryDir dir;
+    const QString inFile = writePreset(dir, "in.prs", FactoryDefaults()),
+                  outFile = dir.filePath("out.prs"),
+                  good = writeText(dir, "good.txt", roomMeasurement());
+    const struct {
+        QString measurement, extra, error;
+    } cases[] = {
+        {"20 80\n40 80\n", "", "bad.txt: 2 points; a curve needs at least 10"},
+        {roomMeasurement() + "30 80\n", "", "bad.txt: line 484: the frequency does not rise"},
+        {roomMeasurement().replace("85.000", "nan"), "",
+         "bad.txt: line 3: \"nan\" is not a finite value"},
+        {"", "--target", "missing.txt: "},
+        {"", "--range", "--range: \"40\" is not LOW-HIGH in Hz"},
+        {"", "--max-boost", "--max-boost: \"13\" is not a number of dB from 0 to 12"},
+    };
+    for (const auto& c : cases) {
+        QStringList args = {"preset", "fit-eq", inFile,  "--output",
+                            "1",      "-o",     outFile, "--measurement"};
+        args << (c.measurement.isEmpty() ? good : writeText(dir, "bad.txt", c.measurement));
+        if (c.extra == "--target") args << "--target" << dir.filePath("missing.txt");
+        if (c.extra == "--range")
+            args << "--range"
+                 << "40";
+        if (c.extra == "--max-boost")
+            args << "--max-boost"
+                 << "13";
+        const CliResult r = runCli(args);
+        EXPECT_EQ(r.exitCode, 2) << c.error.toStdString();
+        EXPECT_TRUE(r.err.contains(c.error)) << r.err.toStdString();
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(QFile::exists(outFile));
+    }
+}
+
+// AutoEQ's ten filters, written with decimal commas, drawn by the seven bands.
+TEST(PresetEq, ImportFitTakesLongLists) {
+    QTemporaryDir dir;
+    const QString text =
+        "Preamp: -6,1 dB\n"
+        "Filter 1: ON LSC Fc 105 Hz Gain 5,5 dB Q 0,70\n"
+        "Filter 2: ON PK Fc 180 Hz Gain -3,2 dB Q 0,9\n"
+        "Filter 3: ON PK Fc 1200 Hz Gain 2,1 dB Q 1,8\n"
+        "Filter 4: ON PK Fc 2900 Hz Gain -4,4 dB Q 2,5\n"
+        "Filter 5: ON PK Fc 4300 Hz Gain 3,0 dB Q 3,1\n"
+        "Filter 6: ON PK Fc 6100 Hz Gain -2,7 dB Q 4,0\n"
+        "Filter 7: ON PK Fc 8000 Hz Gain 1,9 dB Q 2,2\n"
+        "Filter 8: ON PK Fc 45 Hz Gain 1,2 dB Q 1,1\n"
+        "Filter 9: ON PK Fc 650 Hz Gain -1,0 dB Q 1,4\n"
+        "Filter 10: ON HSC Fc 10000 Hz Gain -3,5 dB Q 0,70\n";
+    const QString inFile = writePreset(dir, "in.prs", FactoryDefaults()),
+                  list = writeText(dir, "autoeq.txt", text), outFile = dir.filePath("out.prs");
+    // Without --fit the eighth filter is refused.
+    EXPECT_EQ(
+        runCli({"preset", "import-eq", inFile, "--output", "1", list, "-o", outFile}).exitCode, 2);
+    EXPECT_FALSE(QFile::exists(outFile));
+    const CliResult r =
+        runCli({"preset", "import-eq", inFile, "--output", "1", list, "-o", outFile, "--fit"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const EqFit expected = FitFilterList(ParseFilterList(text.toStdString()).list, 0, false);
+    ASSERT_TRUE(expected.ok);
+    EXPECT_TRUE(r.out.startsWith("10 filters fitted with the unit's seven bands:\nband 1  "))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("gain    -6.1dB (preamp, line 1)\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(
+        QString::fromStdString(scales::format("Fit, 20 Hz to 20 kHz: max %.2f dB, RMS %.2f dB\n",
+                                              expected.after.maxDb, expected.after.rmsDb))))
+        << r.out.toStdString();
+    const PresetRecord out = readPreset(outFile);
+    for (int b = 0; b < kBandCount; ++b) EXPECT_EQ(out.output(0).band(b), expected.bands[b]);
+    EXPECT_EQ(out.output(0).gain(), 219);  // -6.1 dB
 }

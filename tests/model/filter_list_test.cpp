@@ -28,6 +28,11 @@ TEST(FilterList, LinesReadAsWritten) {
         {"Filter 6: ON LPQ Fc 16000 Hz Q 2", {1, true, T::LowPass, 16000, 0, 2}},
         {"Filter 7: ON AP Fc 700 Hz Q 0.7", {1, true, T::Allpass2, 700, 0, 0.7}},
         {"Filter 7: ON AP1 Fc 700 Hz", {1, true, T::Allpass1, 700, 0, kButterworthQ}},
+        // Lists written where the decimal mark is a comma.
+        {"Filter  1: ON  PK       Fc   64,0 Hz  Gain  -5,0 dB  Q  8,06",
+         {1, true, T::Peak, 64.0, -5.0, 8.06}},
+        {"Filter 2: ON LSC Fc 1,5 kHz Gain +2,5 dB Q 0,71",
+         {1, true, T::LowShelf, 1500, 2.5, 0.71}},
     };
     for (const auto& c : cases) {
         const FilterListParse p = ParseFilterList(c.line);
@@ -70,7 +75,10 @@ TEST(FilterList, MalformedLinesAreRefusedByLine) {
         {"Filter 1: MAYBE PK Fc 1000 Hz Gain 1 dB Q 1",
          "line 1: \"MAYBE\" where ON or OFF belongs"},
         {"Filter 1: ON PK Fc abc Hz Gain 1 dB Q 1", "line 1: \"abc\" is not a number (after Fc)"},
-        {"Filter 1: ON PK Fc 1,5 Hz Gain 1 dB Q 1", "line 1: \"1,5\" is not a number (after Fc)"},
+        {"Filter 1: ON PK Fc 1,500.5 Hz Gain 1 dB Q 1",
+         "line 1: \"1,500.5\" is not a number (after Fc)"},
+        {"Filter 1: ON PK Fc 1,5,0 Hz Gain 1 dB Q 1",
+         "line 1: \"1,5,0\" is not a number (after Fc)"},
         {"Filter 1: ON PK Fc 1000 Hz Gain 1 dB", "line 1: PK needs a Q"},
         {"Filter 1: ON PK Fc 1000 Hz Q 1", "line 1: PK needs a Gain"},
         {"Filter 1: ON HP Fc 80 Hz Gain 3 dB", "line 1: HP takes no Gain"},

@@ -32,8 +32,18 @@ const std::map<std::string, SubcommandRule>& rules() {
         {"preset response", {Command::PresetResponse, 1, false}},
         {"preset import-eq", {Command::PresetImportEq, 2, false}},
         {"preset export-eq", {Command::PresetExportEq, 1, false}},
+        {"preset fit-eq", {Command::PresetFitEq, 1, false}},
     };
     return table;
+}
+
+bool parseDouble(const std::string& text, double lo, double hi, double& out) {
+    double v = 0;
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, v);
+    if (r.ec != std::errc() || r.ptr != end || !(v >= lo && v <= hi)) return false;
+    out = v;
+    return true;
 }
 
 bool parseInt(const std::string& text, int lo, int hi, int& out) {
@@ -63,7 +73,7 @@ bool isIpAddress(const std::string& text) {
 
 bool takesOutput(Command c) {
     return c == Command::PresetResponse || c == Command::PresetImportEq ||
-           c == Command::PresetExportEq;
+           c == Command::PresetExportEq || c == Command::PresetFitEq;
 }
 
 // Walks the arguments after the subcommand.
@@ -171,7 +181,14 @@ class Walker {
             if (o_.command == Command::PresetResponse && arg == "--phase") return o_.phase = true;
             if (o_.command == Command::PresetResponse && arg == "--csv") return o_.csv = true;
             if (o_.command == Command::PresetImportEq && arg == "--clamp") return o_.clamp = true;
-            if (o_.command == Command::PresetImportEq && (name == "-o" || name == "--out")) {
+            if (o_.command == Command::PresetImportEq && arg == "--fit") return o_.fit = true;
+            if (o_.command == Command::PresetFitEq) {
+                bool handled = false;
+                if (!fitOption(name, arg, handled)) return false;
+                if (handled) return true;
+            }
+            if ((o_.command == Command::PresetImportEq || o_.command == Command::PresetFitEq) &&
+                (name == "-o" || name == "--out")) {
                 if (!value(name, arg, v)) return false;
                 if (v.empty()) return fail(name + " needs a file name");
                 o_.outFile = v;
@@ -187,6 +204,59 @@ class Walker {
         return fail("unknown option " + arg);
     }
 
+    // The options of fit-eq; `handled` tells whether `arg` was one of them.
+    bool fitOption(const std::string& name, const std::string& arg, bool& handled) {
+        handled = true;
+        std::string v;
+        if (arg == "--json") return o_.json = true;
+        if (name == "--measurement") {
+            if (!value(name, arg, v)) return false;
+            if (v.empty()) return fail("--measurement needs a file name");
+            o_.measurementFile = v;
+            return true;
+        }
+        if (name == "--target") {
+            if (!value(name, arg, v)) return false;
+            if (v.empty()) return fail("--target: give flat or a file name");
+            o_.targetFile = v == "flat" ? "" : v;
+            return true;
+        }
+        if (name == "--tilt") {
+            if (!value(name, arg, v)) return false;
+            if (!parseDouble(v, -6, 6, o_.tiltDbPerOctave))
+                return fail("--tilt: \"" + v + "\" is not a tilt of -6 to +6 dB per octave");
+            return true;
+        }
+        if (name == "--range") {
+            if (!value(name, arg, v)) return false;
+            const auto dash = v.find('-');
+            if (dash == std::string::npos ||
+                !parseDouble(v.substr(0, dash), 10, 40000, o_.rangeLoHz) ||
+                !parseDouble(v.substr(dash + 1), 10, 40000, o_.rangeHiHz) ||
+                !(o_.rangeHiHz > o_.rangeLoHz))
+                return fail("--range: \"" + v +
+                            "\" is not LOW-HIGH in Hz, rising, within 10 Hz to 40 kHz");
+            return true;
+        }
+        if (name == "--max-boost" || name == "--max-cut") {
+            if (!value(name, arg, v)) return false;
+            double db = 0;
+            // A cut may be written as the negative gain it allows.
+            if (name == "--max-cut" && !v.empty() && v[0] == '-') v.erase(0, 1);
+            if (!parseDouble(v, 0, 12, db))
+                return fail(name + ": \"" + v + "\" is not a number of dB from 0 to 12");
+            (name == "--max-boost" ? o_.maxBoostDb : o_.maxCutDb) = db;
+            return true;
+        }
+        if (name == "--bands") {
+            if (!value(name, arg, v)) return false;
+            if (!parseInt(v, 0, 7, o_.bands)) return fail("--bands: \"" + v + "\" is not 0..7");
+            return true;
+        }
+        handled = false;
+        return true;
+    }
+
     bool finish() {
         const int count = int(o_.files.size());
         if (count < rule_.files && o_.command == Command::UnitSet)
@@ -200,7 +270,10 @@ class Walker {
             return fail("give the connection: --tcp HOST[:PORT], --serial DEVICE or --usb");
         if (takesOutput(o_.command) && o_.output == 0)
             return fail("give the output: --output N (1..6)");
-        if (o_.command == Command::PresetImportEq && o_.outFile.empty())
+        if (o_.command == Command::PresetFitEq && o_.measurementFile.empty())
+            return fail("give the measurement: --measurement M.txt");
+        if ((o_.command == Command::PresetImportEq || o_.command == Command::PresetFitEq) &&
+            o_.outFile.empty())
             return fail("give the preset file to write: -o OUT.prs");
         return true;
     }

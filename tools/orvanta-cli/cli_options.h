@@ -33,6 +33,7 @@ enum class Command {
     PresetResponse,
     PresetImportEq,
     PresetExportEq,
+    PresetFitEq,
 };
 
 enum class LinkChoice { None, Tcp, Serial, Usb };
@@ -66,6 +67,15 @@ struct Options {
     std::string outFile;  // -o for preset import-eq
     bool clamp = false;   // import-eq, apply, restore, set: bring values the unit cannot hold
                           // into its range instead of refusing them
+    bool fit = false;     // import-eq: fit the list's summed response with the seven bands
+
+    // fit-eq: the measurement, the target ("" flat, else a file), tilt, range and limits.
+    std::string measurementFile;
+    std::string targetFile;
+    double tiltDbPerOctave = 0;
+    double rangeLoHz = 40, rangeHiHz = 16000;
+    double maxBoostDb = 6, maxCutDb = 12;
+    int bands = 7;
 
     bool isUnitCommand() const {
         return command == Command::UnitBackup || command == Command::UnitRestore ||

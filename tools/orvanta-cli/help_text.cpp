@@ -42,9 +42,11 @@ Usage:
   orvanta-cli preset show     FILE.prs [--json]           every field with its step and value
   orvanta-cli preset diff     A.prs B.prs [--commands]    the fields that differ
   orvanta-cli preset response FILE.prs --output N [--phase] [--csv]   an output's curve
-  orvanta-cli preset import-eq IN.prs --output N FILTERS.txt -o OUT.prs [--clamp]
+  orvanta-cli preset import-eq IN.prs --output N FILTERS.txt -o OUT.prs [--clamp] [--fit]
                                                           a measurement program's filter list
   orvanta-cli preset export-eq IN.prs --output N          an output's EQ as a filter list
+  orvanta-cli preset fit-eq IN.prs --output N --measurement M.txt -o OUT.prs [options]
+                                                          the seven bands fitted to a measurement
 
 CONNECTION is --tcp HOST[:PORT], --serial DEVICE or --usb.
 "orvanta-cli unit --help", "orvanta-cli preset --help" or "--help" after a subcommand tell more;
@@ -136,10 +138,33 @@ Subcommands:
   import-eq IN.prs --output N FILTERS.txt -o OUT.prs [--clamp]
                                     a measurement program's filter list onto output N
   export-eq IN.prs --output N       output N's EQ as a filter list on standard output
+  fit-eq IN.prs --output N --measurement M.txt -o OUT.prs [--target flat|T.txt]
+         [--tilt DB] [--range LOW-HIGH] [--max-boost DB] [--max-cut DB] [--bands N] [--json]
+                                    output N's bands fitted to a measurement
 Exit codes: 0 done; 2 bad arguments or files.
 )"},
+        {"preset fit-eq",
+         R"(orvanta-cli preset fit-eq IN.prs --output N --measurement M.txt -o OUT.prs
+         [--target flat|T.txt] [--tilt DB_PER_OCTAVE] [--range 40-16000] [--max-boost 6]
+         [--max-cut 12] [--bands 7] [--json]
+
+Sets the seven EQ bands of output N (1..6) so that the predicted curve - the measurement plus
+the output's EQ, crossover and gain, as the editor draws it - comes closest to the target over
+the range, both smoothed to 1/6 octave. The bands stay on the unit's grids (1/30-octave
+frequencies, 0.1 dB gain steps, its Q table) as peaks and shelves, each within the boost and
+cut limits; the crossover and the gain stay. --bands uses fewer bands; unused ones become flat.
+The measurement is the text measurement programs export: lines of frequency, level in dB and
+optionally phase, separated by blanks, tabs, commas or semicolons, with comment lines (*, #, "
+or //), a header row and decimal commas allowed. The target is flat at the measurement's mean
+level in the range (raised by the output's gain), or a file of the same form taken at its own
+levels; --tilt tilts it by so many dB per octave about the middle of the range.
+Prints the bands and the RMS and largest error in the range before and after (--json: as one
+JSON object) and writes OUT.prs. Refused, and nothing written (exit code 2): a measurement with
+fewer than 10 points, frequencies that do not rise, values that are not finite (the line is
+named), or one that does not cover the range.
+)"},
         {"preset import-eq",
-         R"(orvanta-cli preset import-eq IN.prs --output N FILTERS.txt -o OUT.prs [--clamp]
+         R"(orvanta-cli preset import-eq IN.prs --output N FILTERS.txt -o OUT.prs [--clamp] [--fit]
 
 Reads the filter list a room or speaker measurement program exports, one filter a line:
   Filter  1: ON  PK       Fc   1000 Hz  Gain  -3.0 dB  Q  1.41
@@ -157,6 +182,10 @@ contributes most.
 Refused, naming the line, and nothing written (exit code 2): more than seven bands, an
 unknown type, a malformed line, or a value beyond the unit's range; --clamp brings such values
 to the nearest the unit holds instead.
+--fit takes a list of any length (AutoEQ publishes ten filters) and sets the seven bands that
+draw its summed response best from 20 Hz to 20 kHz, on the unit's grids; the preamp sets the
+gain as above. Prints the bands and the largest and RMS difference from the list's response.
+Decimal commas ("Fc 64,0 Hz Q 8,06") are read as the lists of such locales write them.
 )"},
         {"preset export-eq", R"(orvanta-cli preset export-eq IN.prs --output N
 

@@ -2,8 +2,10 @@
 
 #include "channel_response.h"
 #include "device/file_save.h"
+#include "dsp/eq_fit.h"
 #include "dsp/eq_import.h"
 #include "model/file_codec.h"
+#include "model/scales.h"
 #include "model/unit_control.h"
 #include "preset_fields.h"
 #include "preset_report.h"
@@ -31,6 +33,20 @@ bool readText(const std::string& path, std::string& text, std::string& error) {
     return true;
 }
 
+bool writePresetWith(const std::string& outFile, const PresetRecord& rec,
+                     const std::vector<ParamEdit>& edits, std::string& path, std::ostream& err) {
+    LUnitControl model;
+    model.live = rec;
+    for (const ParamEdit& e : edits) model.apply(e);
+    path = formFileName(outFile, "prs");
+    std::string reason;
+    if (!saveFile(path, buildPresetFile(model.live), &reason)) {
+        err << "orvanta-cli: " << path << ": cannot be written (" << reason << ")\n";
+        return false;
+    }
+    return true;
+}
+
 int importEq(const Options& o, const PresetRecord& rec, std::ostream& out, std::ostream& err) {
     const std::string& listPath = o.files[1];
     std::string text, error;
@@ -46,15 +62,8 @@ int importEq(const Options& o, const PresetRecord& rec, std::ostream& out, std::
             << "; nothing written\n";
         return kExitUsage;
     }
-    LUnitControl model;
-    model.live = rec;
-    for (const ParamEdit& e : r.edits) model.apply(e);
-    const std::string path = formFileName(o.outFile, "prs");
-    std::string reason;
-    if (!saveFile(path, buildPresetFile(model.live), &reason)) {
-        err << "orvanta-cli: " << path << ": cannot be written (" << reason << ")\n";
-        return kExitUsage;
-    }
+    std::string path;
+    if (!writePresetWith(o.outFile, rec, r.edits, path, err)) return kExitUsage;
     out << EqImportReport(r);
     const std::vector<int> group = linkGroup(rec, o.output + 1);
     if (group.size() > 1) {
@@ -66,11 +75,104 @@ int importEq(const Options& o, const PresetRecord& rec, std::ostream& out, std::
     return kExitOk;
 }
 
+// Measurements exported at fine resolution run to a few megabytes.
+constexpr std::size_t kMeasurementMaxBytes = 16 << 20;
+
+bool readCurve(const std::string& path, Measurement& m, std::string& error) {
+    Bytes file;
+    std::uintmax_t size = 0;
+    std::string reason;
+    if (!readFileStart(path, kMeasurementMaxBytes + 1, file, size, reason)) {
+        error = path + ": " + reason;
+        return false;
+    }
+    if (size > kMeasurementMaxBytes) {
+        error = path + ": too large for a measurement";
+        return false;
+    }
+    const MeasurementParse p = ParseMeasurement(std::string(file.begin(), file.end()));
+    if (!p.ok) {
+        error = path + ": " + p.error;
+        return false;
+    }
+    m = p.m;
+    return true;
+}
+
+int fitEq(const Options& o, const PresetRecord& rec, std::ostream& out, std::ostream& err) {
+    Measurement m;
+    EqFitTarget target;
+    std::string error;
+    if (!readCurve(o.measurementFile, m, error) ||
+        (!o.targetFile.empty() && !readCurve(o.targetFile, target.curve.emplace(), error))) {
+        err << "orvanta-cli: " << error << "; nothing written\n";
+        return kExitUsage;
+    }
+    target.tiltDbPerOctave = o.tiltDbPerOctave;
+    EqFitOptions options;
+    options.output = o.output - 1;
+    options.loHz = o.rangeLoHz;
+    options.hiHz = o.rangeHiHz;
+    options.maxBoostDb = o.maxBoostDb;
+    options.maxCutDb = o.maxCutDb;
+    options.bands = o.bands;
+    const EqFit fit = FitEq(rec, m, target, options);
+    if (!fit.ok) {
+        err << "orvanta-cli: " << o.measurementFile << ": " << fit.error << "; nothing written\n";
+        return kExitUsage;
+    }
+    std::string path;
+    if (!writePresetWith(o.outFile, rec, fit.edits, path, err)) return kExitUsage;
+    if (o.json) {
+        out << EqFitJson(fit);
+    } else {
+        out << EqFitReport(fit) << "wrote " << path << "\n";
+    }
+    return kExitOk;
+}
+
+// import-eq --fit: a list of any length drawn by the seven bands.
+int importEqFit(const Options& o, const PresetRecord& rec, std::ostream& out, std::ostream& err) {
+    const std::string& listPath = o.files[1];
+    std::string text, error;
+    if (!readText(listPath, text, error)) {
+        err << "orvanta-cli: " << error << "\n";
+        return kExitUsage;
+    }
+    const FilterListParse parsed = ParseFilterList(text);
+    const EqFit fit = parsed.ok ? FitFilterList(parsed.list, o.output - 1, o.clamp) : EqFit{};
+    if (!parsed.ok || !fit.ok) {
+        err << "orvanta-cli: " << listPath << ": " << (parsed.ok ? fit.error : parsed.error)
+            << "; nothing written\n";
+        return kExitUsage;
+    }
+    std::string path;
+    if (!writePresetWith(o.outFile, rec, fit.edits, path, err)) return kExitUsage;
+    out << scales::format("%zu filters fitted with the unit's seven bands:\n",
+                          parsed.list.filters.size());
+    std::string report = EqFitReport(fit);
+    report.erase(report.rfind("Error,"));
+    out << report;
+    if (parsed.list.preampDb)
+        out << scales::format(
+            "gain    %s (preamp, line %d)\n",
+            scales::channelGainText(
+                scales::clampStep(scales::channelGainToStep(*parsed.list.preampDb), 0,
+                                  scales::kChannelGainStepMax))
+                .c_str(),
+            parsed.list.preampLine);
+    out << scales::format("Fit, 20 Hz to 20 kHz: max %.2f dB, RMS %.2f dB\n", fit.after.maxDb,
+                          fit.after.rmsDb);
+    out << "wrote " << path << "\n";
+    return kExitOk;
+}
+
 }  // namespace
 
 int runPresetCommand(const Options& o, std::ostream& out, std::ostream& err) {
     // The filter list of import-eq is text; every other file is a preset file.
     const std::size_t presets = o.command == Command::PresetImportEq ? 1 : o.files.size();
+    // fit-eq reads its measurement and target by option.
     std::vector<PresetRecord> records(presets);
     for (std::size_t i = 0; i < presets; ++i) {
         std::string error;
@@ -97,7 +199,10 @@ int runPresetCommand(const Options& o, std::ostream& out, std::ostream& err) {
             printResponse(out, outputResponse(records[0], o.output - 1, o.phase), o.phase, o.csv);
             break;
         case Command::PresetImportEq:
-            code = importEq(o, records[0], out, err);
+            code = o.fit ? importEqFit(o, records[0], out, err) : importEq(o, records[0], out, err);
+            break;
+        case Command::PresetFitEq:
+            code = fitEq(o, records[0], out, err);
             break;
         case Command::PresetExportEq: {
             const EqExport e = ExportFilterList(records[0], o.output - 1);

@@ -1,0 +1,88 @@
+#pragma once
+// Fits an output's EQ bands to a measurement: the seven bands are set, on the unit's own grids
+// (1/30-octave frequency steps, 0.1 dB gain steps, the Q table; peaks and shelves), so that the
+// predicted curve - measurement + EQ + crossover + output gain, exactly as the EQ page draws the
+// output - comes closest to a target over a frequency range, both after smoothing. Bands that
+// are locked stay and count as part of the output; the crossover and the gain stay.
+//
+// The search works on the grids: bands are placed at the largest remaining errors (a few more
+// than there are, then the least useful taken out), moved together as continuous filters to the
+// least squares and brought back onto the grids, then moved step by step (frequency step, gain
+// step, Q entry, type) while the error falls. Two further starts (placed one at a time, and a
+// continuous fit rounded onto the grids) compete with it, and each band in turn is taken out
+// and placed afresh where that helps. Everything is deterministic: the same input gives the
+// same bands.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dsp/measurement.h"
+#include "model/filter_list.h"
+#include "model/param_edit.h"
+#include "model/preset_record.h"
+
+namespace orv {
+
+struct EqFitOptions {
+    int output = 0;  // 0..5
+    double loHz = 40, hiHz = 16000;
+    // Limits of each band's gain.
+    double maxBoostDb = 6, maxCutDb = 12;
+    int bands = 7;                   // at most this many bands are used
+    std::uint8_t lockedMask = 0;     // bit b: band b stays as it is
+    double smoothOctaves = 1.0 / 6;  // 0: no smoothing
+};
+
+struct EqFitTarget {
+    // Without a curve: flat at `levelDb`, or when that is not given at the measurement's mean
+    // level in the range raised by the output's gain (so the fit does not undo the gain). A
+    // curve is taken at its own levels, held at its end values beyond its span.
+    std::optional<Measurement> curve;
+    std::optional<double> levelDb;
+    double tiltDbPerOctave = 0;  // about the middle of the range on a log scale
+};
+
+struct FitError {
+    double rmsDb = 0, maxDb = 0;
+};
+
+struct EqFit {
+    bool ok = false;
+    std::string error;
+    std::array<PeqBand, kBandCount> bands{};  // the output's bands afterwards
+    std::uint8_t fittedMask = 0;              // bands the fit set (used or made flat)
+    std::uint8_t usedMask = 0;                // bands that carry a fitted filter
+    // Queued edits of the fitted bands (each not bypassed), for the unit and the model.
+    std::vector<ParamEdit> edits;
+    double loHz = 0, hiHz = 0;  // the range used: the asked one within the measured span
+    double targetLevelDb = 0;   // the flat target's level, or the target curve's mean in range
+    FitError before, after;     // smoothed predicted curve against the target, in the range
+};
+
+EqFit FitEq(const PresetRecord& rec, const Measurement& measurement, const EqFitTarget& target,
+            const EqFitOptions& options);
+
+// The error of `rec` as it stands, with the same range, target and smoothing as FitEq: `before`
+// and `after` both hold it, and no band is changed (all count as used, for the report).
+EqFit EqFitCheck(const PresetRecord& rec, const Measurement& measurement, const EqFitTarget& target,
+                 const EqFitOptions& options);
+
+// Measurement + the output's drawn response (bands, crossover) + output gain, on the grid points
+// the measurement covers.
+GridCurve PredictedCurve(const PresetRecord& rec, int output, const GridCurve& measurement);
+
+// The fitted bands and the error before and after, one band a line.
+std::string EqFitReport(const EqFit& fit);
+// The same as one JSON object.
+std::string EqFitJson(const EqFit& fit);
+
+// A filter list of any length onto output `output` (0..5) by fitting its summed response with
+// the unit's seven bands over 20 Hz to 20 kHz (no smoothing, the unit's whole gain range); the
+// preamp onto the output gain as the import does (`clamp` as there). `before`/`after` hold the
+// list against a flat EQ and against the fitted bands.
+EqFit FitFilterList(const FilterList& list, int output, bool clamp);
+
+}  // namespace orv

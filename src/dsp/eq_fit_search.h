@@ -1,0 +1,96 @@
+#pragma once
+// The search behind the EQ fit, on the unit's grids, and the smoothing it compares curves with.
+// Plain steps in, plain steps out: what the bands are for (measurement, target, locked bands)
+// is the fit's business.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "dsp/filter_section.h"
+#include "dsp/response_grid.h"
+#include "model/preset_record.h"
+
+namespace orv::eqfit {
+
+using Curve = std::array<double, ResponseGrid::kPoints>;
+constexpr int kFlatGain = 120;  // the gain step of 0 dB: a band that does nothing
+// The fit counts every fourth grid point (66 an octave, far finer than a smoothed band's
+// shape), and the search samples the band curves it tries there too.
+constexpr int kFitStride = 4;
+inline const double kPointsPerOctave = ResponseGrid::kPoints / std::log2(ResponseGrid::kTopHz);
+
+// Smoothing as a moving mean in dB over the log-frequency grid. A curve is taken at every
+// `sampleStride`-th grid point of the span the measurement covers, and the smoothed value is
+// given at the samples within the range whose grid index is a multiple of `pointStride` from the
+// span's start. Windows stop at the edges of the span, and every curve is smoothed with the same
+// windows, so smoothing a sum is the sum of the smoothed.
+class Smoother {
+  public:
+    Smoother(int spanLo, int spanHi, int lo, int hi, double octaves, int sampleStride,
+             int pointStride)
+        : spanLo_(spanLo), spanHi_(spanHi), stride_(sampleStride) {
+        samples_ = (spanHi - spanLo) / sampleStride + 1;
+        const int half = int(std::lround(octaves / 2 * kPointsPerOctave / sampleStride));
+        for (int j = 0; j < samples_; ++j) {
+            const int i = spanLo + j * sampleStride;
+            if (i < lo || i > hi || (i - spanLo) % pointStride) continue;
+            points_.push_back(i);
+            from_.push_back(std::max(j - half, 0));
+            to_.push_back(std::min(j + half, samples_ - 1));
+        }
+        prefix_.resize(std::size_t(samples_ + 1));
+        buffer_.resize(std::size_t(samples_));
+    }
+
+    // Grid indices of the points the smoothed values are given at.
+    const std::vector<int>& points() const { return points_; }
+
+    void apply(const Curve& c, std::vector<double>& out) {
+        for (int j = 0; j < samples_; ++j)
+            buffer_[std::size_t(j)] = c[std::size_t(spanLo_ + j * stride_)];
+        smooth(out);
+    }
+
+    // The magnitude of a section, computed at the samples only.
+    void apply(const Biquad& c, std::vector<double>& out) {
+        EvaluateMagnitudeAt(c, spanLo_, spanHi_, stride_, buffer_.data());
+        smooth(out);
+    }
+
+  private:
+    void smooth(std::vector<double>& out) {
+        prefix_[0] = 0;
+        for (std::size_t j = 0; j < buffer_.size(); ++j) prefix_[j + 1] = prefix_[j] + buffer_[j];
+        out.resize(points_.size());
+        for (std::size_t k = 0; k < points_.size(); ++k)
+            out[k] = (prefix_[std::size_t(to_[k] + 1)] - prefix_[std::size_t(from_[k])]) /
+                     double(to_[k] - from_[k] + 1);
+    }
+
+    int spanLo_, spanHi_, stride_, samples_;
+    std::vector<int> points_, from_, to_;
+    std::vector<double> prefix_, buffer_;
+};
+
+// The section a band's steps design, as the EQ page draws the band.
+Biquad BandBiquad(const PeqBand& band);
+
+// One band as the fit moves it: the type (0 peak, 1 low shelf, 2 high shelf) and its steps.
+struct Cand {
+    int type = 0, freq = 170, gain = kFlatGain, q = 16;
+    bool flat() const { return gain == kFlatGain; }
+    PeqBand band() const {
+        return {std::uint16_t(gain), std::uint16_t(freq), std::uint8_t(q), std::uint8_t(type)};
+    }
+};
+
+// The bands (at most `count`, flat ones unused) that bring `base` - the smoothed error without
+// them, at the smoother's points - closest to zero in least squares, each gain step within
+// gainLo..gainHi. Deterministic.
+std::vector<Cand> SearchBands(Smoother& smoother, std::vector<double> base, int gainLo, int gainHi,
+                              int count);
+
+}  // namespace orv::eqfit

@@ -1,0 +1,276 @@
+// Fitting an output's bands to a measurement: exact answers found where the grids hold one, the
+// limits and locked bands kept, the predicted curve being what the EQ page draws on top of the
+// measurement, and the fit of long filter lists.
+#include "dsp/eq_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+
+#include "dsp/band_section.h"
+#include "dsp/plot.h"
+#include "dsp/plot_canvas.h"
+#include "model/scales.h"
+
+namespace orv {
+namespace {
+
+constexpr int kOut = 1;  // Out2
+
+std::array<double, ResponseGrid::kPoints> drawn(const PresetRecord& rec, int output = kOut) {
+    NullPlotCanvas canvas;
+    Plot plot(canvas);
+    LoadOutputCurve(plot, rec, output);
+    return plot.Section(Plot::kSumSlot).Response;
+}
+
+// A measurement on the grid's own frequencies, lo..hi Hz: `level` plus `sign` times the curve
+// the output of `rec` draws, plus `extra` where given.
+Measurement measured(const PresetRecord& rec, double level, double sign, double loHz = 20,
+                     double hiHz = 20000) {
+    const auto curve = drawn(rec);
+    const auto& grid = ResponseGrid::instance();
+    Measurement m;
+    for (int i = int(std::ceil(ResponseGrid::indexOfHz(loHz)));
+         i <= int(std::floor(ResponseGrid::indexOfHz(hiHz))); ++i) {
+        m.freqHz.push_back(grid.freqHz(i));
+        m.levelDb.push_back(level + sign * curve[std::size_t(i)]);
+    }
+    return m;
+}
+
+struct B {
+    int type, freq;
+    double gainDb;
+    int q;
+};
+
+PresetRecord withBands(std::initializer_list<B> bands, PresetRecord rec = FactoryDefaults()) {
+    int b = 0;
+    for (const B& x : bands)
+        rec.output(kOut).setBand(
+            b++, {std::uint16_t(scales::bandGainToStep(x.gainDb)), std::uint16_t(x.freq),
+                  std::uint8_t(x.q), std::uint8_t(x.type)});
+    return rec;
+}
+
+EqFitOptions options() {
+    EqFitOptions o;
+    o.output = kOut;
+    return o;
+}
+
+// A measurement that is the inverse of on-grid bands: the fit brings it to its level.
+TEST(EqFit, ExactAnswersOnTheGridAreFound) {
+    const PresetRecord sets[] = {
+        withBands({{1, 60, 4.0, 10},
+                   {0, 95, -8.0, 30},
+                   {0, 125, 3.0, 16},
+                   {0, 160, -5.0, 40},
+                   {0, 200, -3.0, 20},
+                   {0, 235, 2.5, 28},
+                   {2, 265, -6.0, 10}}),
+        // Neighbours a third of an octave apart, a narrow notch and a wide boost.
+        withBands({{0, 80, -10.0, 35},
+                   {0, 90, -6.0, 35},
+                   {0, 140, 5.5, 8},
+                   {0, 185, -11.0, 60},
+                   {0, 215, -4.0, 25},
+                   {0, 225, 3.0, 25},
+                   {2, 280, 4.0, 12}}),
+    };
+    for (const PresetRecord& answer : sets) {
+        EqFitTarget target;
+        target.levelDb = 80.0;
+        EqFitOptions o = options();
+        o.loHz = 20;
+        o.hiHz = 20000;
+        const EqFit fit = FitEq(FactoryDefaults(), measured(answer, 80.0, -1), target, o);
+        ASSERT_TRUE(fit.ok) << fit.error;
+        EXPECT_LT(fit.after.rmsDb, 0.1) << EqFitReport(fit);
+        EXPECT_GT(fit.before.rmsDb, 2.0);
+        EXPECT_EQ(fit.edits.size(), 7u);
+        const EqFit again = FitEq(FactoryDefaults(), measured(answer, 80.0, -1), target, o);
+        EXPECT_EQ(again.bands, fit.bands) << "the same input gives the same bands";
+    }
+}
+
+TEST(EqFit, BandGainsStayWithinTheLimits) {
+    // Needs a 15 dB cut at 100 Hz and a 10 dB boost at 3 kHz.
+    const PresetRecord room = withBands({{0, 87, 12.0, 22}, {0, 87, 3.0, 22}, {0, 217, -10.0, 16}});
+    const Measurement m = measured(room, 75.0, 1);
+    const struct { double boost, cut; } limits[] = {{6, 12}, {2, 4}, {0, 12}, {12, 0}};
+    for (const auto& l : limits) {
+        EqFitOptions o = options();
+        o.maxBoostDb = l.boost;
+        o.maxCutDb = l.cut;
+        EqFitTarget target;
+        target.levelDb = 75.0;
+        const EqFit fit = FitEq(FactoryDefaults(), m, target, o);
+        ASSERT_TRUE(fit.ok) << fit.error;
+        EXPECT_LT(fit.after.rmsDb, fit.before.rmsDb) << l.boost << "/" << l.cut;
+        for (int b = 0; b < kBandCount; ++b) {
+            const double g = scales::bandGainDb(fit.bands[std::size_t(b)].gain);
+            EXPECT_LE(g, l.boost + 1e-9) << "band " << b + 1;
+            EXPECT_GE(g, -l.cut - 1e-9) << "band " << b + 1;
+        }
+    }
+}
+
+TEST(EqFit, LockedBandsStayAndCount) {
+    // Bands 2 and 5 are locked where the answer needs them; the other five are found.
+    const PresetRecord answer = withBands({{0, 70, -6.0, 20},
+                                           {0, 110, 4.0, 16},
+                                           {0, 150, -9.0, 35},
+                                           {0, 190, 3.0, 12},
+                                           {0, 215, -7.0, 45},
+                                           {0, 245, 2.0, 20},
+                                           {2, 275, -4.0, 10}});
+    PresetRecord start = FactoryDefaults();
+    start.output(kOut).setBand(1, answer.output(kOut).band(1));
+    start.output(kOut).setBand(4, answer.output(kOut).band(4));
+    EqFitOptions o = options();
+    o.lockedMask = (1 << 1) | (1 << 4);
+    EqFitTarget target;
+    target.levelDb = 70.0;
+    const EqFit fit = FitEq(start, measured(answer, 70.0, -1), target, o);
+    ASSERT_TRUE(fit.ok) << fit.error;
+    EXPECT_EQ(fit.bands[1], answer.output(kOut).band(1));
+    EXPECT_EQ(fit.bands[4], answer.output(kOut).band(4));
+    EXPECT_EQ(fit.fittedMask, 0x7f & ~o.lockedMask);
+    EXPECT_EQ(fit.edits.size(), 5u);
+    for (const ParamEdit& e : fit.edits) EXPECT_TRUE(e.band != 1 && e.band != 4);
+    EXPECT_LT(fit.after.rmsDb, 0.1) << EqFitReport(fit);
+}
+
+TEST(EqFit, FewerBandsWhenAsked) {
+    const PresetRecord answer =
+        withBands({{0, 90, -6.0, 20}, {0, 150, 4.0, 16}, {0, 200, -5.0, 30}, {0, 240, 3.0, 20}});
+    for (int bands : {0, 1, 3}) {
+        EqFitOptions o = options();
+        o.bands = bands;
+        const EqFit fit = FitEq(FactoryDefaults(), measured(answer, 80, -1), {}, o);
+        ASSERT_TRUE(fit.ok) << fit.error;
+        EXPECT_LE(std::popcount(unsigned(fit.usedMask)), bands);
+        for (int b = 0; b < kBandCount; ++b)
+            if (!((fit.usedMask >> b) & 1)) {
+                EXPECT_EQ(fit.bands[std::size_t(b)], FactoryDefaults().output(kOut).band(b));
+            }
+    }
+}
+
+TEST(EqFit, PredictedCurveIsTheMeasurementPlusTheDrawnOutput) {
+    PresetRecord rec = withBands({{0, 120, -4.0, 20}, {1, 70, 3.0, 10}, {2, 260, -2.0, 10}});
+    rec.output(kOut).setCrossover({60, 270, 17, 8});  // LINK/R-24dB-ish high-pass, low-pass
+    rec.output(kOut).setGain(245);                    // -3.5 dB
+    rec.setBandBypassMask(kOut, 1 << 2);
+    Measurement m;
+    for (int k = 0; k < 200; ++k) {
+        m.freqHz.push_back(30.0 * std::pow(1.03, k));
+        m.levelDb.push_back(70 + 3 * std::sin(k * 0.3));
+    }
+    const GridCurve g = MeasurementOnGrid(m);
+    const GridCurve p = PredictedCurve(rec, kOut, g);
+    const auto eq = drawn(rec);
+    EXPECT_EQ(p.lo, g.lo);
+    EXPECT_EQ(p.hi, g.hi);
+    for (int i = g.lo; i <= g.hi; ++i)
+        ASSERT_DOUBLE_EQ(p.db[std::size_t(i)], g.db[std::size_t(i)] + eq[std::size_t(i)] - 3.5)
+            << i;
+}
+
+TEST(EqFit, TargetsFlatTiltedAndFromAFile) {
+    const Measurement m = measured(FactoryDefaults(), 80, 1);  // flat at 80 dB
+    EqFitOptions o = options();
+    o.loHz = 100;
+    o.hiHz = 10000;
+    // Flat at the measurement's level: nothing to do.
+    EqFit fit = FitEq(FactoryDefaults(), m, {}, o);
+    ASSERT_TRUE(fit.ok) << fit.error;
+    EXPECT_NEAR(fit.targetLevelDb, 80.0, 1e-9);
+    EXPECT_LT(fit.before.maxDb, 1e-9);
+    EXPECT_EQ(fit.usedMask, 0);
+    // A tilt of -1 dB an octave over 6.6 octaves: the shelves take it.
+    EqFitTarget tilt;
+    tilt.tiltDbPerOctave = -1.0;
+    fit = FitEq(FactoryDefaults(), m, tilt, o);
+    ASSERT_TRUE(fit.ok) << fit.error;
+    EXPECT_NEAR(fit.before.maxDb, 0.5 * std::log2(10000.0 / 100.0), 0.05);
+    EXPECT_LT(fit.after.rmsDb, 0.25 * fit.before.rmsDb) << EqFitReport(fit);
+    // A target file is taken at its own level: 3 dB above the measurement.
+    Measurement file;
+    for (int k = 0; k < 12; ++k) {
+        file.freqHz.push_back(10.0 * std::pow(2.0, k));
+        file.levelDb.push_back(83.0);
+    }
+    EqFitTarget curve;
+    curve.curve = file;
+    fit = FitEq(FactoryDefaults(), m, curve, o);
+    ASSERT_TRUE(fit.ok) << fit.error;
+    EXPECT_NEAR(fit.before.rmsDb, 3.0, 1e-9);
+    EXPECT_LT(fit.after.rmsDb, 0.3) << EqFitReport(fit);
+}
+
+TEST(EqFit, RefusesWhatCannotBeFitted) {
+    const Measurement m = measured(FactoryDefaults(), 80, 1, 1000, 5000);
+    const struct {
+        const char* name;
+        EqFitOptions o;
+        const char* error;
+    } cases[] = {
+        {"range outside the measurement",
+         {kOut, 40, 900, 6, 12, 7, 0, 1.0 / 6},
+         "the measurement (1000.15 to 4993.02 Hz) covers less than a third of an octave of the "
+         "range 40 to 900 Hz"},
+        {"falling range",
+         {kOut, 2000, 1000, 6, 12, 7, 0, 1.0 / 6},
+         "the range must rise, within 1 Hz to 48 kHz"},
+        {"boost beyond the unit",
+         {kOut, 40, 16000, 13, 12, 7, 0, 1.0 / 6},
+         "the boost and cut limits lie within 0 to 12 dB"},
+        {"eight bands",
+         {kOut, 40, 16000, 6, 12, 8, 0, 1.0 / 6},
+         "0 to 7 bands, and smoothing of at most 2 octaves"},
+        {"no such output", {6, 40, 16000, 6, 12, 7, 0, 1.0 / 6}, "no such output"},
+    };
+    for (const auto& c : cases) {
+        const EqFit fit = FitEq(FactoryDefaults(), m, {}, c.o);
+        EXPECT_FALSE(fit.ok) << c.name;
+        EXPECT_EQ(fit.error, c.error) << c.name;
+        EXPECT_TRUE(fit.edits.empty()) << c.name;
+    }
+}
+
+// AutoEQ publishes ten filters; the unit's seven bands draw their sum.
+TEST(EqFit, LongFilterListsAreFitted) {
+    const FilterListParse p = ParseFilterList(
+        "Preamp: -6.1 dB\n"
+        "Filter 1: ON LSC Fc 105 Hz Gain 5.5 dB Q 0.70\n"
+        "Filter 2: ON PK Fc 180 Hz Gain -3.2 dB Q 0.9\n"
+        "Filter 3: ON PK Fc 1200 Hz Gain 2.1 dB Q 1.8\n"
+        "Filter 4: ON PK Fc 2900 Hz Gain -4.4 dB Q 2.5\n"
+        "Filter 5: ON PK Fc 4300 Hz Gain 3.0 dB Q 3.1\n"
+        "Filter 6: ON PK Fc 6100 Hz Gain -2.7 dB Q 4.0\n"
+        "Filter 7: ON PK Fc 8000 Hz Gain 1.9 dB Q 2.2\n"
+        "Filter 8: ON PK Fc 45 Hz Gain 1.2 dB Q 1.1\n"
+        "Filter 9: ON PK Fc 650 Hz Gain -1.0 dB Q 1.4\n"
+        "Filter 10: ON HSC Fc 10000 Hz Gain -3.5 dB Q 0.70\n");
+    ASSERT_TRUE(p.ok) << p.error;
+    const EqFit fit = FitFilterList(p.list, kOut, false);
+    ASSERT_TRUE(fit.ok) << fit.error;
+    EXPECT_EQ(fit.edits.size(), 8u);  // seven bands and the gain
+    EXPECT_EQ(fit.edits.back().kind, ParamEdit::gain(kInputCount + kOut, 0).kind);
+    EXPECT_GT(fit.before.rmsDb, 2.0);
+    EXPECT_LT(fit.after.rmsDb, 0.35) << EqFitReport(fit);
+    EXPECT_LT(fit.after.maxDb, 1.5) << EqFitReport(fit);
+
+    const FilterListParse loud =
+        ParseFilterList("Preamp: -80 dB\nFilter 1: ON PK Fc 100 Hz Gain 3 dB Q 1\n");
+    EXPECT_EQ(FitFilterList(loud.list, kOut, false).error,
+              "line 1: Preamp -80.0 dB is outside the unit's gain of -60 to +12 dB");
+    EXPECT_TRUE(FitFilterList(loud.list, kOut, true).ok);
+}
+
+}  // namespace
+}  // namespace orv
