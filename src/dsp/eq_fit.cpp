@@ -7,6 +7,7 @@
 #include "dsp/band_section.h"
 #include "dsp/cookbook.h"
 #include "dsp/eq_fit_search.h"
+#include "dsp/eq_import.h"
 #include "dsp/plot.h"
 #include "dsp/plot_canvas.h"
 #include "model/scales.h"
@@ -238,9 +239,9 @@ EqFit FitFilterList(const FilterList& list, int output, bool clamp) {
     Curve sum{};
     for (const ListFilter& f : list.filters) {
         if (!f.on) continue;
-        FilterSection s;
-        EvaluateSection(s, CookbookBiquad(f.type, f.freqHz, f.gainDb, f.q));
-        for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += s.Response[i];
+        Curve response;
+        if (!ListFilterResponse(f, response, r.error)) return r;
+        for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += response[i];
     }
     double preampError = 0;
     std::optional<ParamEdit> gainEdit;

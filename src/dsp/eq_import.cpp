@@ -282,6 +282,13 @@ Fit fitCrossover(Plot& plot, bool highPass, const ListFilter& f, const Curve& ta
 
 }  // namespace
 
+bool ListFilterResponse(const ListFilter& f, Curve& response, std::string& error) {
+    response = evaluate(CookbookBiquad(f.type, f.freqHz, f.gainDb, f.q));
+    if (finiteOnSpan(response)) return true;
+    error = scales::format("line %d: %s has no finite response", f.line, valuesText(f).c_str());
+    return false;
+}
+
 EqImport ImportFilterList(const FilterList& list, int output, bool clamp) {
     EqImport r;
     if (output < 0 || output >= kOutputCount) {
@@ -302,14 +309,10 @@ EqImport ImportFilterList(const FilterList& list, int output, bool clamp) {
         for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += c[i];
     };
     for (const ListFilter& f : list.filters) {
-        const Curve target = evaluate(CookbookBiquad(f.type, f.freqHz, f.gainDb, f.q));
-        // Values such as Gain 1e20 dB or Q 1e-300 read as numbers but give no curve at all:
-        // fitting them would pick an arbitrary band and report an infinite difference.
-        if (!finiteOnSpan(target)) {
-            r.error =
-                scales::format("line %d: %s has no finite response", f.line, valuesText(f).c_str());
-            return r;
-        }
+        // A filter without a curve would be fitted by an arbitrary band, with an infinite
+        // difference reported.
+        Curve target;
+        if (!ListFilterResponse(f, target, r.error)) return r;
         const Estimate est = Estimator(f, clamp).run();
         const bool pass = f.type == ListFilterType::LowPass || f.type == ListFilterType::HighPass;
         const bool highPass = f.type == ListFilterType::HighPass;

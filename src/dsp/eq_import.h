@@ -10,9 +10,11 @@
 // High and low passes go onto the crossover where one of its 12 dB slopes draws them as well as
 // a band would, else onto a band of the Low Cut or High Cut type; the preamp onto the gain.
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "dsp/response_grid.h"
 #include "model/filter_list.h"
 #include "model/param_edit.h"
 #include "model/preset_record.h"
@@ -40,6 +42,12 @@ struct EqImport {
     double maxErrorDb = 0, rmsErrorDb = 0;
     int worst = -1;  // index into placements of the largest contribution, -1 for none
 };
+
+// The response of one list filter as written (the cookbook biquad) on the shared grid, in dB.
+// Values such as Gain 1e20 dB or Q 1e-300 read as numbers but draw no curve: then false, and
+// `error` says "line N: ... has no finite response".
+bool ListFilterResponse(const ListFilter& f, std::array<double, ResponseGrid::kPoints>& response,
+                        std::string& error);
 
 // `output` 0..5. With `clamp`, values the unit cannot hold are brought to the nearest it can
 // instead of refusing the list.

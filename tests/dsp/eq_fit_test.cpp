@@ -270,6 +270,14 @@ TEST(EqFit, LongFilterListsAreFitted) {
     EXPECT_EQ(FitFilterList(loud.list, kOut, false).error,
               "line 1: Preamp -80.0 dB is outside the unit's gain of -60 to +12 dB");
     EXPECT_TRUE(FitFilterList(loud.list, kOut, true).ok);
+
+    // A value that draws no curve is refused with its line, clamped or not.
+    const FilterListParse endless = ParseFilterList(
+        "Filter 1: ON PK Fc 100 Hz Gain 3 dB Q 1\nFilter 2: ON PK Fc 1000 Hz Gain 1e20 dB Q 1\n");
+    ASSERT_TRUE(endless.ok) << endless.error;
+    for (bool clamp : {false, true})
+        EXPECT_EQ(FitFilterList(endless.list, kOut, clamp).error,
+                  "line 2: PK Fc 1000 Hz Gain 1e+20 dB Q 1 has no finite response");
 }
 
 }  // namespace
