@@ -10,11 +10,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTest>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 
+#include "../../tests/support/window_wait.h"
 #include "resident_memory.h"
 #include "ui/shell/tfm_main.h"
 
@@ -31,7 +31,7 @@ int probe(int argc, char** argv) {
     options.serialPorts = QStringList{};
     orv::TfmMain window(options);
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) return 1;
+    if (!orv::test::waitExposed(&window)) return 1;
     std::printf("SHOWN %ld\n", residentKb());
     std::fflush(stdout);
     window.QuitConfirmed = true;

@@ -13,6 +13,8 @@
 #include <QWheelEvent>
 #include <memory>
 
+#include "../support/window_wait.h"
+
 using orv::TMyPEQAllpass;
 using Field = TMyPEQAllpass::Field;
 
@@ -28,7 +30,7 @@ class PeqAllpassTest : public ::testing::Test {
         table->SetBypassBackColor(QColor(192, 192, 192));
         table->resize(536, 270);
         table->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(table.get()));
+        ASSERT_TRUE(orv::test::waitExposed(table.get()));
         // Showing focuses a field, and leaving a field applies it: start without a focused field.
         if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
         changes = std::make_unique<QSignalSpy>(table.get(), &TMyPEQAllpass::OnChange);
@@ -106,7 +108,7 @@ TEST_F(PeqAllpassTest, TypedEntries) {
 // Leaving a field applies it like Enter does.
 TEST_F(PeqAllpassTest, LeavingAFieldAppliesIt) {
     table->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(table.get()));
+    ASSERT_TRUE(orv::test::waitActive(table.get()));
     QLineEdit* gain = table->edit(3, Field::Gain);
     gain->setFocus();
     QTest::keyClick(gain, Qt::Key_A, Qt::ControlModifier);
@@ -308,7 +310,7 @@ TEST(PeqAllpassHidden, RowsMadeLaterShowEverythingSetBefore) {
     EXPECT_TRUE(table->findChildren<QLineEdit*>().isEmpty());
 
     page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_TRUE(orv::test::waitExposed(&page));
     EXPECT_EQ(table->findChildren<QLineEdit*>().size(), 7 * 3);
     QLineEdit* gain = table->edit(3, Field::Gain);
     EXPECT_EQ(gain->text(), "-6dB");

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <memory>
 
+#include "../support/window_wait.h"
+
 using orv::LProgressBar;
 
 namespace {
@@ -93,7 +95,7 @@ TEST(ProgressBar, MaxAndMinApplyAtTheNextChange) {
 TEST(ProgressBar, UnchangedValueDoesNotRepaint) {
     auto bar = meter(1, 2, 6, 9);
     bar->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar.get()));
+    ASSERT_TRUE(orv::test::waitExposed(bar.get()));
     bar->SetPosition(5);
     QApplication::processEvents();
     PaintCounter counter;

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "../support/event_wait.h"
 #include "device/device_session.h"
 #include "link/memory_hid_transport.h"
 #include "protocol/commands.h"
@@ -60,7 +61,7 @@ TEST(SessionReplies, WorkModeLockByteAndShortPayload) {
     Fixture f;
     f.s.ReplyDispatch(reply(1, code::kWorkModeQuery, {0, 0, 0, 0, 1, 1}));
     EXPECT_EQ(f.s.TransferStep, step::kLocked);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.screen.lockPrompts == 1; }, 3000));
+    EXPECT_TRUE(test::waitFor([&] { return f.screen.lockPrompts == 1; }, 3000));
     Fixture g;
     g.s.ReplyDispatch(reply(1, code::kWorkModeQuery, {0, 0, 0}));  // no byte 5: not locked
     EXPECT_EQ(g.s.TransferStep, step::kNone);
@@ -75,7 +76,7 @@ TEST(SessionReplies, ARepeatedLockedReportDoesNotPutThePromptOff) {
     f.s.ReplyDispatch(reply(1, code::kWorkModeQuery, {0, 0, 0, 0, 1, 1}));
     QTest::qWait(900);
     f.s.ReplyDispatch(reply(1, code::kWorkModeQuery, {0, 0, 0, 0, 1, 1}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.screen.lockPrompts == 1; }, 5000));
+    ASSERT_TRUE(test::waitFor([&] { return f.screen.lockPrompts == 1; }, 5000));
     EXPECT_LT(clock.elapsed(), 1800);  // put off, it would come at 1900 ms at the earliest
 }
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QTest>
 #include <vector>
 
+#include "../support/event_wait.h"
 #include "protocol/commands.h"
 #include "unit-sim/reply_frame.h"
 
@@ -46,7 +46,7 @@ TEST(SimSessionTest, SplitRepliesLeaveInTwoWritesAndInOrder) {
     const QByteArray in = QByteArray("\x01\x02", 2) + request(code::kVersion) +
                           request(code::kPoll) + request(code::kWorkModeQuery);
     session.receive(in.constData(), in.size());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rec.writes.size() == 5; }, 5000));
+    ASSERT_TRUE(orv::test::waitFor([&] { return rec.writes.size() == 5; }, 5000));
     EXPECT_EQ(rec.writes[0] + rec.writes[1], expectedReply(code::kVersion));
     // The 9-byte poll answer cannot be cut into two pieces the editor would take as data.
     EXPECT_EQ(rec.writes[2], expectedReply(code::kPoll));
@@ -66,12 +66,13 @@ TEST(SimSessionTest, FaultsStartWithTheirCodeAndBytesLeaveOneByOne) {
     SimSession session(core, plan, rec.writer(), rec.closer());
     // Before the version request the unit answers as it should, identify included; from it on
     // the faults apply to every request, identify too, until the poll ends them for good.
-    const QByteArray in = request(code::kIdentify) + request(code::kVersion) + request(code::kIdentify) +
-                          request(code::kPoll) + request(code::kVersion) + request(code::kIdentify);
+    const QByteArray in = request(code::kIdentify) + request(code::kVersion) +
+                          request(code::kIdentify) + request(code::kPoll) +
+                          request(code::kVersion) + request(code::kIdentify);
     session.receive(in.constData(), in.size());
     const QByteArray version = expectedReply(code::kVersion);
     const std::size_t pieces = std::size_t(version.size());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rec.writes.size() == 1 + pieces + 3; }, 5000));
+    ASSERT_TRUE(orv::test::waitFor([&] { return rec.writes.size() == 1 + pieces + 3; }, 5000));
     EXPECT_EQ(rec.writes[0], expectedReply(code::kIdentify));
     EXPECT_EQ(rec.writes[pieces + 1], expectedReply(code::kPoll));
     EXPECT_EQ(rec.writes[pieces + 2], version);
@@ -96,7 +97,7 @@ TEST(SimSessionTest, LatencyHoldsRepliesBackUntilTheEventLoopRuns) {
     const QByteArray in = request(code::kIdentify) + request(code::kPoll);
     session.receive(in.constData(), in.size());
     EXPECT_TRUE(rec.writes.empty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rec.writes.size() == 2; }, 5000));
+    ASSERT_TRUE(orv::test::waitFor([&] { return rec.writes.size() == 2; }, 5000));
     EXPECT_EQ(rec.writes[0], expectedReply(code::kIdentify));
     EXPECT_EQ(rec.writes[1], expectedReply(code::kPoll));
 }

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "../../support/event_wait.h"
 #include "link/traffic_log.h"
 #include "ui/dialogs/hid_data_window.h"
 #include "ui/dialogs/memo_window.h"
@@ -24,7 +25,7 @@ TEST(HidDataWindow, CollectsOnlyWhileShownAndFollowsTheNewestLine) {
     const std::uint8_t identify[] = {0x10, 0x02, 0x00, 0x01, 0x01, 0x10, 0x10, 0x03, 0x11};
     log.post(TrafficLog::format("COM W ", identify, sizeof identify));
     log.post("COM R 10 02 01 00 ");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.lineCount() == 2; }, 5000));
+    ASSERT_TRUE(test::waitFor([&] { return window.lineCount() == 2; }, 5000));
     EXPECT_EQ(window.line(0), "COM W 10 02 00 01 01 10 10 03 11 ");
     EXPECT_EQ(window.currentRow(), 1);
 
@@ -46,8 +47,7 @@ TEST(HidDataWindow, KeepsTheNewestLinesOnly) {
     const int total = TfmHidData::kMaxLines + 25;
     for (int i = 0; i < total; ++i) log.post(QStringLiteral("NET R %1 ").arg(i));
     const QString last = QStringLiteral("NET R %1 ").arg(total - 1);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return window.line(window.lineCount() - 1) == last; }, 10000));
+    ASSERT_TRUE(test::waitFor([&] { return window.line(window.lineCount() - 1) == last; }, 10000));
     EXPECT_EQ(window.lineCount(), TfmHidData::kMaxLines);
     EXPECT_EQ(window.line(0), "NET R 25 ");
 }

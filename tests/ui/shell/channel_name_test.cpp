@@ -9,9 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "device/unit_text.h"
 #include "shell_fixture.h"
 #include "ui/dialogs/channel_name_dialog.h"
-#include "device/unit_text.h"
 #include "ui/shell/function_bar.h"
 #include "ui/shell/main_menu.h"
 #include "ui/shell/shell_dialogs.h"
@@ -72,7 +72,7 @@ struct NameWindow {
     NameWindow() {
         SetCurrentLanguage(Language::English);
         w.show();
-        (void)QTest::qWaitForWindowExposed(&w);
+        (void)waitExposed(&w);
     }
     ~NameWindow() {
         w.QuitConfirmed = true;

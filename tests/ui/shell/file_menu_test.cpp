@@ -34,7 +34,7 @@ struct FileMenu : ::testing::Test {
     static void choose(QFileDialog* d, const QString& file) { chooseFile(d, file); }
     QString shownMessage() {
         TfmInformation* info = w.dialogs().information;
-        if (!QTest::qWaitFor([&] { return info->isVisible(); }, 2000)) return {};
+        if (!waitFor([&] { return info->isVisible(); }, 2000)) return {};
         const QString key = info->messageKey();
         info->accept();
         return key;
@@ -137,7 +137,7 @@ TEST_F(FileMenu, ASaveThatCannotBeWrittenSaysSoAndLeavesNoFile) {
 TEST_F(FileMenu, CancelledDialogsChangeNothing) {
     w.menu().open->trigger();
     QFileDialog* d = files()->openPresetDialog();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return d->isVisible(); }, 5000));
     static_cast<QDialog*>(d)->reject();
     EXPECT_FALSE(w.session().SuppressSend);
     w.menu().save->trigger();

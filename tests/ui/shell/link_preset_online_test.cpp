@@ -27,7 +27,8 @@
 namespace orv::test {
 namespace {
 
-// Everything asked of the unit has been answered and no transfer is under way.
+// Everything asked of the unit has been answered and no transfer is under way (the link part is
+// the worker's state: wait for it with waitForLink).
 bool settled(TfmMain& w) {
     LLink* link = w.session().link();
     return link && !link->IsBusy() && link->QueuedPackets().empty() &&
@@ -42,7 +43,7 @@ TEST(ShellOnLine, StoreRecallAndLinkEndHeldByTheUnit) {
     o.startConnect = true;
     ShellWindow s(o);
     TfmMain& w = *s.w;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.session().Online && settled(w); }, 20000));
+    ASSERT_TRUE(waitForLink([&] { return w.session().Online && settled(w); }, 20000));
 
     // Store U01 "Bass".
     QTest::mouseClick(w.presetBar()->storeButton(), Qt::LeftButton);
@@ -50,7 +51,7 @@ TEST(ShellOnLine, StoreRecallAndLinkEndHeldByTheUnit) {
     TfmStoreName& name = *w.dialogs().storeName;
     QTest::keyClicks(name.nameEdit(), "Bass");
     QTest::keyClick(name.nameEdit(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(w); }, 10000));
+    ASSERT_TRUE(waitForLink([&] { return settled(w); }, 10000));
     EXPECT_EQ(w.presetBar()->numberLabel()->text(), "U01");
     EXPECT_EQ(w.presetBar()->nameLabel()->text().trimmed(), "Bass");
 
@@ -58,7 +59,7 @@ TEST(ShellOnLine, StoreRecallAndLinkEndHeldByTheUnit) {
     QTest::mouseClick(w.presetBar()->recallButton(), Qt::LeftButton);
     w.dialogs().recallPreset->choose(0);
     QTest::mouseClick(name.okButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(w); }, 10000));
+    ASSERT_TRUE(waitForLink([&] { return settled(w); }, 10000));
     EXPECT_EQ(w.presetBar()->numberLabel()->text(), "F00");
     EXPECT_EQ(w.session().CurrentPreset, 0);
 
@@ -67,19 +68,19 @@ TEST(ShellOnLine, StoreRecallAndLinkEndHeldByTheUnit) {
     QTest::mouseClick(w.presetBar()->recallButton(), Qt::LeftButton);
     w.dialogs().recallPreset->choose(30);
     QTest::mouseClick(name.okButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(w); }, 10000));
+    ASSERT_TRUE(waitForLink([&] { return settled(w); }, 10000));
     EXPECT_EQ(w.presetBar()->numberLabel()->text(), "U30");
     EXPECT_EQ(w.RefreshCount(), refreshes + 1);
 
     // Copy InA onto InB after InA's gain moved: the unit copies, the screen shows InB's new gain.
     child<QSlider>(&w, "isGainBackupInA")->setValue(-80);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(w); }, 10000));
+    ASSERT_TRUE(waitForLink([&] { return settled(w); }, 10000));
     w.menu().copy->trigger();
     TfmCopy& copy = *w.dialogs().copy;
     copy.inSource()->setCurrentIndex(0);
     copy.inDestination()->setCurrentIndex(1);
     QTest::mouseClick(copy.inCopyButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(w); }, 10000));
+    ASSERT_TRUE(waitForLink([&] { return settled(w); }, 10000));
     EXPECT_EQ(w.model().gain(1), w.model().gain(0));
     EXPECT_EQ(child<QSlider>(&w, "isGainBackupInB")->value(), -80);
     QTest::mouseClick(copy.exitButton(), Qt::LeftButton);
@@ -90,18 +91,18 @@ TEST(ShellOnLine, StoreRecallAndLinkEndHeldByTheUnit) {
     QAbstractButton* b = links.button(3, 2);
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
     QTest::mouseClick(links.setButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(w); }, 10000));
+    ASSERT_TRUE(waitForLink([&] { return settled(w); }, 10000));
     EXPECT_EQ(w.model().linkMask(2), 0x0003);
     EXPECT_EQ(w.model().linkMask(3), 0x0000);
     EXPECT_EQ(w.functionBar()->pageButton(3)->text(), "2=1");
     child<QSlider>(&w, "isGainBackupOut1")->setValue(-45);
     EXPECT_EQ(w.model().gain(3), w.model().gain(2));
     EXPECT_EQ(child<QSlider>(&w, "isGainBackupOut2")->value(), -45);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(w); }, 10000));
+    ASSERT_TRUE(waitForLink([&] { return settled(w); }, 10000));
 
     const PresetRecord shown = w.model().live;
     w.session().Disconnect();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.session().link(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !w.session().link(); }, 5000));
     Harness reader;
     ASSERT_TRUE(reader.connectAndLoad(sim, true));
     EXPECT_EQ(reader.session.presetLists().storeName(0), "Bass          ");

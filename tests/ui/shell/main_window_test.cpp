@@ -159,8 +159,9 @@ TEST(MainWindow, OutputPageCaptionsFitInBothLanguages) {
         w.menu().language->entry(lang)->trigger();
         for (int out = 1; out <= 6; ++out) {
             const QString sfx = QStringLiteral("Out%1").arg(out);
-            for (const QString& name : {QStringLiteral("vrbEqShowAll"), QStringLiteral("vrbEqReset"),
-                                        QStringLiteral("vrbEqBypass")}) {
+            for (const QString& name :
+                 {QStringLiteral("vrbEqShowAll"), QStringLiteral("vrbEqReset"),
+                  QStringLiteral("vrbEqBypass")}) {
                 auto* b = w.findChild<QAbstractButton*>(name + sfx);
                 ASSERT_TRUE(b);
                 EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 6, b->width())
@@ -189,7 +190,7 @@ TEST(MainWindow, HiddenMenuEntriesExistButAreNotShown) {
     // The hidden factory-default entry works off line: it asks to connect first.
     m.factoryDefault->trigger();
     TfmInformation* info = s.w->dialogs().information;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return info->isVisible(); }));
+    EXPECT_TRUE(waitFor([&] { return info->isVisible(); }, 5000));
     EXPECT_EQ(info->messageKey(), "SID_INFO_CON_FIRST");
     info->accept();
     // The hidden traffic windows and the lock setup open from their entries.
@@ -203,7 +204,7 @@ TEST(MainWindow, HiddenMenuEntriesExistButAreNotShown) {
                  {m.about, d.about}};
     for (const auto& o : opens) {
         o.entry->trigger();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return o.window->isVisible(); }))
+        EXPECT_TRUE(waitFor([&] { return o.window->isVisible(); }, 5000))
             << o.entry->objectName().toStdString();
         o.window->hide();
     }
@@ -218,11 +219,11 @@ TEST(MainWindow, TrafficLogAndMessageListOpenFromTheKeyboard) {
     EXPECT_EQ(m.trafficLog->text(), LookupText("SID_TRAFFIC_LOG"));
     s.w->activateWindow();
     QTest::keyClick(s.w.get(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return s.w->dialogs().hidData->isVisible(); }));
+    EXPECT_TRUE(waitFor([&] { return s.w->dialogs().hidData->isVisible(); }, 5000));
     s.w->dialogs().hidData->hide();
     s.w->activateWindow();
     QTest::keyClick(s.w.get(), Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return s.w->dialogs().memo->isVisible(); }));
+    EXPECT_TRUE(waitFor([&] { return s.w->dialogs().memo->isVisible(); }, 5000));
     s.w->dialogs().memo->hide();
 }
 
@@ -261,7 +262,7 @@ TEST(MainWindow, CancelInTheExitDialogKeepsEverything) {
     QTest::mouseClick(w.functionBar()->pageButton(12), Qt::LeftButton);
     EXPECT_FALSE(w.close());
     TfmExit* exit = w.dialogs().exit;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return exit->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return exit->isVisible(); }, 5000));
     QTest::mouseClick(exit->cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(exit->isVisible());
     EXPECT_TRUE(w.isVisible());
@@ -271,9 +272,9 @@ TEST(MainWindow, CancelInTheExitDialogKeepsEverything) {
 
     // OK closes the window.
     w.close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return exit->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return exit->isVisible(); }, 5000));
     QTest::mouseClick(exit->okButton(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }));
+    EXPECT_TRUE(waitFor([&] { return !w.isVisible(); }, 5000));
     EXPECT_TRUE(w.QuitConfirmed);
 }
 
@@ -350,7 +351,7 @@ namespace {
 TEST(MainWindow, GoesAwayWithItsTrafficWindowOpen) {
     auto s = std::make_unique<ShellWindow>();
     s->w->menu().hidData->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s->w->dialogs().hidData->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return s->w->dialogs().hidData->isVisible(); }, 5000));
     EXPECT_TRUE(s->w->trafficLog().attached());
     s.reset();
 }

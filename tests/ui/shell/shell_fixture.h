@@ -9,6 +9,7 @@
 #include <QTest>
 #include <memory>
 
+#include "../../support/window_wait.h"
 #include "ui/language/language.h"
 #include "ui/shell/tfm_main.h"
 
@@ -27,9 +28,16 @@ T* child(QObject* root, const char* name) {
     return root->findChild<T*>(QString::fromLatin1(name));
 }
 
+// For conditions on a link worker's state (busy, queue): the worker changes it on its own thread
+// and posts nothing to this one when it does, so besides every event here the condition is looked
+// at again every few milliseconds; the loop still sleeps in between.
+inline bool waitForLink(const std::function<bool()>& done, int ms) {
+    return waitFor(done, ms, 5);
+}
+
 // Answers the file dialog `d`, once it shows, with `file`.
 inline void chooseFile(QFileDialog* d, const QString& file) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return d->isVisible(); }, 5000));
     d->selectFile(file);
     static_cast<QDialog*>(d)->done(QDialog::Accepted);
 }
@@ -40,7 +48,7 @@ struct ShellWindow {
         SetCurrentLanguage(Language::English);
         w = std::make_unique<TfmMain>(o);
         w->show();
-        const bool exposed = QTest::qWaitForWindowExposed(w.get());
+        const bool exposed = waitExposed(w.get());
         (void)exposed;
     }
     ~ShellWindow() {

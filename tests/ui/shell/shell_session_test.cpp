@@ -43,8 +43,13 @@ struct OnLineWindow {
             if (bytes.value(1) == "W") writes << bytes.value(7);
         });
         TfmMain& w = *s->w;
-        return QTest::qWaitFor(
-            [&] { return w.session().Online && w.functionBar()->linkButton()->isEnabled(); },
+        // The start ends with the scan dialog closed: it closes a scan step (100 ms) after the
+        // unit answered its version, and over the terminal the parameters may be in before that.
+        return waitFor(
+            [&] {
+                return w.session().Online && w.functionBar()->linkButton()->isEnabled() &&
+                       !w.dialogs().network->isVisible();
+            },
             20000);
     }
 };
@@ -73,10 +78,10 @@ TEST(ShellOnLine, EditsInTheWindowEndHeldByTheUnit) {
     EXPECT_NE(w.model().band(2, 3), FactoryDefaults().output(0).band(3));
     LLink* link = w.session().link();
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !link->IsBusy() && link->QueuedPackets().empty(); }, 10000));
+        waitForLink([&] { return !link->IsBusy() && link->QueuedPackets().empty(); }, 10000));
     const PresetRecord shown = w.model().live;
     w.session().Disconnect();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.session().link(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !w.session().link(); }, 5000));
 
     Harness reader;
     ASSERT_TRUE(reader.connectAndLoad(t.sim, true));
@@ -100,12 +105,12 @@ TEST(ShellOnLine, AFullStartEndsOnLineAndClosingClosesTheLink) {
     // free resend.
     w.session().StopLevelPolling();
     LLink* link = w.session().link();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !link->IsBusy(); }, 10000));  // the last query is in
+    ASSERT_TRUE(waitForLink([&] { return !link->IsBusy(); }, 10000));  // the last query is in
     const qsizetype before = t.writes.size();
     QTest::mouseClick(w.functionBar()->pageButton(10), Qt::LeftButton);
     EXPECT_FALSE(link->IsBusy());  // a send would be under way at once
     // Nor later: the next packet written is the link's own idle poll.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t.writes.size() > before; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return t.writes.size() > before; }, 10000));
     EXPECT_EQ(t.writes.value(before), "12");
     EXPECT_EQ(w.session().link()->FreeResends.load(), 0);
     QTest::mouseClick(w.functionBar()->pageButton(2), Qt::LeftButton);
@@ -113,9 +118,9 @@ TEST(ShellOnLine, AFullStartEndsOnLineAndClosingClosesTheLink) {
 
     w.close();
     TfmExit* exit = w.dialogs().exit;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return exit->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return exit->isVisible(); }, 5000));
     QTest::mouseClick(exit->okButton(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }));
+    EXPECT_TRUE(waitFor([&] { return !w.isVisible(); }, 5000));
     EXPECT_EQ(w.session().link(), nullptr);
     EXPECT_FALSE(w.session().Online);
 }
@@ -129,16 +134,18 @@ TEST(SingleInstance, ASecondCopyRaisesTheFirstAndEnds) {
     QObject::connect(&first, &SingleInstance::raiseRequested, s.w.get(),
                      &TfmMain::raiseFromSecondCopy);
     s.w->showMinimized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s.w->isMinimized(); }));
+    ASSERT_TRUE(waitFor([&] { return s.w->isMinimized(); }, 5000));
 
     // The second copy asks from its own thread while this one serves the request.
     auto second = std::async(std::launch::async, [key] {
         SingleInstance copy(key);
         return copy.askRunningCopy(5000);
     });
-    ASSERT_TRUE(QTest::qWaitFor(
+    // The copy's thread ends without posting anything here once it has its answer: besides the
+    // socket events that serve it, the future is looked at again every few milliseconds.
+    ASSERT_TRUE(waitFor(
         [&] { return second.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-        10000));
+        10000, 5));
     EXPECT_TRUE(second.get());
     EXPECT_FALSE(s.w->isMinimized());
     EXPECT_TRUE(s.w->isVisible());
