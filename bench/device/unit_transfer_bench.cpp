@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-
 #include <ctime>
 
 #include "e2e/session_harness.h"
@@ -24,7 +23,9 @@ QStringList allSlots() {
     return {"--slots", s.join(',')};
 }
 
-double cpuMsNow() { return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC; }
+double cpuMsNow() {
+    return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+}
 
 // ms: the wall time of the exchange (the simulator's work included); cpuMs: the processor time
 // the editor's process spent on it, all its threads, which is the editor-side share.

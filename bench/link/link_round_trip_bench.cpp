@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QSerialPort>
 #include <QTcpSocket>
-
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -24,7 +23,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 class CountingOwner : public LinkOwner {
-public:
+  public:
     void onReply(const BSTM& packet, std::uint32_t) override {
         ++replies;
         if (next) next(packet);
@@ -36,7 +35,8 @@ public:
 
 test::SimProcess& simulator() {
     static test::SimProcess sim;
-    if (!sim.running() && !sim.start({"--pty"})) qFatal("simulator: %s", qPrintable(sim.errorText()));
+    if (!sim.running() && !sim.start({"--pty"}))
+        qFatal("simulator: %s", qPrintable(sim.errorText()));
     return sim;
 }
 
@@ -72,7 +72,9 @@ void reportMedian(benchmark::State& state, std::vector<double>& us) {
     state.counters["p90_us"] = us[us.size() * 9 / 10];
 }
 
-BSTM gain(int i) { return CM_MCS_GAIN(1, 2, std::uint16_t(200 + i % 100)).ToBytes(1); }
+BSTM gain(int i) {
+    return CM_MCS_GAIN(1, 2, std::uint16_t(200 + i % 100)).ToBytes(1);
+}
 
 // One gain edit and its acknowledge through the link, per iteration.
 void BM_LinkRoundTrip(benchmark::State& state) {
@@ -137,8 +139,10 @@ void BM_ParameterUpload(benchmark::State& state) {
     requests.push_back(CM_MCS_CMD(1, code::kWorkModeQuery).ToBytes(1));
     requests.push_back(CM_MCS_CMD(1, code::kSlotTable).ToBytes(1));
     requests.push_back(CM_MCS_CMD(1, code::kCurrentPreset).ToBytes(1));
-    for (int n = 0; n < 30; ++n) requests.push_back(CM_MCS_CMD(1, code::kReadName, std::uint8_t(n)).ToBytes(1));
-    for (int c = 0; c < 11; ++c) requests.push_back(CM_MCS_CMD(1, code::kReadLiveChunk, std::uint8_t(c)).ToBytes(1));
+    for (int n = 0; n < 30; ++n)
+        requests.push_back(CM_MCS_CMD(1, code::kReadName, std::uint8_t(n)).ToBytes(1));
+    for (int c = 0; c < 11; ++c)
+        requests.push_back(CM_MCS_CMD(1, code::kReadLiveChunk, std::uint8_t(c)).ToBytes(1));
     requests.push_back(CM_MCS_CMD(1, code::kPoll).ToBytes(1));
     std::size_t sent = 0;
     owner.next = [&](const BSTM&) {

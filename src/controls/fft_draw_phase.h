@@ -21,9 +21,8 @@
 
 namespace orv {
 
-
 class LMyFFTDrawPhase : public QWidget, public PlotCanvas {
-public:
+  public:
     static constexpr int kBlockCount = 50;
 
     explicit LMyFFTDrawPhase(QWidget* parent = nullptr);
@@ -97,11 +96,11 @@ public:
     bool HasPlot(int plotNumber) const;
     QColor PlotColour(int plotNumber) const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
-private:
+  private:
     struct PlotMember {
         int number;
         std::vector<double> y;
@@ -159,10 +158,10 @@ private:
     bool layoutValid_ = false;
     bool plotsStale_ = true;   // the curve area was not drawn while hidden
     bool screenStale_ = true;  // laid out anew: the next paint draws everything
-    QImage screen_;           // what the widget shows
+    QImage screen_;            // what the widget shows
     bool gridStale_ = true;
-    QImage gridPage_;         // background, grid and axes
-    QImage plotsPage_;        // grid and curves; the curve page is this with the overlays
+    QImage gridPage_;   // background, grid and axes
+    QImage plotsPage_;  // grid and curves; the curve page is this with the overlays
     QImage xLabelPage_, yLabelPage_;
 };
 

@@ -17,14 +17,21 @@ std::vector<TextLine> ParamTextLines(int kind, int sx, int sy, double y, double 
     switch (kind) {
         case 0:
         case 1:
-        case 2: lines = {qText, fText, QString::asprintf("%4.1fdB", y)}; break;
+        case 2:
+            lines = {qText, fText, QString::asprintf("%4.1fdB", y)};
+            break;
         case 3:
         case 4:
-        case 6: lines = {qText, fText}; break;
+        case 6:
+            lines = {qText, fText};
+            break;
         case 5:
         case 10:
-        case 11: lines = {fText}; break;
-        default: return {};
+        case 11:
+            lines = {fText};
+            break;
+        default:
+            return {};
     }
     // Below: first line 20 pixels under the marker. Above: the three-line block ends 43 pixels
     // over it; shorter texts start at the same place.

@@ -6,13 +6,18 @@ namespace orv {
 
 namespace {
 
-double gridPoints(TFFTNumber n) { return 256.0 * std::pow(2.0, int(n)); }
+double gridPoints(TFFTNumber n) {
+    return 256.0 * std::pow(2.0, int(n));
+}
 
 double topHz(TSampleRate r) {
     switch (r) {
-        case TSampleRate::n96000: return 48000.0;
-        case TSampleRate::n192000: return 96000.0;
-        default: return 24000.0;
+        case TSampleRate::n96000:
+            return 48000.0;
+        case TSampleRate::n192000:
+            return 96000.0;
+        default:
+            return 24000.0;
     }
 }
 
@@ -25,13 +30,17 @@ void RepairRange(double& lo, double& hi) {
 PlotAxes::PlotAxes(const PlotProperties& props, QSize curvePage)
     : p_(props), w_(curvePage.width()), h_(curvePage.height()) {}
 
-double PlotAxes::screenX(double x) const { return w_ * (x - p_.XMin) / (p_.XMax - p_.XMin); }
+double PlotAxes::screenX(double x) const {
+    return w_ * (x - p_.XMin) / (p_.XMax - p_.XMin);
+}
 
 double PlotAxes::indexAtScreenX(double sx) const {
     return p_.XMin + sx / w_ * (p_.XMax - p_.XMin);
 }
 
-double PlotAxes::screenY(double y) const { return h_ - h_ * (y - p_.YMin) / (p_.YMax - p_.YMin); }
+double PlotAxes::screenY(double y) const {
+    return h_ - h_ * (y - p_.YMin) / (p_.YMax - p_.YMin);
+}
 
 double PlotAxes::gridIndexOfHz(double hz) const {
     return gridPoints(p_.FFTNuimber) * std::log10(hz) / std::log10(topHz(p_.SampleRate));

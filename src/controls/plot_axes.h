@@ -3,8 +3,8 @@
 // the drawing code and by anyone who needs a marker's or label's place (hit tests, tests).
 
 #include <QPointF>
-#include <QString>
 #include <QSize>
+#include <QString>
 #include <vector>
 
 #include "controls/plot_properties.h"
@@ -18,7 +18,7 @@ struct AxisLabel {
 };
 
 class PlotAxes {
-public:
+  public:
     PlotAxes(const PlotProperties& props, QSize curvePage);
 
     // Linear value-to-pixel mapping of the curve page.
@@ -46,7 +46,7 @@ public:
     // Label number text ("general" style: shortest form with `precision` significant digits).
     static QString numberText(double v, int precision);
 
-private:
+  private:
     const PlotProperties& p_;
     double w_, h_;
 };

@@ -17,9 +17,9 @@ struct PlotLayoutInput {
 };
 
 struct PlotLayout {
-    QRect curve;     // curve page
-    QRect xLabels;   // below the curve page
-    QRect yLabels;   // left of the curve page
+    QRect curve;    // curve page
+    QRect xLabels;  // below the curve page
+    QRect yLabels;  // left of the curve page
     bool xLabelsShown = false;
     bool yLabelsShown = false;
     bool valid() const { return curve.width() > 0 && curve.height() > 0; }

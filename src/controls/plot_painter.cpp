@@ -151,7 +151,8 @@ void PaintBlock(QPainter& p, QPoint at, QColor colour, int slot, int kind, int p
     }
 }
 
-void PaintTextLines(QPainter& p, const std::vector<TextLine>& lines, const QFont& font, QColor colour) {
+void PaintTextLines(QPainter& p, const std::vector<TextLine>& lines, const QFont& font,
+                    QColor colour) {
     p.setFont(font);
     p.setPen(colour);
     for (const TextLine& l : lines) drawTextTopLeft(p, l.topLeft, l.text);

@@ -22,7 +22,8 @@ void PaintCurve(QPainter& p, const std::vector<double>& y, QColor colour, int st
 // "HPF" (3).
 void PaintBlock(QPainter& p, QPoint at, QColor colour, int slot, int kind, int penWidth);
 
-void PaintTextLines(QPainter& p, const std::vector<TextLine>& lines, const QFont& font, QColor colour);
+void PaintTextLines(QPainter& p, const std::vector<TextLine>& lines, const QFont& font,
+                    QColor colour);
 
 // The shaded area of the selected band: its curve, closed along the baseline its kind calls for
 // (0 dB line for a peak, 0 dB line plus the far left or right edge for the shelves, the bottom

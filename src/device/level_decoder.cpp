@@ -30,7 +30,8 @@ LevelReading decodeLevels(const std::vector<std::uint8_t>& payload, const LUnitC
     LevelReading r;
     for (int ch = 0; ch < kChannelCount; ++ch) {
         const std::size_t o = std::size_t(3 * ch);
-        r.position[std::size_t(ch)] = meterPosition(levelDb(at(o), at(o + 1), at(o + 2)), isInput(ch));
+        r.position[std::size_t(ch)] =
+            meterPosition(levelDb(at(o), at(o + 1), at(o + 2)), isInput(ch));
     }
     const std::uint8_t flags = at(24);
     for (int k = 0; k < kOutputCount; ++k)

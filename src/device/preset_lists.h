@@ -11,8 +11,11 @@ namespace orv {
 constexpr const char* kDefaultPresetName = "Default Preset";
 
 class PresetLists {
-public:
-    PresetLists() { resetUserRows(); recall_[0] = kDefaultPresetName; }
+  public:
+    PresetLists() {
+        resetUserRows();
+        recall_[0] = kDefaultPresetName;
+    }
 
     // Resets the thirty user rows of both lists to "Default Preset"; F00 keeps its row.
     void resetUserRows();
@@ -30,7 +33,7 @@ public:
     // Names from the unit: 14 bytes, zero bytes shown as spaces, padded with spaces.
     static std::string nameFromUnit(const std::uint8_t* bytes, std::size_t count);
 
-private:
+  private:
     std::array<std::string, 30> store_;
     std::array<std::string, 31> recall_;
 };

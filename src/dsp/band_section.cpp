@@ -11,8 +11,8 @@ namespace orv {
 int PeqSectionCode(int typeIndex) {
     using C = SectionCode;
     static constexpr std::array<int, scales::kPeqTypeCount> kCodes = {
-        C::PEAK, C::LOW_SHELF, C::HIGH_SHELF, C::LOW_PASS_Q, C::HIGH_PASS_Q, C::ALLPASS_1,
-        C::ALLPASS_2};
+        C::PEAK,        C::LOW_SHELF, C::HIGH_SHELF, C::LOW_PASS_Q,
+        C::HIGH_PASS_Q, C::ALLPASS_1, C::ALLPASS_2};
     if (typeIndex < 0 || typeIndex >= int(kCodes.size())) return C::PASS;
     return kCodes[std::size_t(typeIndex)];
 }

@@ -4,21 +4,31 @@ namespace orv {
 
 namespace {
 
-constexpr std::array<int, kSlopeEntryMax + 1> kSlopeRows = {0,  1,  9, 2, 10, 17, 3,  11, 4,  12, 18,
-                                                            5,  13, 6, 14, 19, 7,  15, 8,  16, 20};
+constexpr std::array<int, kSlopeEntryMax + 1> kSlopeRows = {
+    0, 1, 9, 2, 10, 17, 3, 11, 4, 12, 18, 5, 13, 6, 14, 19, 7, 15, 8, 16, 20};
 
 constexpr int kFirstButterworthRow = 1, kFirstBesselRow = 9, kFirstLinkwitzRow = 17;
 
-ProtoSection first(float a) { return {1, a, 0, false}; }
-ProtoSection second(float a) { return {2, a, 0, false}; }
-ProtoSection secondB(float a, float b) { return {2, a, b, true}; }
+ProtoSection first(float a) {
+    return {1, a, 0, false};
+}
+ProtoSection second(float a) {
+    return {2, a, 0, false};
+}
+ProtoSection secondB(float a, float b) {
+    return {2, a, b, true};
+}
 
 CrossoverSections linkwitzRiley(int order) {
     switch (order) {
-        case 2: return {first(1.0f), first(1.0f), {}, {}, {}};
-        case 4: return {second(1.4142f), second(1.4142f), {}, {}, {}};
-        case 6: return {first(1.0f), first(1.0f), second(1.0f), second(1.0f), {}};
-        default: return {second(1.8478f), second(1.8478f), second(0.7654f), second(0.7654f), {}};
+        case 2:
+            return {first(1.0f), first(1.0f), {}, {}, {}};
+        case 4:
+            return {second(1.4142f), second(1.4142f), {}, {}, {}};
+        case 6:
+            return {first(1.0f), first(1.0f), second(1.0f), second(1.0f), {}};
+        default:
+            return {second(1.8478f), second(1.8478f), second(0.7654f), second(0.7654f), {}};
     }
 }
 

@@ -7,7 +7,7 @@
 
 namespace orv {
 
-constexpr int kSlopeEntryMax = 20;   // slope list entries 0 (bypass) .. 20
+constexpr int kSlopeEntryMax = 20;  // slope list entries 0 (bypass) .. 20
 constexpr int kCrossoverWorkSections = 5;
 
 // Design rows: 0 pass-through; 1..8 Butterworth order 1..8; 9..16 Bessel order 1..8;
@@ -16,16 +16,16 @@ constexpr int kCrossoverWorkSections = 5;
 int SlopeRow(int entry);
 
 struct ButterworthRow {
-    bool firstOrder;             // one first-order section with a = 1.0
-    int pairs;                   // second-order sections 1 + a s + s^2
+    bool firstOrder;  // one first-order section with a = 1.0
+    int pairs;        // second-order sections 1 + a s + s^2
     std::array<float, 4> a;
 };
 // Orders 2..8 (index = order - 2).
 extern const std::array<ButterworthRow, 7> ButterworthTable;
 
 struct BesselRow {
-    float firstA;                // first-order section 1 + a s, or 0 for none
-    int pairs;                   // second-order sections 1 + a s + b s^2
+    float firstA;  // first-order section 1 + a s, or 0 for none
+    int pairs;     // second-order sections 1 + a s + b s^2
     std::array<float, 4> a, b;
 };
 // Orders 1..8 (index = order - 1).

@@ -61,23 +61,37 @@ bool DesignSection(const FilterSection& s, Biquad& out) {
     const double K = std::tan(std::numbers::pi * s.Freq / ResponseGrid::kSampleRateHz);
     const double Q = s.Q, a = s.ProtoA, b = s.ProtoB, K2 = K * K;
     switch (s.Code) {
-        case C::PEAK: out = peak(K, Q, s.Gain); return true;
-        case C::LOW_SHELF: out = lowShelf(K, Q, s.Gain); return true;
-        case C::HIGH_SHELF: out = highShelf(K, Q, s.Gain); return true;
-        case C::HIGH_PASS_Q: out = secondOrder(true, K, 1 / Q, 1); return true;
-        case C::LOW_PASS_Q: out = secondOrder(false, K, 1 / Q, 1); return true;
+        case C::PEAK:
+            out = peak(K, Q, s.Gain);
+            return true;
+        case C::LOW_SHELF:
+            out = lowShelf(K, Q, s.Gain);
+            return true;
+        case C::HIGH_SHELF:
+            out = highShelf(K, Q, s.Gain);
+            return true;
+        case C::HIGH_PASS_Q:
+            out = secondOrder(true, K, 1 / Q, 1);
+            return true;
+        case C::LOW_PASS_Q:
+            out = secondOrder(false, K, 1 / Q, 1);
+            return true;
         case C::ALLPASS_1: {
             const double c = (1 - K) / (1 + K);
             out = {c, -1, 0, -c, 0};
             return true;
         }
-        case C::PASS: out = Biquad{}; return true;
+        case C::PASS:
+            out = Biquad{};
+            return true;
         case C::LOW_PASS_1: {
             const double u = K / a;
             out = {u / (1 + u), u / (1 + u), 0, (u - 1) / (1 + u), 0};
             return true;
         }
-        case C::LOW_PASS_2: out = secondOrder(false, K, a, 1); return true;
+        case C::LOW_PASS_2:
+            out = secondOrder(false, K, a, 1);
+            return true;
         case C::LOW_PASS_2B: {
             // 1/(1 + a s + b s^2) with the s^2 term normalised to one: K^2/b stands for K^2.
             const double Cb = K2 / b, D = 1 + (a / b) * K + Cb;
@@ -89,15 +103,20 @@ bool DesignSection(const FilterSection& s, Biquad& out) {
             out = {1 / D, -1 / D, 0, (a * K - 1) / D, 0};
             return true;
         }
-        case C::HIGH_PASS_2: out = secondOrder(true, K, a, 1); return true;
-        case C::HIGH_PASS_2B: out = secondOrder(true, K, a, b); return true;
+        case C::HIGH_PASS_2:
+            out = secondOrder(true, K, a, 1);
+            return true;
+        case C::HIGH_PASS_2B:
+            out = secondOrder(true, K, a, b);
+            return true;
         case C::ALLPASS_2: {
             const double D = 1 + K / Q + K2;
             const double b0 = (1 - K / Q + K2) / D, b1 = 2 * (K2 - 1) / D;
             out = {b0, b1, 1, b1, b0};
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -115,10 +134,14 @@ void unfoldPhase(FilterSection& s) {
         case C::HIGH_PASS_Q:
         case C::HIGH_PASS_2:
         case C::HIGH_PASS_2B:
-        case C::ALLPASS_1: each([half](double p) { return p < 0 ? p + half : p; }); break;
+        case C::ALLPASS_1:
+            each([half](double p) { return p < 0 ? p + half : p; });
+            break;
         case C::LOW_PASS_Q:
         case C::LOW_PASS_2:
-        case C::LOW_PASS_2B: each([half](double p) { return p > 0 ? p - half : p; }); break;
+        case C::LOW_PASS_2B:
+            each([half](double p) { return p > 0 ? p - half : p; });
+            break;
         case C::ALLPASS_2: {
             const auto& grid = ResponseGrid::instance();
             for (int i = 0; i < ResponseGrid::kPoints; ++i) {
@@ -136,7 +159,8 @@ void unfoldPhase(FilterSection& s) {
             if (s.Gain > 0) each([half](double p) { return p < 0 ? p + half : p; });
             if (s.Gain < 0) each([half](double p) { return p > 0 ? p - half : p; });
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

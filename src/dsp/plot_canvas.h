@@ -8,7 +8,7 @@
 namespace orv {
 
 class PlotCanvas {
-public:
+  public:
     virtual ~PlotCanvas() = default;
 
     // Curve `plotNumber` with x = 0 .. count-1. The data is copied. A curve already drawn under
@@ -30,7 +30,7 @@ public:
 
 // Draws nothing: for computing curves without a control (the command-line tool, benchmarks).
 class NullPlotCanvas : public PlotCanvas {
-public:
+  public:
     void FFTDraw(const double*, int, int, Rgb, int) override {}
     bool RemovePlot(int) override { return false; }
     void DrawBlock(double, double, Rgb, int, bool, int) override {}

@@ -22,7 +22,9 @@ ResponseGrid::ResponseGrid() {
     }
 }
 
-double ResponseGrid::indexOfHz(double hz) { return kPoints * std::log10(hz) / std::log10(kTopHz); }
+double ResponseGrid::indexOfHz(double hz) {
+    return kPoints * std::log10(hz) / std::log10(kTopHz);
+}
 
 double ResponseGrid::hzAtIndex(double index) {
     return std::pow(10.0, std::log10(kTopHz) * index / kPoints);

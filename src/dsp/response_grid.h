@@ -9,7 +9,7 @@
 namespace orv {
 
 class ResponseGrid {
-public:
+  public:
     static constexpr int kPoints = 4096;
     static constexpr double kSampleRateHz = 96000.0;
     static constexpr double kTopHz = kSampleRateHz / 2;
@@ -28,7 +28,7 @@ public:
     // Frequency at a real grid position.
     static double hzAtIndex(double index);
 
-private:
+  private:
     ResponseGrid();
     std::array<double, kPoints> freqHz_{}, cos1_{}, sin1_{}, cos2_{}, sin2_{};
 };

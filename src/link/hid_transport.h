@@ -8,7 +8,7 @@
 namespace orv {
 
 class HidTransport {
-public:
+  public:
     virtual ~HidTransport() = default;
 
     // Output report length in bytes, the report ID byte included.

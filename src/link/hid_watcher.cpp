@@ -11,9 +11,8 @@ HidWatcher::HidWatcher(Enumerate enumerate, int intervalMs, QObject* parent)
 }
 
 std::unique_ptr<HidWatcher> HidWatcher::forUnit(linkset::UsbId id, QObject* parent) {
-    return std::make_unique<HidWatcher>(
-        [id] { return enumerateHid(id.vendorId, id.productId); }, linkset::kUsbEnumerateMs,
-        parent);
+    return std::make_unique<HidWatcher>([id] { return enumerateHid(id.vendorId, id.productId); },
+                                        linkset::kUsbEnumerateMs, parent);
 }
 
 void HidWatcher::start() {
@@ -21,7 +20,9 @@ void HidWatcher::start() {
     timer_.start();
 }
 
-void HidWatcher::stop() { timer_.stop(); }
+void HidWatcher::stop() {
+    timer_.stop();
+}
 
 void HidWatcher::enumerateNow() {
     const std::vector<std::string> paths = enumerate_();
@@ -29,8 +30,10 @@ void HidWatcher::enumerateNow() {
     if (last == path_) return;
     const bool wasHeld = !path_.isEmpty();
     path_ = last;
-    if (!last.isEmpty()) Q_EMIT arrived(last);
-    else if (wasHeld) Q_EMIT removed();
+    if (!last.isEmpty())
+        Q_EMIT arrived(last);
+    else if (wasHeld)
+        Q_EMIT removed();
 }
 
 }  // namespace orv

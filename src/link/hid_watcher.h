@@ -3,13 +3,12 @@
 // enumerated is the one the unit is reached by. Arrival and removal become signals; a USB link
 // that is open notices the removal itself as well (its reads fail: link event kDeviceRemoved).
 
-#include <functional>
-#include <string>
-#include <vector>
-
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "link/link_settings.h"
 
@@ -17,7 +16,7 @@ namespace orv {
 
 class HidWatcher : public QObject {
     Q_OBJECT
-public:
+  public:
     // Paths of the devices carrying the unit's vendor and product ID, in enumeration order.
     using Enumerate = std::function<std::vector<std::string>()>;
 
@@ -33,11 +32,11 @@ public:
     // The unit's device, or empty when none is present.
     QString devicePath() const { return path_; }
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void arrived(const QString& path);  // a unit device is now the one held (or replaced it)
     void removed();                     // the held device is gone and no other unit is present
 
-private:
+  private:
     Enumerate enumerate_;
     QTimer timer_;
     QString path_;

@@ -12,10 +12,14 @@ std::unique_ptr<HidApiTransport> HidApiTransport::open(const std::string& path) 
     return std::unique_ptr<HidApiTransport>(new HidApiTransport(dev));
 }
 
-HidApiTransport::~HidApiTransport() { hid_close(dev_); }
+HidApiTransport::~HidApiTransport() {
+    hid_close(dev_);
+}
 
 // hidapi 0.13 does not expose the report descriptor, so the length is the built-in setting.
-std::size_t HidApiTransport::outputReportLength() const { return linkset::kUsbOutputReportLength; }
+std::size_t HidApiTransport::outputReportLength() const {
+    return linkset::kUsbOutputReportLength;
+}
 
 int HidApiTransport::write(const std::uint8_t* report, std::size_t length) {
     return hid_write(dev_, report, length);

@@ -12,7 +12,7 @@ struct hid_device_;
 namespace orv {
 
 class HidApiTransport : public HidTransport {
-public:
+  public:
     // Opens the device at `path` (from enumerateHid); nullptr when it cannot be opened.
     static std::unique_ptr<HidApiTransport> open(const std::string& path);
     ~HidApiTransport() override;
@@ -21,7 +21,7 @@ public:
     int write(const std::uint8_t* report, std::size_t length) override;
     int read(std::uint8_t* buf, std::size_t capacity, int timeoutMs) override;
 
-private:
+  private:
     explicit HidApiTransport(hid_device_* dev) : dev_(dev) {}
     hid_device_* dev_;
 };

@@ -2,9 +2,8 @@
 // What a link needs from the object that owns it (the device session). The owner lives on the
 // main thread; every call below arrives on that thread.
 
-#include <cstdint>
-
 #include <QString>
+#include <cstdint>
 
 #include "protocol/frame.h"
 
@@ -23,7 +22,7 @@ constexpr int kConnectionLost = 9;    // the unit closed or reset the connection
 }  // namespace linkevent
 
 class LinkOwner {
-public:
+  public:
     virtual ~LinkOwner() = default;
 
     // A complete reply, with the milliseconds from sending the packet in flight to its arrival

@@ -9,7 +9,7 @@ namespace orv {
 class LinkWorker;
 
 class LinkTransport {
-public:
+  public:
     virtual ~LinkTransport() = default;
     // Sets up the I/O. Received bytes go to worker.received(), a failed port to worker.fail().
     // Returns false when the port or device cannot be used.

@@ -13,7 +13,7 @@
 namespace orv {
 
 class MemoryHidTransport : public HidTransport {
-public:
+  public:
     explicit MemoryHidTransport(std::size_t reportLength = 65) : reportLength_(reportLength) {}
 
     std::size_t outputReportLength() const override { return reportLength_; }
@@ -27,7 +27,7 @@ public:
     // Waits (up to timeoutMs) until at least `count` reports were written.
     bool waitForWrites(std::size_t count, int timeoutMs) const;
 
-private:
+  private:
     const std::size_t reportLength_;
     mutable std::mutex m_;
     mutable std::condition_variable cv_;

@@ -19,7 +19,7 @@ inline LinkTimings usbLinkTimings() {
 }
 
 class LUsbProc : public LinkCore {
-public:
+  public:
     explicit LUsbProc(LinkOwner& owner, std::uint8_t unitId = 1,
                       const LinkTimings& timings = usbLinkTimings());
     ~LUsbProc() override;
@@ -31,7 +31,7 @@ public:
     bool Open(std::shared_ptr<HidTransport> device);
     void Close() override;
 
-private:
+  private:
     void readLoop();
     void inputReport(const std::uint8_t* data, std::size_t size);
     void writeReport(const Bytes& packet);

@@ -1,9 +1,9 @@
 #pragma once
-// What a typed value in a gate or compressor text box (or on the command line) asks for. Each rule takes the field's text
-// and the range of the control behind it, and gives the control position the text stands for,
-// clamped to that range, or nothing when the text is refused. A refused text, like a text that
-// names the current position, leaves the control as it is and the field shows the current value
-// again; nothing is sent for it.
+// What a typed value in a gate or compressor text box (or on the command line) asks for. Each rule
+// takes the field's text and the range of the control behind it, and gives the control position the
+// text stands for, clamped to that range, or nothing when the text is refused. A refused text, like
+// a text that names the current position, leaves the control as it is and the field shows the
+// current value again; nothing is sent for it.
 
 #include <optional>
 #include <string_view>

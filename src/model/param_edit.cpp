@@ -18,8 +18,12 @@ std::string rawText(const Byte* p, std::size_t width) {
 }
 }  // namespace
 
-ParamEdit ParamEdit::gain(int ch, std::uint16_t step) { return make(ParamKind::Gain, ch, step); }
-ParamEdit ParamEdit::mute(int ch, bool muted) { return make(ParamKind::Mute, ch, muted ? 1 : 0); }
+ParamEdit ParamEdit::gain(int ch, std::uint16_t step) {
+    return make(ParamKind::Gain, ch, step);
+}
+ParamEdit ParamEdit::mute(int ch, bool muted) {
+    return make(ParamKind::Mute, ch, muted ? 1 : 0);
+}
 ParamEdit ParamEdit::polarity(int ch, bool inverted) {
     return make(ParamKind::Polarity, ch, inverted ? 1 : 0);
 }
@@ -36,8 +40,12 @@ ParamEdit ParamEdit::compOf(int ch, const CompSettings& c) {
 ParamEdit ParamEdit::delay(int ch, std::uint16_t samples) {
     return make(ParamKind::Delay, ch, samples);
 }
-ParamEdit ParamEdit::delayUnit(std::uint16_t unit) { return make(ParamKind::DelayUnit, 0, unit); }
-ParamEdit ParamEdit::matrix(int ch, std::uint16_t bits) { return make(ParamKind::Matrix, ch, bits); }
+ParamEdit ParamEdit::delayUnit(std::uint16_t unit) {
+    return make(ParamKind::DelayUnit, 0, unit);
+}
+ParamEdit ParamEdit::matrix(int ch, std::uint16_t bits) {
+    return make(ParamKind::Matrix, ch, bits);
+}
 ParamEdit ParamEdit::highPass(int ch, std::uint16_t freq, std::uint8_t slope) {
     return make(ParamKind::HighPass, ch, freq, slope);
 }

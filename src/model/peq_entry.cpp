@@ -41,9 +41,13 @@ bool plainPositiveNumberText(const std::string& text) {
 
 }  // namespace
 
-bool keepsItsQ(int type) { return type == 0 || type == 5 || type == 6; }
+bool keepsItsQ(int type) {
+    return type == 0 || type == 5 || type == 6;
+}
 
-int qPosMaxOfType(int type) { return keepsItsQ(type) ? kQPosMax : kShelfQPosMax; }
+int qPosMaxOfType(int type) {
+    return keepsItsQ(type) ? kQPosMax : kShelfQPosMax;
+}
 
 std::string freqPosText(int pos) {
     return scales::freqStepText(std::clamp(pos, kFreqPosMin, kFreqPosMax) + kFreqIndexOffset);

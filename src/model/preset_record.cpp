@@ -47,7 +47,9 @@ void writeCrossover(Byte* p, const CrossoverSettings& x) {
     p[5] = x.highCutSlope;
 }
 
-PeqBand readBand(const Byte* p) { return {readWord(p), readWord(p + 2), p[4], p[5]}; }
+PeqBand readBand(const Byte* p) {
+    return {readWord(p), readWord(p + 2), p[4], p[5]};
+}
 void writeBand(Byte* p, const PeqBand& b) {
     writeWord(p, b.gain);
     writeWord(p + 2, b.freq);

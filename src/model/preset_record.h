@@ -21,7 +21,9 @@ constexpr int kBandCount = 7;
 constexpr int kChannelNameSize = 8;
 constexpr int kPresetNameSize = 14;
 
-inline std::uint16_t readWord(const Byte* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+inline std::uint16_t readWord(const Byte* p) {
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
 inline void writeWord(Byte* p, std::uint16_t v) {
     p[0] = Byte(v & 0xFF);
     p[1] = Byte(v >> 8);
@@ -78,7 +80,7 @@ void writeBand(Byte* p, const PeqBand& b);
 // exist only on the mutable view.
 template <typename B>
 class InputRecordT {
-public:
+  public:
     static constexpr std::size_t kSize = 22;
     static constexpr std::size_t kName = 0, kGate = 8, kGain = 16, kPhase = 18, kLinkMask = 20;
     static constexpr bool kMutable = !std::is_const_v<B>;
@@ -92,33 +94,26 @@ public:
     std::uint16_t phase() const { return readWord(p_ + kPhase); }
     std::uint16_t linkMask() const { return readWord(p_ + kLinkMask); }
 
-    void setName(std::string_view n) const
-        requires kMutable
-    { writeFixedText(p_ + kName, kChannelNameSize, n, 0); }
-    void setGate(const GateSettings& g) const
-        requires kMutable
-    { writeGate(p_ + kGate, g); }
-    void setGain(std::uint16_t v) const
-        requires kMutable
-    { writeWord(p_ + kGain, v); }
-    void setPhase(std::uint16_t v) const
-        requires kMutable
-    { writeWord(p_ + kPhase, v); }
-    void setLinkMask(std::uint16_t v) const
-        requires kMutable
-    { writeWord(p_ + kLinkMask, v); }
+    void setName(std::string_view n) const requires kMutable {
+        writeFixedText(p_ + kName, kChannelNameSize, n, 0);
+    }
+    void setGate(const GateSettings& g) const requires kMutable { writeGate(p_ + kGate, g); }
+    void setGain(std::uint16_t v) const requires kMutable { writeWord(p_ + kGain, v); }
+    void setPhase(std::uint16_t v) const requires kMutable { writeWord(p_ + kPhase, v); }
+    void setLinkMask(std::uint16_t v) const requires kMutable { writeWord(p_ + kLinkMask, v); }
 
-private:
+  private:
     B* p_;
 };
 
 // A view of a 74-byte output record inside a PresetRecord.
 template <typename B>
 class OutputRecordT {
-public:
+  public:
     static constexpr std::size_t kSize = 74;
-    static constexpr std::size_t kName = 0, kMatrix = 8, kCrossover = 10, kBands = 16, kBandSize = 6,
-                                 kComp = 58, kGain = 66, kPhase = 68, kDelay = 70, kLinkMask = 72;
+    static constexpr std::size_t kName = 0, kMatrix = 8, kCrossover = 10, kBands = 16,
+                                 kBandSize = 6, kComp = 58, kGain = 66, kPhase = 68, kDelay = 70,
+                                 kLinkMask = 72;
     static constexpr bool kMutable = !std::is_const_v<B>;
 
     explicit OutputRecordT(B* p) : p_(p) {}
@@ -134,35 +129,23 @@ public:
     std::uint16_t delay() const { return readWord(p_ + kDelay); }
     std::uint16_t linkMask() const { return readWord(p_ + kLinkMask); }
 
-    void setName(std::string_view n) const
-        requires kMutable
-    { writeFixedText(p_ + kName, kChannelNameSize, n, 0); }
-    void setMatrix(std::uint16_t v) const
-        requires kMutable
-    { writeWord(p_ + kMatrix, v); }
-    void setCrossover(const CrossoverSettings& x) const
-        requires kMutable
-    { writeCrossover(p_ + kCrossover, x); }
-    void setBand(int b, const PeqBand& band) const
-        requires kMutable
-    { writeBand(p_ + kBands + kBandSize * std::size_t(b), band); }
-    void setComp(const CompSettings& c) const
-        requires kMutable
-    { writeComp(p_ + kComp, c); }
-    void setGain(std::uint16_t v) const
-        requires kMutable
-    { writeWord(p_ + kGain, v); }
-    void setPhase(std::uint16_t v) const
-        requires kMutable
-    { writeWord(p_ + kPhase, v); }
-    void setDelay(std::uint16_t v) const
-        requires kMutable
-    { writeWord(p_ + kDelay, v); }
-    void setLinkMask(std::uint16_t v) const
-        requires kMutable
-    { writeWord(p_ + kLinkMask, v); }
+    void setName(std::string_view n) const requires kMutable {
+        writeFixedText(p_ + kName, kChannelNameSize, n, 0);
+    }
+    void setMatrix(std::uint16_t v) const requires kMutable { writeWord(p_ + kMatrix, v); }
+    void setCrossover(const CrossoverSettings& x) const requires kMutable {
+        writeCrossover(p_ + kCrossover, x);
+    }
+    void setBand(int b, const PeqBand& band) const requires kMutable {
+        writeBand(p_ + kBands + kBandSize * std::size_t(b), band);
+    }
+    void setComp(const CompSettings& c) const requires kMutable { writeComp(p_ + kComp, c); }
+    void setGain(std::uint16_t v) const requires kMutable { writeWord(p_ + kGain, v); }
+    void setPhase(std::uint16_t v) const requires kMutable { writeWord(p_ + kPhase, v); }
+    void setDelay(std::uint16_t v) const requires kMutable { writeWord(p_ + kDelay, v); }
+    void setLinkMask(std::uint16_t v) const requires kMutable { writeWord(p_ + kLinkMask, v); }
 
-private:
+  private:
     B* p_;
 };
 
@@ -172,12 +155,12 @@ using OutputRecord = OutputRecordT<Byte>;
 using ConstOutputRecord = OutputRecordT<const Byte>;
 
 class PresetRecord {
-public:
+  public:
     static constexpr std::size_t kSize = 528;
     static constexpr std::size_t kReserved0 = 0, kPresetName = 2, kInputs = 16, kOutputs = 60,
-                                 kInputMuteMask = 504, kOutputMuteMask = 506,
-                                 kBandBypassMask = 508, kTestToneMode = 520, kTestToneFreq = 522,
-                                 kDelayUnit = 524, kEqBypassMask = 526;
+                                 kInputMuteMask = 504, kOutputMuteMask = 506, kBandBypassMask = 508,
+                                 kTestToneMode = 520, kTestToneFreq = 522, kDelayUnit = 524,
+                                 kEqBypassMask = 526;
 
     std::array<Byte, kSize> bytes{};
 
@@ -186,7 +169,9 @@ public:
     std::uint16_t word(std::size_t offset) const { return readWord(bytes.data() + offset); }
     void setWord(std::size_t offset, std::uint16_t v) { writeWord(bytes.data() + offset, v); }
 
-    std::string presetName() const { return readFixedText(bytes.data() + kPresetName, kPresetNameSize); }
+    std::string presetName() const {
+        return readFixedText(bytes.data() + kPresetName, kPresetNameSize);
+    }
     // Preset names are padded with spaces.
     void setPresetName(std::string_view n) {
         writeFixedText(bytes.data() + kPresetName, kPresetNameSize, n, ' ');
@@ -196,7 +181,9 @@ public:
     ConstInputRecord input(int k) const {
         return ConstInputRecord(bytes.data() + kInputs + 22 * std::size_t(k));
     }
-    OutputRecord output(int k) { return OutputRecord(bytes.data() + kOutputs + 74 * std::size_t(k)); }
+    OutputRecord output(int k) {
+        return OutputRecord(bytes.data() + kOutputs + 74 * std::size_t(k));
+    }
     ConstOutputRecord output(int k) const {
         return ConstOutputRecord(bytes.data() + kOutputs + 74 * std::size_t(k));
     }
@@ -208,7 +195,9 @@ public:
     std::uint16_t bandBypassMask(int k) const { return word(kBandBypassMask + 2 * std::size_t(k)); }
     // Band b (0..6) of output k (0..5) is bypassed.
     bool bandBypassed(int k, int b) const { return (bandBypassMask(k) >> b) & 1; }
-    void setBandBypassMask(int k, std::uint16_t v) { setWord(kBandBypassMask + 2 * std::size_t(k), v); }
+    void setBandBypassMask(int k, std::uint16_t v) {
+        setWord(kBandBypassMask + 2 * std::size_t(k), v);
+    }
     std::uint16_t testToneMode() const { return word(kTestToneMode); }
     void setTestToneMode(std::uint16_t v) { setWord(kTestToneMode, v); }
     std::uint16_t testToneFreq() const { return word(kTestToneFreq); }

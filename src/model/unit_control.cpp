@@ -8,7 +8,9 @@ namespace {
 std::uint16_t withBit(std::uint16_t word, int bit, bool on) {
     return on ? std::uint16_t(word | (1u << bit)) : std::uint16_t(word & ~(1u << bit));
 }
-bool validBand(int b) { return b >= 0 && b < kBandCount; }
+bool validBand(int b) {
+    return b >= 0 && b < kBandCount;
+}
 }  // namespace
 
 LUnitControl::LUnitControl() : live(FactoryDefaults()) {}
@@ -108,22 +110,28 @@ std::vector<int> linkGroup(const PresetRecord& rec, int ch) {
 
 void LUnitControl::setGain(int ch, std::uint16_t v) {
     forGroup(ch, [&](int c) {
-        if (isInput(c)) live.input(c).setGain(v);
-        else live.output(c - 2).setGain(v);
+        if (isInput(c))
+            live.input(c).setGain(v);
+        else
+            live.output(c - 2).setGain(v);
     });
 }
 
 void LUnitControl::setPolarity(int ch, bool inverted) {
     forGroup(ch, [&](int c) {
-        if (isInput(c)) live.input(c).setPhase(inverted ? 1 : 0);
-        else live.output(c - 2).setPhase(inverted ? 1 : 0);
+        if (isInput(c))
+            live.input(c).setPhase(inverted ? 1 : 0);
+        else
+            live.output(c - 2).setPhase(inverted ? 1 : 0);
     });
 }
 
 void LUnitControl::setMute(int ch, bool on) {
     forGroup(ch, [&](int c) {
-        if (isInput(c)) live.setInputMuteMask(withBit(live.inputMuteMask(), c, on));
-        else live.setOutputMuteMask(withBit(live.outputMuteMask(), c - 2, on));
+        if (isInput(c))
+            live.setInputMuteMask(withBit(live.inputMuteMask(), c, on));
+        else
+            live.setOutputMuteMask(withBit(live.outputMuteMask(), c - 2, on));
     });
 }
 
@@ -176,7 +184,8 @@ void LUnitControl::setBandBypass(int ch, int b, bool bypassed) {
 
 void LUnitControl::setEqBypass(int ch, bool bypassed) {
     if (!isOutput(ch)) return;
-    forGroup(ch, [&](int c) { live.setEqBypassMask(withBit(live.eqBypassMask(), c - 2, bypassed)); });
+    forGroup(ch,
+             [&](int c) { live.setEqBypassMask(withBit(live.eqBypassMask(), c - 2, bypassed)); });
 }
 
 void LUnitControl::setMatrix(int ch, std::uint16_t v) {
@@ -184,16 +193,22 @@ void LUnitControl::setMatrix(int ch, std::uint16_t v) {
 }
 
 void LUnitControl::setChannelName(int ch, std::string_view name) {
-    if (isInput(ch)) live.input(ch).setName(name);
-    else if (isOutput(ch)) live.output(ch - 2).setName(name);
+    if (isInput(ch))
+        live.input(ch).setName(name);
+    else if (isOutput(ch))
+        live.output(ch - 2).setName(name);
 }
 
 void LUnitControl::setLinkMask(int ch, std::uint16_t mask) {
-    if (isInput(ch)) live.input(ch).setLinkMask(mask);
-    else if (isOutput(ch)) live.output(ch - 2).setLinkMask(mask);
+    if (isInput(ch))
+        live.input(ch).setLinkMask(mask);
+    else if (isOutput(ch))
+        live.output(ch - 2).setLinkMask(mask);
 }
 
-void LUnitControl::setDelayUnit(std::uint16_t unit) { live.setDelayUnit(unit); }
+void LUnitControl::setDelayUnit(std::uint16_t unit) {
+    live.setDelayUnit(unit);
+}
 
 bool LUnitControl::copyChannel(int src, int dst) {
     if (src == dst) return false;
@@ -235,39 +250,76 @@ void LUnitControl::parseImage(const Byte* image) {
 void LUnitControl::apply(const ParamEdit& e) {
     const int ch = e.channel;
     switch (e.kind) {
-        case ParamKind::Gain: setGain(ch, e.value); break;
-        case ParamKind::Mute: setMute(ch, e.value != 0); break;
-        case ParamKind::Polarity: setPolarity(ch, e.value != 0); break;
-        case ParamKind::Gate: setGate(ch, e.gate); break;
-        case ParamKind::Comp: setComp(ch, e.comp); break;
-        case ParamKind::Delay: setDelay(ch, e.value); break;
-        case ParamKind::DelayUnit: setDelayUnit(e.value); break;
-        case ParamKind::Matrix: setMatrix(ch, e.value); break;
-        case ParamKind::HighPass: setHighPass(ch, e.value, e.extra); break;
-        case ParamKind::LowPass: setLowPass(ch, e.value, e.extra); break;
+        case ParamKind::Gain:
+            setGain(ch, e.value);
+            break;
+        case ParamKind::Mute:
+            setMute(ch, e.value != 0);
+            break;
+        case ParamKind::Polarity:
+            setPolarity(ch, e.value != 0);
+            break;
+        case ParamKind::Gate:
+            setGate(ch, e.gate);
+            break;
+        case ParamKind::Comp:
+            setComp(ch, e.comp);
+            break;
+        case ParamKind::Delay:
+            setDelay(ch, e.value);
+            break;
+        case ParamKind::DelayUnit:
+            setDelayUnit(e.value);
+            break;
+        case ParamKind::Matrix:
+            setMatrix(ch, e.value);
+            break;
+        case ParamKind::HighPass:
+            setHighPass(ch, e.value, e.extra);
+            break;
+        case ParamKind::LowPass:
+            setLowPass(ch, e.value, e.extra);
+            break;
         case ParamKind::Band:
             setBand(ch, e.band, e.peq);
             setBandBypass(ch, e.band, e.extra != 0);
             break;
-        case ParamKind::EqBypass: setEqBypass(ch, e.value != 0); break;
-        case ParamKind::ChannelName: setChannelName(ch, e.text); break;
-        case ParamKind::LinkMask: setLinkMask(ch, e.value); break;
-        case ParamKind::PresetName: live.setPresetName(e.text); break;
-        case ParamKind::TestTone: break;
+        case ParamKind::EqBypass:
+            setEqBypass(ch, e.value != 0);
+            break;
+        case ParamKind::ChannelName:
+            setChannelName(ch, e.text);
+            break;
+        case ParamKind::LinkMask:
+            setLinkMask(ch, e.value);
+            break;
+        case ParamKind::PresetName:
+            live.setPresetName(e.text);
+            break;
+        case ParamKind::TestTone:
+            break;
     }
 }
 
 ParamEdit LUnitControl::current(const ParamEdit& e) const {
     const int ch = e.channel;
     switch (e.kind) {
-        case ParamKind::Gain: return ParamEdit::gain(ch, gain(ch));
-        case ParamKind::Mute: return ParamEdit::mute(ch, muted(ch));
-        case ParamKind::Polarity: return ParamEdit::polarity(ch, polarity(ch));
-        case ParamKind::Gate: return ParamEdit::gateOf(ch, gate(ch));
-        case ParamKind::Comp: return ParamEdit::compOf(ch, comp(ch));
-        case ParamKind::Delay: return ParamEdit::delay(ch, delay(ch));
-        case ParamKind::DelayUnit: return ParamEdit::delayUnit(live.delayUnit());
-        case ParamKind::Matrix: return ParamEdit::matrix(ch, matrix(ch));
+        case ParamKind::Gain:
+            return ParamEdit::gain(ch, gain(ch));
+        case ParamKind::Mute:
+            return ParamEdit::mute(ch, muted(ch));
+        case ParamKind::Polarity:
+            return ParamEdit::polarity(ch, polarity(ch));
+        case ParamKind::Gate:
+            return ParamEdit::gateOf(ch, gate(ch));
+        case ParamKind::Comp:
+            return ParamEdit::compOf(ch, comp(ch));
+        case ParamKind::Delay:
+            return ParamEdit::delay(ch, delay(ch));
+        case ParamKind::DelayUnit:
+            return ParamEdit::delayUnit(live.delayUnit());
+        case ParamKind::Matrix:
+            return ParamEdit::matrix(ch, matrix(ch));
         case ParamKind::HighPass: {
             const CrossoverSettings x = crossover(ch);
             return ParamEdit::highPass(ch, x.lowCutFreq, x.lowCutSlope);
@@ -278,7 +330,8 @@ ParamEdit LUnitControl::current(const ParamEdit& e) const {
         }
         case ParamKind::Band:
             return ParamEdit::bandOf(ch, e.band, band(ch, e.band), bandBypassed(ch, e.band));
-        case ParamKind::EqBypass: return ParamEdit::eqBypass(ch, eqBypassed(ch));
+        case ParamKind::EqBypass:
+            return ParamEdit::eqBypass(ch, eqBypassed(ch));
         case ParamKind::ChannelName: {
             std::string raw(kChannelNameSize, '\0');
             const Byte* p = isInput(ch)    ? live.input(ch).data()
@@ -287,7 +340,8 @@ ParamEdit LUnitControl::current(const ParamEdit& e) const {
             if (p) raw.assign(reinterpret_cast<const char*>(p), kChannelNameSize);
             return ParamEdit::channelName(ch, raw);
         }
-        case ParamKind::LinkMask: return ParamEdit::linkMask(ch, linkMask(ch));
+        case ParamKind::LinkMask:
+            return ParamEdit::linkMask(ch, linkMask(ch));
         case ParamKind::PresetName:
             return ParamEdit::presetName(std::string(
                 reinterpret_cast<const char*>(live.bytes.data() + PresetRecord::kPresetName),

@@ -21,8 +21,12 @@ constexpr int kChunkSize = 50;
 constexpr int kUnitInfoSize = 18;
 constexpr int kTransferBufferSize = kChunkCount * kChunkSize;  // 550
 
-inline bool isInput(int ch) { return ch >= 0 && ch < kInputCount; }
-inline bool isOutput(int ch) { return ch >= kInputCount && ch < kChannelCount; }
+inline bool isInput(int ch) {
+    return ch >= 0 && ch < kInputCount;
+}
+inline bool isOutput(int ch) {
+    return ch >= kInputCount && ch < kChannelCount;
+}
 
 struct StoredSlot {
     Byte number = 0;                       // preset number 1..30 once uploaded
@@ -34,7 +38,7 @@ struct StoredSlot {
 std::vector<int> linkGroup(const PresetRecord& rec, int ch);
 
 class LUnitControl {
-public:
+  public:
     LUnitControl();
 
     PresetRecord live;
@@ -97,7 +101,7 @@ public:
     // Takes bytes 2..527 of a 530-byte image into the live record; `reserved0` stays.
     void parseImage(const Byte* image);
 
-private:
+  private:
     template <typename F>
     void forGroup(int ch, F&& f) {
         for (int c : group(ch)) f(c);

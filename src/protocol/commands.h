@@ -25,7 +25,7 @@ constexpr std::uint8_t kRecall = 0x20;
 constexpr std::uint8_t kStore = 0x21;
 constexpr std::uint8_t kSlotTable = 0x22;
 constexpr std::uint8_t kFactoryReset = 0x23;
-constexpr std::uint8_t kSelectSlot = 0x24;       // request; reply 0x24 carries a live chunk
+constexpr std::uint8_t kSelectSlot = 0x24;  // request; reply 0x24 carries a live chunk
 constexpr std::uint8_t kLiveChunkReply = 0x24;
 constexpr std::uint8_t kDownload = 0x25;
 constexpr std::uint8_t kPresetName = 0x26;
@@ -111,8 +111,8 @@ struct CM_MCS_WRITE_EEPROM : LCmd {
                         std::uint8_t count);
 };
 struct CM_MCS_DOWNLOAD : LCmd {
-    CM_MCS_DOWNLOAD(std::uint8_t unit, std::uint8_t chunk, std::uint8_t slotIndex,
-                    const Byte* data, std::size_t count);
+    CM_MCS_DOWNLOAD(std::uint8_t unit, std::uint8_t chunk, std::uint8_t slotIndex, const Byte* data,
+                    std::size_t count);
 };
 struct CM_MCS_MCU_RESET : LCmd {
     explicit CM_MCS_MCU_RESET(std::uint8_t unit);

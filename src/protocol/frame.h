@@ -15,12 +15,12 @@ using Bytes = std::vector<std::uint8_t>;
 using BSTM = Bytes;  // one complete framed packet, the element of every link queue
 
 constexpr std::uint8_t kDLE = 0x10, kSTX = 0x02, kETX = 0x03;
-constexpr std::size_t kFrameOverhead = 8;     // packet size = length byte + 8
-constexpr std::size_t kMinPacketSize = 9;     // length byte 1: the command alone
+constexpr std::size_t kFrameOverhead = 8;  // packet size = length byte + 8
+constexpr std::size_t kMinPacketSize = 9;  // length byte 1: the command alone
 constexpr std::size_t kMaxPacketSize = 255 + kFrameOverhead;
 
 class LCmd {
-public:
+  public:
     LCmd() = default;
     LCmd(std::uint8_t unitId_, std::uint8_t code_) : unitId(unitId_), code(code_) {}
     // Parse received bytes. Framed: a run that starts 10 02 and ends 10 03 + checksum gives the
@@ -38,14 +38,14 @@ public:
     std::uint8_t code = 0;
     Bytes payload;
 
-protected:
+  protected:
     void add(std::uint8_t b) { payload.push_back(b); }
     void addWord(std::uint16_t w) {
         payload.push_back(std::uint8_t(w & 0xFF));
         payload.push_back(std::uint8_t(w >> 8));
     }
 
-private:
+  private:
     bool valid_ = true;
 };
 
@@ -55,14 +55,14 @@ private:
 // Before a packet: bytes other than 0x10 are dropped; after a lone 0x10, bytes other than 0x02
 // are dropped and the 0x10 is kept.
 class FrameAssembler {
-public:
+  public:
     explicit FrameAssembler(bool minimumNine = false) : minimumNine_(minimumNine) {}
     // Feeds one byte; returns true when `packet` now holds a complete packet.
     bool push(std::uint8_t byte, BSTM& packet);
     void clear() { buffer_.clear(); }
     std::size_t pending() const { return buffer_.size(); }
 
-private:
+  private:
     bool minimumNine_;
     Bytes buffer_;
 };

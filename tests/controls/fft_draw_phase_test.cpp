@@ -1,9 +1,10 @@
+#include "controls/fft_draw_phase.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <functional>
 
-#include "controls/fft_draw_phase.h"
 #include "dsp/plot.h"
 
 namespace orv {
@@ -13,7 +14,7 @@ constexpr int kN = 4096;
 
 // A response plot as the main window sets it up, shown on the offscreen platform.
 class PlotControl : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         w.resize(1070, 255);
         w.SetUpAsResponsePlot();
@@ -84,7 +85,9 @@ TEST_F(PlotControl, NothingShowsBeforeThePageUpdate) {
     w.UpdateCurvePage();
     const QImage after = shot();
     EXPECT_NE(after, empty);
-    EXPECT_GT(count(after, QRect(w.CurveArea().topLeft() + QPoint(100, 50), QSize(200, 40)), isWhite), 20);
+    EXPECT_GT(
+        count(after, QRect(w.CurveArea().topLeft() + QPoint(100, 50), QSize(200, 40)), isWhite),
+        20);
 }
 
 TEST_F(PlotControl, FrequencyLabelsByWidth) {
@@ -94,7 +97,8 @@ TEST_F(PlotControl, FrequencyLabelsByWidth) {
     };
     const Case cases[] = {
         {799, {"20Hz", "100Hz", "1KHz", "10KHz"}},
-        {800, {"20Hz", "100Hz", "1KHz", "10KHz", "20KHz", "50Hz", "200Hz", "500Hz", "2KHz", "5KHz"}},
+        {800,
+         {"20Hz", "100Hz", "1KHz", "10KHz", "20KHz", "50Hz", "200Hz", "500Hz", "2KHz", "5KHz"}},
     };
     for (const Case& c : cases) {
         w.resize(c.width, 255);
@@ -160,7 +164,9 @@ TEST_F(PlotControl, ResizedControlIsDrawnWhole) {
     w.FFTDraw(line.data(), kN, 12, colour::kRed, 0);
     w.UpdateCurvePage();
     const QImage img = shot();
-    auto label = [](QColor p) { return p.red() > 100 && p.red() == p.green() && p.green() == p.blue(); };
+    auto label = [](QColor p) {
+        return p.red() > 100 && p.red() == p.green() && p.green() == p.blue();
+    };
     EXPECT_GT(count(img, w.Layout().xLabels, label), 50);
     EXPECT_GT(count(img, w.Layout().yLabels, label), 50);
 }
@@ -226,9 +232,9 @@ TEST_F(PlotControl, PlotDrawsSumMarkerAndFill) {
     const QImage img = shot();
 
     const QPoint peak = at(ResponseGrid::indexOfHz(1000.0), 6.0);
-    EXPECT_GT(count(img, QRect(peak - QPoint(6, 6), QSize(13, 13)), [](QColor p) {
-                  return p.red() > 200 && p.green() < 60 && p.blue() < 60;
-              }), 10);
+    EXPECT_GT(count(img, QRect(peak - QPoint(6, 6), QSize(13, 13)),
+                    [](QColor p) { return p.red() > 200 && p.green() < 60 && p.blue() < 60; }),
+              10);
     const QColor inside = img.pixelColor(at(2650, 4.5));
     EXPECT_EQ(inside.red(), inside.green());
     EXPECT_EQ(inside.green(), inside.blue());

@@ -81,8 +81,8 @@ TEST(FillPath, BaselineByKind) {
         bool inside;
     };
     const Case cases[] = {
-        {0, 6.0, 3.0, true},   {0, 6.0, -3.0, false}, {0, 6.0, 9.0, false},
-        {1, 6.0, 3.0, true},   {1, 6.0, -3.0, false}, {2, 6.0, 3.0, true},
+        {0, 6.0, 3.0, true},    {0, 6.0, -3.0, false}, {0, 6.0, 9.0, false},
+        {1, 6.0, 3.0, true},    {1, 6.0, -3.0, false}, {2, 6.0, 3.0, true},
         {2, -6.0, -3.0, false}, {3, 0.0, -15.0, true}, {5, 0.0, 9.0, false},
     };
     for (const Case& c : cases) {

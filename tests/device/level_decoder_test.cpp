@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
-
 #include "device/level_decoder.h"
+
+#include <gtest/gtest.h>
 
 using namespace orv;
 
 namespace {
-std::vector<std::uint8_t> levels(std::uint8_t mid, std::uint8_t msb, std::uint8_t lsb, std::uint8_t flags) {
+std::vector<std::uint8_t> levels(std::uint8_t mid, std::uint8_t msb, std::uint8_t lsb,
+                                 std::uint8_t flags) {
     std::vector<std::uint8_t> p;
     for (int ch = 0; ch < 8; ++ch) p.insert(p.end(), {mid, msb, lsb});
     p.push_back(flags);

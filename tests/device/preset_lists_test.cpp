@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "device/preset_lists.h"
+
+#include <gtest/gtest.h>
 
 using namespace orv;
 

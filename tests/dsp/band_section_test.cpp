@@ -1,6 +1,7 @@
+#include "dsp/band_section.h"
+
 #include <gtest/gtest.h>
 
-#include "dsp/band_section.h"
 #include "dsp/filter_section.h"
 
 namespace orv {
@@ -8,7 +9,7 @@ namespace {
 
 TEST(BandSection, TypeToCode) {
     using C = SectionCode;
-    const int expected[] = {C::PEAK, C::LOW_SHELF, C::HIGH_SHELF, C::LOW_PASS_Q,
+    const int expected[] = {C::PEAK,        C::LOW_SHELF, C::HIGH_SHELF, C::LOW_PASS_Q,
                             C::HIGH_PASS_Q, C::ALLPASS_1, C::ALLPASS_2};
     for (int type = 0; type < 7; ++type) EXPECT_EQ(PeqSectionCode(type), expected[type]) << type;
     for (int type : {-1, 7, 255}) EXPECT_EQ(PeqSectionCode(type), C::PASS) << type;

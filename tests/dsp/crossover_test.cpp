@@ -46,8 +46,8 @@ TEST(Crossover, CornerLevels) {
         int entry;
         double db;
     };
-    const Case cases[] = {{1, -3.01},  {3, -3.01},  {6, -3.01},  {8, -3.01},  {11, -3.01},
-                          {13, -3.01}, {16, -3.01}, {18, -3.01}, {5, -6.02},  {10, -6.02},
+    const Case cases[] = {{1, -3.01},  {3, -3.01},  {6, -3.01},  {8, -3.01}, {11, -3.01},
+                          {13, -3.01}, {16, -3.01}, {18, -3.01}, {5, -6.02}, {10, -6.02},
                           {15, -6.02}, {20, -6.02}, {0, 0.0}};
     for (bool highPass : {false, true}) {
         test::RecordingCanvas canvas;
@@ -86,7 +86,8 @@ TEST(Crossover, NothingOfTheOtherSideRemainsInTheWorkingSlots) {
         EXPECT_TRUE(code == SectionCode::HIGH_PASS_1 || code == SectionCode::PASS)
             << "slot " << slot << " code " << code;
     }
-    EXPECT_EQ(plot.Section(Plot::kHighPassSlot).Response, fresh.Section(Plot::kHighPassSlot).Response);
+    EXPECT_EQ(plot.Section(Plot::kHighPassSlot).Response,
+              fresh.Section(Plot::kHighPassSlot).Response);
     EXPECT_EQ(plot.Section(Plot::kLowPassSlot).Response, lowPass);
 }
 

@@ -1,9 +1,9 @@
+#include "dsp/filter_section.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-
-#include "dsp/filter_section.h"
 
 namespace orv {
 namespace {
@@ -11,8 +11,8 @@ namespace {
 constexpr int kN = ResponseGrid::kPoints;
 constexpr int k1kHzIndex = 2625;  // 1000.15 Hz
 
-FilterSection evaluated(int code, double freqHz, double gainDb, double q, bool phase,
-                        float a = 0, float b = 0) {
+FilterSection evaluated(int code, double freqHz, double gainDb, double q, bool phase, float a = 0,
+                        float b = 0) {
     FilterSection s;
     s.Code = code;
     s.Freq = freqHz;
@@ -58,8 +58,8 @@ TEST(FilterSection, PeakOfSixDbAtOneKilohertz) {
 
 // A cut is the exact inverse of the boost of the same size, for the peak and both shelves.
 TEST(FilterSection, CutMirrorsBoost) {
-    for (int code : {int(SectionCode::PEAK), int(SectionCode::LOW_SHELF),
-                     int(SectionCode::HIGH_SHELF)}) {
+    for (int code :
+         {int(SectionCode::PEAK), int(SectionCode::LOW_SHELF), int(SectionCode::HIGH_SHELF)}) {
         const FilterSection up = evaluated(code, 2000.0, 6.0, 0.71, false);
         const FilterSection down = evaluated(code, 2000.0, -6.0, 0.71, false);
         for (int i = 0; i < kN; i += 7) {
@@ -68,8 +68,10 @@ TEST(FilterSection, CutMirrorsBoost) {
         }
     }
     // The shelves reach their full gain on their own side.
-    EXPECT_NEAR(evaluated(SectionCode::LOW_SHELF, 2000.0, -6.0, 0.71, false).Response[0], -6.0, 1e-3);
-    EXPECT_NEAR(evaluated(SectionCode::HIGH_SHELF, 2000.0, 6.0, 0.71, false).Response[3900], 6.0, 0.05);
+    EXPECT_NEAR(evaluated(SectionCode::LOW_SHELF, 2000.0, -6.0, 0.71, false).Response[0], -6.0,
+                1e-3);
+    EXPECT_NEAR(evaluated(SectionCode::HIGH_SHELF, 2000.0, 6.0, 0.71, false).Response[3900], 6.0,
+                0.05);
 }
 
 TEST(FilterSection, UnknownCodeKeepsTheCoefficients) {

@@ -1,9 +1,10 @@
+#include "dsp/plot.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "dsp/band_section.h"
-#include "dsp/plot.h"
 #include "recording_canvas.h"
 
 namespace orv {
@@ -47,17 +48,17 @@ TEST(Plot, SumAddsDecibelsOfBandsAndCrossovers) {
     plot.SumChannel(7);
     EXPECT_NEAR(plot.Section(Plot::kSumSlot).Response[2625], 12.0 - 6.02, 0.01);
     EXPECT_EQ(canvas.curves[Plot::kSumSlot].colour, colour::kAqua);
-    EXPECT_EQ(canvas.curves[Plot::kSumSlot].y, std::vector<double>(
-                                                  plot.Section(Plot::kSumSlot).Response.begin(),
-                                                  plot.Section(Plot::kSumSlot).Response.end()));
+    EXPECT_EQ(canvas.curves[Plot::kSumSlot].y,
+              std::vector<double>(plot.Section(Plot::kSumSlot).Response.begin(),
+                                  plot.Section(Plot::kSumSlot).Response.end()));
 }
 
 TEST(Plot, PhaseSumWraps) {
     struct Case {
         double in, out;
     };
-    const Case cases[] = {{60, -12}, {91, 19}, {-60, 12}, {-91, -19}, {18, 18},
-                          {-18, -18}, {18.5, -17.5}, {0, 0}};
+    const Case cases[] = {{60, -12}, {91, 19},   {-60, 12},     {-91, -19},
+                          {18, 18},  {-18, -18}, {18.5, -17.5}, {0, 0}};
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(WrapPhaseSum(c.in), c.out) << c.in;
 
     // Two first-order all-passes lead by up to a whole turn together; the sum is folded back.
@@ -165,7 +166,8 @@ TEST(Plot, SlotsOutsideTheTableAreIgnored) {
     plot.SetSection(27, 6.0, 1000.0, 1.0, SectionCode::PEAK);
     plot.SetSection(-1, 6.0, 1000.0, 1.0, SectionCode::PEAK);
     plot.ShowBlock(99, 1.0, Plot::kBandMarker);
-    for (int slot = 0; slot < Plot::kCount; ++slot) EXPECT_TRUE(allZero(plot.Section(slot).Response));
+    for (int slot = 0; slot < Plot::kCount; ++slot)
+        EXPECT_TRUE(allZero(plot.Section(slot).Response));
     EXPECT_TRUE(canvas.blocks.empty());
 }
 

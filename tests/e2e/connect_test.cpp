@@ -25,7 +25,8 @@ class Connect : public ::testing::TestWithParam<bool> {};
 TEST_P(Connect, FullConnectReadsTheUnitThenPollsLevels) {
     const bool serial = GetParam();
     SimProcess sim;
-    ASSERT_TRUE(sim.start(serial ? QStringList{"--pty"} : QStringList{})) << sim.errorText().toStdString();
+    ASSERT_TRUE(sim.start(serial ? QStringList{"--pty"} : QStringList{}))
+        << sim.errorText().toStdString();
     Harness h;
     // Change the unit's live parameters first, so the upload has something to bring back.
     h.model.setGain(3, 111);
@@ -115,7 +116,8 @@ TEST(ConnectChecks, LockedUnitRightWrongAndNoVerdict) {
         EXPECT_EQ(h.screen.unlock.back(), LDeviceScreen::Unlock::Accepted);
         EXPECT_GE(h.packets(code::kPassSubmit).size(), 2u);  // a slow answer may bring a re-send
         // The traffic log never shows the password ("AB12" is 41 42 31 32).
-        for (const QString& line : h.lines) EXPECT_FALSE(line.contains("41 42 31 32")) << line.toStdString();
+        for (const QString& line : h.lines)
+            EXPECT_FALSE(line.contains("41 42 31 32")) << line.toStdString();
     }
     {
         SimProcess sim;
@@ -138,7 +140,8 @@ TEST(ConnectChecks, LockSetWhileLevelsFlowReachesTheUnitBeforeTheDisconnect) {
     ASSERT_TRUE(h.connectAndLoad(sim));
     h.screen.dialogVisible = false;
     ASSERT_TRUE(h.levelsFlowing());
-    h.session.SendCommand(CM_MCS_CMD(1, code::kLevel), false);  // in flight: its answer takes 150 ms
+    h.session.SendCommand(CM_MCS_CMD(1, code::kLevel),
+                          false);  // in flight: its answer takes 150 ms
     h.session.SetLock("ZZ99");
     ASSERT_TRUE(waitFor([&] { return h.session.link() == nullptr; }));
     EXPECT_EQ(h.packets(code::kSetLock).size(), 1u);

@@ -50,7 +50,8 @@ class EditPath : public ::testing::TestWithParam<bool> {};  // true: over a pseu
 TEST_P(EditPath, EveryKindReachesTheUnitAsItsCommand) {
     const bool serial = GetParam();
     SimProcess sim;
-    ASSERT_TRUE(sim.start(serial ? QStringList{"--pty"} : QStringList{})) << qPrintable(sim.errorText());
+    ASSERT_TRUE(sim.start(serial ? QStringList{"--pty"} : QStringList{}))
+        << qPrintable(sim.errorText());
     Harness a;
     ASSERT_TRUE(a.connectAndLoad(sim, serial));
     ASSERT_TRUE(a.levelsFlowing());
@@ -119,7 +120,9 @@ TEST_P(EditPath, EveryKindReachesTheUnitAsItsCommand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, EditPath, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Pty" : "Tcp"; });
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "Pty" : "Tcp";
+                         });
 
 TEST(EditPathOnline, SuppressedEditsAreStoredButNotSent) {
     OnlineHarness h;

@@ -3,9 +3,7 @@
 // simulator. Every command the session writes is kept as its packet bytes.
 
 #include <QTest>
-
 #include <algorithm>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,7 +56,9 @@ struct RecordingScreen : LDeviceScreen {
     void AskUnitFileName(std::function<void(std::optional<std::string>)> done) override {
         done(unitFilePath.empty() ? std::nullopt : std::optional<std::string>(unitFilePath));
     }
-    void UnitFileWritten(const std::string& path, bool ok) override { written.emplace_back(path, ok); }
+    void UnitFileWritten(const std::string& path, bool ok) override {
+        written.emplace_back(path, ok);
+    }
     int historyCleared = 0;
     void HistoryCleared() override { ++historyCleared; }
 };
@@ -80,7 +80,8 @@ struct Harness {
             const QStringList parts = line.split(' ', Qt::SkipEmptyParts);
             if (parts.size() < 3 || parts[1] != "W") return;
             std::vector<std::uint8_t> bytes;
-            for (int i = 2; i < parts.size(); ++i) bytes.push_back(std::uint8_t(parts[i].toUInt(nullptr, 16)));
+            for (int i = 2; i < parts.size(); ++i)
+                bytes.push_back(std::uint8_t(parts[i].toUInt(nullptr, 16)));
             sent.push_back(bytes);
         });
         session.setTrafficLog(&log);

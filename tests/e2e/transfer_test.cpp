@@ -33,7 +33,8 @@ TEST(Presets, RecallStoreAndFactoryReset) {
     // Store U01 as "Bass": the name padded with spaces, then 33 with 1, then the closing poll.
     from = h.sent.size();
     h.session.Store(1, "Bass");
-    ASSERT_TRUE(waitFor([&] { return h.session.TransferStep == step::kNone && !h.screen.progressOpen; }));
+    ASSERT_TRUE(
+        waitFor([&] { return h.session.TransferStep == step::kNone && !h.screen.progressOpen; }));
     ASSERT_TRUE(h.levelsFlowing());
     const auto name = h.packets(code::kPresetName, from);
     ASSERT_EQ(name.size(), 1u);
@@ -154,7 +155,7 @@ TEST(UnitTransfer, UploadTwoSlotsThenDownloadIntoAnotherUnit) {
     ASSERT_EQ(chunks.size(), 22u);
     for (int i = 0; i < 11; ++i) {
         EXPECT_EQ(chunks[std::size_t(i)][6], i);
-        EXPECT_EQ(chunks[std::size_t(i)][7], 1);       // preset index of U02
+        EXPECT_EQ(chunks[std::size_t(i)][7], 1);        // preset index of U02
         EXPECT_EQ(chunks[std::size_t(i + 11)][7], 16);  // U17
         bytes += chunks[std::size_t(i)].size() - 11;
     }
@@ -211,7 +212,8 @@ TEST(Faults, GarbledAndSplitRepliesDoNotDerailTheConnect) {
         Harness h;
         // Not scanning: a garbled reply is then only ignored, and the re-send brings it again.
         h.session.ConnectNet("127.0.0.1", sim.tcpPort());
-        ASSERT_TRUE(waitFor([&] { return h.screen.loaded > 0; }, 60000)) << args.join(' ').toStdString();
+        ASSERT_TRUE(waitFor([&] { return h.screen.loaded > 0; }, 60000))
+            << args.join(' ').toStdString();
         EXPECT_EQ(h.model.live, FactoryDefaults());
     }
 }
@@ -231,7 +233,8 @@ TEST(PresetFile, SentWholeTheProgressWaitsForEveryAnswer) {
     h.screen.onProgressClose = [&] {
         for (std::size_t i = from; i < h.lines.size(); ++i) {
             const QStringList parts = h.lines[i].split(' ', Qt::SkipEmptyParts);
-            if (parts.size() > 7 && parts[1] == "W" && ++writes && parts[7] == "33") lastPeqWrite = writes;
+            if (parts.size() > 7 && parts[1] == "W" && ++writes && parts[7] == "33")
+                lastPeqWrite = writes;
             if (parts.size() > 1 && parts[1] == "R") ++replies;
         }
     };
@@ -243,5 +246,6 @@ TEST(PresetFile, SentWholeTheProgressWaitsForEveryAnswer) {
     EXPECT_GT(lastPeqWrite, 0u);
     EXPECT_GT(replies, lastPeqWrite);  // every file command answered, then a level report
     EXPECT_EQ(h.model.gain(3), 200);
-    EXPECT_TRUE(std::equal(rec.bytes.begin() + 2, rec.bytes.begin() + 520, h.model.live.bytes.begin() + 2));
+    EXPECT_TRUE(
+        std::equal(rec.bytes.begin() + 2, rec.bytes.begin() + 520, h.model.live.bytes.begin() + 2));
 }

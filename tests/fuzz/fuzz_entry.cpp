@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 4: {
             const std::size_t width = a % 20;
-            const std::string bytes = toUnitText(QString::fromUtf8(text.data(), qsizetype(text.size())), width);
+            const std::string bytes =
+                toUnitText(QString::fromUtf8(text.data(), qsizetype(text.size())), width);
             if (bytes.size() > width) std::abort();
             (void)fromUnitText(bytes);
             break;

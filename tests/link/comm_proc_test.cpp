@@ -1,13 +1,13 @@
 // The serial link through a real pseudo-terminal pair: the test holds the master side and plays
 // the unit.
-#include <gtest/gtest.h>
+#include "link/comm_proc.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include "link/comm_proc.h"
 #include "link/traffic_log.h"
 #include "link_fixture.h"
 
@@ -15,7 +15,7 @@ namespace orv::test {
 namespace {
 
 class PtyPair {
-public:
+  public:
     PtyPair() {
         char name[256] = {};
         if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) return;
@@ -31,7 +31,9 @@ public:
         if (slave_ >= 0) ::close(slave_);
     }
     QString path() const { return path_; }
-    void write(const Bytes& b) { ASSERT_EQ(::write(master_, b.data(), b.size()), ssize_t(b.size())); }
+    void write(const Bytes& b) {
+        ASSERT_EQ(::write(master_, b.data(), b.size()), ssize_t(b.size()));
+    }
     // Everything the link wrote so far.
     Bytes& read() {
         std::uint8_t buf[256];
@@ -40,7 +42,7 @@ public:
         return got_;
     }
 
-private:
+  private:
     int master_ = -1, slave_ = -1;
     QString path_;
     Bytes got_;

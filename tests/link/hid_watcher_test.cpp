@@ -1,7 +1,8 @@
 // Arrival and removal of the unit's HID device, from successive enumerations.
+#include "link/hid_watcher.h"
+
 #include <gtest/gtest.h>
 
-#include "link/hid_watcher.h"
 #include "link_fixture.h"
 
 namespace orv::test {
@@ -14,9 +15,9 @@ TEST(HidWatcher, FollowsTheLastMatchingDevice) {
         QStringList signalsSeen;
     };
     const Step steps[] = {
-        {{}, "", {}},                                   // nothing at start: no signal
+        {{}, "", {}},  // nothing at start: no signal
         {{"/dev/hidraw3", "/dev/hidraw5"}, "/dev/hidraw5", {"arrived /dev/hidraw5"}},  // last wins
-        {{"/dev/hidraw3", "/dev/hidraw5"}, "/dev/hidraw5", {}},                       // no change
+        {{"/dev/hidraw3", "/dev/hidraw5"}, "/dev/hidraw5", {}},                        // no change
         {{"/dev/hidraw3"}, "/dev/hidraw3", {"arrived /dev/hidraw3"}},  // the held one went away
         {{}, "", {"removed"}},
         {{}, "", {}},

@@ -1,4 +1,6 @@
 // The network link against a scripted unit on a loopback TCP server.
+#include "link/net_proc.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -7,7 +9,6 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include "link/net_proc.h"
 #include "link/traffic_log.h"
 #include "link_fixture.h"
 
@@ -15,7 +16,7 @@ namespace orv::test {
 namespace {
 
 class NetOwner : public RecordingOwner {
-public:
+  public:
     void onNetConnecting() override { connecting = true; }
     void onNetConnected(const QString& p) override { peer = p; }
     bool connecting = false;
@@ -31,7 +32,8 @@ struct NetFixture : ::testing::Test {
         ASSERT_TRUE(link.Open(QHostAddress::LocalHost, server.serverPort()));
         ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); }));
         unit = server.nextPendingConnection();
-        QObject::connect(unit, &QTcpSocket::readyRead, unit, [this] { received += unit->readAll(); });
+        QObject::connect(unit, &QTcpSocket::readyRead, unit,
+                         [this] { received += unit->readAll(); });
     }
     LinkTimings timings() {
         LinkTimings t = netLinkTimings();
@@ -44,7 +46,9 @@ struct NetFixture : ::testing::Test {
         unit->write(reinterpret_cast<const char*>(b.data()), qint64(b.size()));
         unit->flush();
     }
-    QByteArray bytes(const Bytes& b) { return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size())); }
+    QByteArray bytes(const Bytes& b) {
+        return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
+    }
 
     QTcpServer server;
     QTcpSocket* unit = nullptr;
@@ -103,7 +107,8 @@ TEST_F(NetFixture, EightBytesWaitForTheNinth) {
     Bytes rest{reply[8]};
     rest.insert(rest.end(), reply.begin(), reply.end());
     unitSends(rest);
-    ASSERT_TRUE(waitUntil([&] { return std::size_t(received.size()) == 9 + gainPacket(5).size(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return std::size_t(received.size()) == 9 + gainPacket(5).size(); }));
     const BSTM ack = replyPacket(code::kAck);
     unitSends(ack);
     ASSERT_TRUE(waitUntil([&] { return owner.replies.size() == 2; }));
@@ -179,7 +184,8 @@ TEST_F(NetFixture, AClosedConnectionIsNoticedAtOnceAndNeverWrittenTo) {
     deadline.start(300);
     loop.exec();
     EXPECT_EQ(owner.events.size(), 1u);
-    EXPECT_TRUE(SocketWarnings::seen().isEmpty()) << SocketWarnings::seen().join('\n').toStdString();
+    EXPECT_TRUE(SocketWarnings::seen().isEmpty())
+        << SocketWarnings::seen().join('\n').toStdString();
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // Traffic-log lines: their exact text, the masked password, and the hand-over to the UI thread.
+#include "link/traffic_log.h"
+
 #include <gtest/gtest.h>
 
 #include <QThread>
 
-#include "link/traffic_log.h"
 #include "link_fixture.h"
 
 namespace orv::test {
@@ -36,7 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"NET W ", CM_MCS_PASS_SUBMIT(1, 0, "AB12").ToBytes(1), true,
                    "NET W 10 02 00 01 06 2D 00 ** ** ** ** 10 03 ** "},
         // A cut-off lock packet hides what it holds of the password, nothing is read beyond it.
-        FormatCase{"NET R ", {0x10, 0x02, 0x00, 0x01, 0x05, 0x2F, 0x41}, true,
+        FormatCase{"NET R ",
+                   {0x10, 0x02, 0x00, 0x01, 0x05, 0x2F, 0x41},
+                   true,
                    "NET R 10 02 00 01 05 2F ** "},
         // Replies are shown as they are: the verdict of reply 45 is not a secret.
         FormatCase{"COM R ", replyPacket(code::kPassSubmit, {0x00, 0x01}), false,

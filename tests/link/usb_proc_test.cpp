@@ -1,5 +1,7 @@
 // The USB link over an in-memory HID device: reports, the five extra waits, the log lines,
 // removal.
+#include "link/usb_proc.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,7 +9,6 @@
 #include "link/link_settings.h"
 #include "link/memory_hid_transport.h"
 #include "link/traffic_log.h"
-#include "link/usb_proc.h"
 #include "link_fixture.h"
 
 namespace orv::test {

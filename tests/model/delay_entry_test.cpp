@@ -62,8 +62,8 @@ TEST(TypedDelay, TakesNumbersWithTheUnitsSuffixAndLimitsThemToTheLongestDelay) {
         {"1.2.3", 0, kRefused},
         {"1,5", 0, kRefused},
         {"5+", 0, kRefused},
-        {"1. 5", 0, kRefused},    // a blank inside the number
-        {"1.5ft", 0, kRefused},   // another unit's suffix stays and is refused
+        {"1. 5", 0, kRefused},   // a blank inside the number
+        {"1.5ft", 0, kRefused},  // another unit's suffix stays and is refused
         {"1.5ms", 1, kRefused},
     };
     for (const auto& c : cases) {

@@ -69,7 +69,7 @@ TEST(ParamEdit, LinkedChannelsFollowOnlyWhereTheKindFollowsLinks) {
 
 TEST(ParamEdit, EditsTheUnitCannotHoldChangeNothing) {
     const std::vector<ParamEdit> edits = {
-        ParamEdit::gateOf(2, {1, 2, 3, 4}),   // outputs have no gate
+        ParamEdit::gateOf(2, {1, 2, 3, 4}),     // outputs have no gate
         ParamEdit::compOf(0, {1, 2, 3, 4, 5}),  // inputs have no compressor
         ParamEdit::delay(1, 100),
         ParamEdit::matrix(0, 3),

@@ -139,10 +139,17 @@ TEST(PeqEntry, GainSetterConversions) {
         int rounded;
     };
     const Case cases[] = {
-        {-0.3, -3, -3},   {0.3, 3, 3},         {-0.29, -2, -3},  // the setter truncates tenths; the
-                                                                 // band setter rounds hundredths
-        {0.29, 2, 3},     {-0.36, -3, -4},     {-0.35, -3, -3},      {-3.25, -32, -32},
-        {15.0, 120, 120}, {-99.0, -120, -120}, {std::nan(""), 0, 0},
+        {-0.3, -3, -3},
+        {0.3, 3, 3},
+        {-0.29, -2, -3},  // the setter truncates tenths; the
+                          // band setter rounds hundredths
+        {0.29, 2, 3},
+        {-0.36, -3, -4},
+        {-0.35, -3, -3},
+        {-3.25, -32, -32},
+        {15.0, 120, 120},
+        {-99.0, -120, -120},
+        {std::nan(""), 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(gainPosFromDb(c.db), c.truncated) << c.db;

@@ -1,6 +1,7 @@
+#include "model/preset_record.h"
+
 #include <gtest/gtest.h>
 
-#include "model/preset_record.h"
 #include "model/unit_control.h"
 
 using namespace orv;

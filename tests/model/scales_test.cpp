@@ -1,9 +1,9 @@
+#include "model/scales.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
-
-#include "model/scales.h"
 
 using namespace orv::scales;
 
@@ -86,7 +86,7 @@ TEST(Scales, PhysicalValueToStep) {
     for (const Case& c : cases)
         EXPECT_EQ(c.toStep(c.value), c.expected) << c.what << " " << c.value;
     EXPECT_LT(hzToStep(10), 0);
-    EXPECT_LT(hzToStep(0), 0);    // typed zero or garbage stays a small, clampable number
+    EXPECT_LT(hzToStep(0), 0);  // typed zero or garbage stays a small, clampable number
     EXPECT_LT(qToStep(0), 0);
     for (int step = 0; step <= kChannelGainStepMax; ++step)
         EXPECT_EQ(channelGainToStep(channelGainDb(step)), step) << "gain step " << step;

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "model/unit_control.h"
+
+#include <gtest/gtest.h>
 
 using namespace orv;
 

@@ -1,7 +1,8 @@
+#include "protocol/commands.h"
+
 #include <gtest/gtest.h>
 
 #include "model/unit_control.h"
-#include "protocol/commands.h"
 
 using namespace orv;
 
@@ -14,20 +15,32 @@ TEST(Commands, CodesAndPayloads) {
         std::uint8_t code;
         Bytes payload;
     } cases[] = {
-        {"comp", CM_MCS_COMP(1, 2, {15, 12, 0x0102, 0x0304, 0x00DC}), 0x30, {2, 15, 12, 2, 1, 4, 3, 0xDC, 0}},
+        {"comp",
+         CM_MCS_COMP(1, 2, {15, 12, 0x0102, 0x0304, 0x00DC}),
+         0x30,
+         {2, 15, 12, 2, 1, 4, 3, 0xDC, 0}},
         {"low pass", CM_MCS_LOW_PASS(1, 7, 300, 20), 0x31, {7, 0x2C, 0x01, 20}},
         {"high pass", CM_MCS_HIGH_PASS(1, 3, 0, 0), 0x32, {3, 0, 0, 0}},
-        {"peq bypassed", CM_MCS_PEQ(1, 3, 3, {120, 161, 25, 4}, true), 0x33, {3, 3, 120, 0, 161, 0, 25, 4, 1}},
+        {"peq bypassed",
+         CM_MCS_PEQ(1, 3, 3, {120, 161, 25, 4}, true),
+         0x33,
+         {3, 3, 120, 0, 161, 0, 25, 4, 1}},
         {"gain", CM_MCS_GAIN(1, 3, 280), 0x34, {3, 0x18, 0x01}},
         {"mute any nonzero", CM_MCS_MUTE(1, 0, 0x40), 0x35, {0, 1}},
         {"unmute", CM_MCS_MUTE(1, 0, 0), 0x35, {0, 0}},
         {"polarity any nonzero", CM_MCS_POLARITY(1, 5, 2), 0x36, {5, 1}},
         {"delay", CM_MCS_DELAY(1, 2, 32640), 0x38, {2, 0x80, 0x7F}},
         {"matrix low byte", CM_MCS_MATRIX(1, 4, 0x1204), 0x3A, {4, 0x04}},
-        {"channel name", CM_MCS_CHANNEL_NAME(1, 0, "Kick"), 0x3D, {0, 'K', 'i', 'c', 'k', 0, 0, 0, 0}},
+        {"channel name",
+         CM_MCS_CHANNEL_NAME(1, 0, "Kick"),
+         0x3D,
+         {0, 'K', 'i', 'c', 'k', 0, 0, 0, 0}},
         {"gate", CM_MCS_GATE(1, 1, {49, 499, 99, 40}), 0x3E, {1, 49, 0, 0xF3, 1, 99, 0, 40, 0}},
         {"delay unit", CM_MCS_DELAYUNIT(1, 2), 0x15, {2}},
-        {"preset name", CM_MCS_PRESETNAME(1, "Bass"), 0x26, {'B', 'a', 's', 's', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}},
+        {"preset name",
+         CM_MCS_PRESETNAME(1, "Bass"),
+         0x26,
+         {'B', 'a', 's', 's', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}},
         {"work mode", CM_MCS_WORK_MODE(1, 3, 17), 0x39, {3, 17}},
         {"read eeprom", CM_MCS_READ_EEPROM(1, 0, 18), 0x19, {0, 0, 18}},
         {"write eeprom", CM_MCS_WRITE_EEPROM(1, 1, data, 3), 0x1A, {1, 0, 3, 9, 8, 7}},

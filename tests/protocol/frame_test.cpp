@@ -1,7 +1,8 @@
+#include "protocol/frame.h"
+
 #include <gtest/gtest.h>
 
 #include "protocol/commands.h"
-#include "protocol/frame.h"
 
 using namespace orv;
 
@@ -69,8 +70,10 @@ TEST(FrameAssembler, CutsStreamsByTheLengthByteAlone) {
     stray.insert(stray.end(), pkt.begin() + 1, pkt.end());  // 10 99 10 02 ...: waits for the 02
     Bytes two = pkt;
     two.insert(two.end(), pkt.begin(), pkt.end());
-    const Case cases[] = {{"unstuffed 0x10", pkt, 1}, {"noise first", noisy, 1},
-                          {"stray 0x10", stray, 1}, {"back to back", two, 2}};
+    const Case cases[] = {{"unstuffed 0x10", pkt, 1},
+                          {"noise first", noisy, 1},
+                          {"stray 0x10", stray, 1},
+                          {"back to back", two, 2}};
     for (const Case& c : cases) {
         FrameAssembler a;
         const auto got = feed(a, c.stream);
@@ -90,5 +93,7 @@ TEST(FrameAssembler, NineByteVariantDropsLengthZero) {
     const auto got = feed(usb, ack);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0], ack);
-    EXPECT_FALSE(LCmd(feed(plain, Bytes{0x10, 0x02, 0x01, 0x00, 0x00, 0x14, 0x10, 0x03}).at(0), true).valid());
+    EXPECT_FALSE(
+        LCmd(feed(plain, Bytes{0x10, 0x02, 0x01, 0x00, 0x00, 0x14, 0x10, 0x03}).at(0), true)
+            .valid());
 }

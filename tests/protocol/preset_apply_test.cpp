@@ -1,8 +1,9 @@
+#include "protocol/preset_apply.h"
+
 #include <gtest/gtest.h>
 
 #include "model/file_codec.h"
 #include "protocol/commands.h"
-#include "protocol/preset_apply.h"
 
 using namespace orv;
 
@@ -21,9 +22,9 @@ TEST(PresetApply, FileOrderOfCommands) {
         expected.insert(expected.end(), {code::kChannelName, code::kGate, code::kGain,
                                          code::kPolarity, code::kLinkMask});
     for (int k = 0; k < 6; ++k)
-        expected.insert(expected.end(), {code::kChannelName, code::kMatrix, code::kHighPass,
-                                         code::kLowPass, code::kComp, code::kGain,
-                                         code::kPolarity, code::kDelay, code::kLinkMask});
+        expected.insert(expected.end(),
+                        {code::kChannelName, code::kMatrix, code::kHighPass, code::kLowPass,
+                         code::kComp, code::kGain, code::kPolarity, code::kDelay, code::kLinkMask});
     expected.insert(expected.end(), 8, code::kMute);
     expected.insert(expected.end(), 42, code::kPeq);
     EXPECT_EQ(codes, expected);

@@ -200,7 +200,6 @@ bool applyToChannel(PresetRecord& r, const LCmd& cmd) {
     }
 }
 
-
 }  // namespace
 
 bool isParameterCode(std::uint8_t c) {
@@ -220,6 +219,5 @@ bool applyParameter(PresetRecord& r, const LCmd& cmd) {
     }
     return true;
 }
-
 
 }  // namespace orv::sim

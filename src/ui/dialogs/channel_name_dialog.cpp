@@ -5,8 +5,8 @@
 #include <QPushButton>
 
 #include "device/device_session.h"
-#include "ui/language/language.h"
 #include "device/unit_text.h"
+#include "ui/language/language.h"
 
 namespace orv {
 

@@ -7,8 +7,8 @@
 #include <QTableWidget>
 
 #include "device/device_session.h"
-#include "ui/language/language.h"
 #include "device/unit_text.h"
+#include "ui/language/language.h"
 
 namespace orv {
 

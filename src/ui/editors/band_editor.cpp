@@ -1,13 +1,13 @@
 #include "ui/editors/band_editor.h"
 
 #include <QAbstractButton>
-#include <cmath>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <cmath>
 
 #include "controls/peq_allpass.h"
 #include "dsp/band_section.h"
@@ -99,10 +99,10 @@ void BandEditor::tableChanged() {
         return table_->SetQValue(b, kShelfQStart);
     }
     PeqBand band;
-    band.freq = std::uint16_t(scales::clampStep(scales::hzToStep(table_->GetFreqValue(b)), 0,
-                                                scales::kFreqStepMax));
-    band.gain = std::uint16_t(scales::clampStep(scales::bandGainToStep(table_->GetGainValue(b)),
-                                                0, scales::kBandGainStepMax));
+    band.freq = std::uint16_t(
+        scales::clampStep(scales::hzToStep(table_->GetFreqValue(b)), 0, scales::kFreqStepMax));
+    band.gain = std::uint16_t(scales::clampStep(scales::bandGainToStep(table_->GetGainValue(b)), 0,
+                                                scales::kBandGainStepMax));
     band.q = std::uint8_t(std::clamp(q, 0, scales::kQStepMax));
     band.type = std::uint8_t(type);
     page_.emitEdit(ParamEdit::bandOf(ch_, b, band, table_->GetBypassValue(b)));
@@ -166,11 +166,10 @@ void BandEditor::show(const LUnitControl& model) {
             // A drag changes one band many times a second: rows that already show the model
             // are left alone.
             if (rowShows(b, band, model.bandBypassed(ch_, b))) continue;
-            table_->SetEqParamValue(b, FreqStepHz(band.freq),
-                                    std::clamp(int(band.q), 0, scales::kQStepMax),
-                                    BandMarkerGainDb(band),
-                                    std::clamp(int(band.type), 0, Table::kTypeCount - 1),
-                                    model.bandBypassed(ch_, b));
+            table_->SetEqParamValue(
+                b, FreqStepHz(band.freq), std::clamp(int(band.q), 0, scales::kQStepMax),
+                BandMarkerGainDb(band), std::clamp(int(band.type), 0, Table::kTypeCount - 1),
+                model.bandBypassed(ch_, b));
         }
     }
     if (current_ != kNoBand) showEditor(current_);
@@ -182,8 +181,9 @@ void BandEditor::sliderMoved(Field f, int position) {
         sliders_[kQ]->setValue(kShelfQMax);  // runs this again with the limit
         return;
     }
-    const QString text = f == kFreq ? freqText(position) : f == kQ ? qText(position)
-                                                                   : gainText(position);
+    const QString text = f == kFreq ? freqText(position)
+                         : f == kQ  ? qText(position)
+                                    : gainText(position);
     fields_[std::size_t(f)]->setText(text);
     // Another field's move still waiting goes into the table first, so that none is lost.
     if (tmEqCurve_.isActive() && pendingField_ != f) applyPending();
@@ -197,9 +197,15 @@ void BandEditor::applyPending() {
     const int b = current_;
     if (b == kNoBand) return;
     switch (pendingField_) {
-        case kFreq: table_->SetFreqValue(b, FreqStepHz(pendingPosition_)); break;
-        case kQ: table_->SetQValue(b, pendingPosition_); break;
-        case kGain: table_->SetGainValue(b, scales::bandGainDb(pendingPosition_)); break;
+        case kFreq:
+            table_->SetFreqValue(b, FreqStepHz(pendingPosition_));
+            break;
+        case kQ:
+            table_->SetQValue(b, pendingPosition_);
+            break;
+        case kGain:
+            table_->SetGainValue(b, scales::bandGainDb(pendingPosition_));
+            break;
     }
 }
 
@@ -209,10 +215,10 @@ bool BandEditor::keyInFrequencyField(int key) {
         Field field;
         int delta;
     };
-    static const Step kSteps[] = {
-        {Qt::Key_Left, kFreq, -1}, {Qt::Key_Right, kFreq, +1}, {Qt::Key_Plus, kQ, +1},
-        {Qt::Key_Equal, kQ, +1},   {Qt::Key_Minus, kQ, -1},    {Qt::Key_Up, kGain, +1},
-        {Qt::Key_Down, kGain, -1}};
+    static const Step kSteps[] = {{Qt::Key_Left, kFreq, -1}, {Qt::Key_Right, kFreq, +1},
+                                  {Qt::Key_Plus, kQ, +1},    {Qt::Key_Equal, kQ, +1},
+                                  {Qt::Key_Minus, kQ, -1},   {Qt::Key_Up, kGain, +1},
+                                  {Qt::Key_Down, kGain, -1}};
     for (const Step& s : kSteps) {
         if (s.key != key) continue;
         QSlider* slider = sliders_[s.field];

@@ -9,9 +9,9 @@
 
 #include "controls/progress_bar.h"
 #include "controls/xy_plot.h"
+#include "model/entry_rules.h"
 #include "model/scales.h"
 #include "model/unit_control.h"
-#include "model/entry_rules.h"
 #include "ui/editors/page_widgets.h"
 #include "ui/editors/up_down.h"
 #include "ui/language/language.h"

@@ -65,8 +65,8 @@ CrossoverEditor::CrossoverEditor(QWidget* parent, const Page& page, int ch, bool
     list_->setGeometry(6, 74, 150, 24);
     list_->installEventFilter(new NoWheel(list_));
     setTag(list_, ch);
-    bypass_ = makeToggle(frame_, QStringLiteral("rzb%1Bypass%2").arg(role, sfx), QString(), 6, 104,
-                         100);
+    bypass_ =
+        makeToggle(frame_, QStringLiteral("rzb%1Bypass%2").arg(role, sfx), QString(), 6, 104, 100);
     setTag(bypass_, ch);
 
     QObject::connect(slider_, &QSlider::valueChanged, slider_, [this](int step) {
@@ -95,8 +95,8 @@ void CrossoverEditor::emitEdit() const {
 
 void CrossoverEditor::show(const LUnitControl& model) {
     const CrossoverSettings x = model.crossover(ch_);
-    const int step = scales::clampStep(lowCut_ ? x.lowCutFreq : x.highCutFreq, 0,
-                                       scales::kFreqStepMax);
+    const int step =
+        scales::clampStep(lowCut_ ? x.lowCutFreq : x.highCutFreq, 0, scales::kFreqStepMax);
     const int entry = lowCut_ ? x.lowCutSlope : x.highCutSlope;
     const QSignalBlocker quietSlider(slider_);
     const QSignalBlocker quietList(list_);

@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSlider>
-
 #include <cmath>
 
 #include "controls/fft_draw_phase.h"
@@ -19,14 +18,19 @@
 namespace orv {
 
 namespace {
-constexpr int kHitPixels = 5;    // across: a marker is hit within 4 pixels of its centre
-constexpr double kHitDb = 2.0;   // up and down: within 2 dB of the marker's level
+constexpr int kHitPixels = 5;   // across: a marker is hit within 4 pixels of its centre
+constexpr double kHitDb = 2.0;  // up and down: within 2 dB of the marker's level
 constexpr double kBandGainLimitDb = 12.0;
 }  // namespace
 
 CurveMouse::CurveMouse(LMyFFTDrawPhase* plot, const Page& page, int ch, BandEditor& bands,
                        CrossoverEditor& lowCut, CrossoverEditor& highCut)
-    : QObject(plot), plot_(plot), page_(page), ch_(ch), bands_(bands), lowCut_(lowCut),
+    : QObject(plot),
+      plot_(plot),
+      page_(page),
+      ch_(ch),
+      bands_(bands),
+      lowCut_(lowCut),
       highCut_(highCut) {
     plot_->setMouseTracking(true);
     plot_->installEventFilter(this);

@@ -13,9 +13,9 @@
 #include <functional>
 
 #include "dsp/colours.h"
+#include "model/delay_entry.h"
 #include "model/scales.h"
 #include "model/unit_control.h"
-#include "model/delay_entry.h"
 #include "ui/editors/page_widgets.h"
 
 namespace orv {

@@ -43,8 +43,8 @@ GainStrip::GainStrip(QWidget* parent, const Page& page, int ch, const QString& i
     text_->setReadOnly(true);
     text_->setText(QString::fromStdString(scales::channelGainText(kZeroStep)));
     setTag(text_, ch);
-    mute_ = makeToggle(frame_, QStringLiteral("rzbMute%1%2").arg(infix, sfx), QString(), 4, h - 28,
-                       50);
+    mute_ =
+        makeToggle(frame_, QStringLiteral("rzbMute%1%2").arg(infix, sfx), QString(), 4, h - 28, 50);
     setTag(mute_, ch);
     phase_ = makeToggle(frame_, QStringLiteral("rzbPhase%1%2").arg(infix, sfx), QString(), 56,
                         h - 28, 50);
@@ -82,8 +82,8 @@ void GainStrip::show(ParamKind kind, const LUnitControl& model) {
             const QSignalBlocker quiet(phase_);
             const bool inverted = model.polarity(ch_);
             phase_->setChecked(inverted);
-            phase_->setText(
-                LookupText(inverted ? QStringLiteral("SID_PHASE_ON") : QStringLiteral("SID_PHASE_OFF")));
+            phase_->setText(LookupText(inverted ? QStringLiteral("SID_PHASE_ON")
+                                                : QStringLiteral("SID_PHASE_OFF")));
             break;
         }
         default:

@@ -9,9 +9,9 @@
 #include <QSignalBlocker>
 #include <utility>
 
+#include "device/unit_text.h"
 #include "model/unit_control.h"
 #include "ui/editors/page_widgets.h"
-#include "device/unit_text.h"
 
 namespace orv {
 

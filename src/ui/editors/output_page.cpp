@@ -24,7 +24,6 @@
 
 namespace orv {
 
-
 OutputPage::OutputPage(int out, QWidget* workArea)
     : Page(page::kOut1 + out, workArea, QStringLiteral("rzgFftOut%1").arg(out + 1),
            QStringLiteral("rzgParamOut%1").arg(out + 1)),
@@ -38,8 +37,8 @@ OutputPage::OutputPage(int out, QWidget* workArea)
     for (int k = 0; k < 6; ++k) {
         if (k == out) continue;
         auto* b = makeToggle(curve, QStringLiteral("vrbShow%1%2").arg(k + 1).arg(sfx),
-                             QStringLiteral("Out%1").arg(k + 1), 520 + 56 * (k > out ? k - 1 : k), 2,
-                             52, 18);
+                             QStringLiteral("Out%1").arg(k + 1), 520 + 56 * (k > out ? k - 1 : k),
+                             2, 52, 18);
         const Rgb c = channelColour(k + 2);
         b->setStyleSheet(QStringLiteral("color: rgb(%1,%2,%3);").arg(c.r).arg(c.g).arg(c.b));
         setTag(b, k + 2);
@@ -52,8 +51,9 @@ OutputPage::OutputPage(int out, QWidget* workArea)
     buttons_ = makePanel(curve, QStringLiteral("rzgEqButtons") + sfx, 0, 0, kButtonPanelWidth, 200);
     const char* roles[] = {"vrbEqShowAll", "vrbEqReset", "vrbEqBypass"};
     for (int k = 0; k < 3; ++k) {
-        eqButtons_[std::size_t(k)] = makeToggle(buttons_, QString::fromLatin1(roles[k]) + sfx,
-                                                QString(), 4, 6 + 30 * k, kButtonPanelWidth - 8, 24);
+        eqButtons_[std::size_t(k)] =
+            makeToggle(buttons_, QString::fromLatin1(roles[k]) + sfx, QString(), 4, 6 + 30 * k,
+                       kButtonPanelWidth - 8, 24);
         setTag(eqButtons_[std::size_t(k)], ch);
     }
     eqButtons_[1]->setCheckable(false);
@@ -68,7 +68,8 @@ OutputPage::OutputPage(int out, QWidget* workArea)
         modes->addButton(b, k);
     }
     modes->button(0)->setChecked(true);
-    QObject::connect(modes, &QButtonGroup::idClicked, plot_, [this](int id) { setPhaseMode(id == 1); });
+    QObject::connect(modes, &QButtonGroup::idClicked, plot_,
+                     [this](int id) { setPhaseMode(id == 1); });
 
     QFrame* param = paramPanel();
     makeLabel(param, QStringLiteral("lbEq") + sfx, QString(), 6, 2, 300);
@@ -117,15 +118,23 @@ OutputPage::~OutputPage() = default;
 void OutputPage::show(ParamKind kind, int ch) {
     if (!bound() || ch != out_ + 2) return;
     switch (kind) {
-        case ParamKind::Band: bands_->show(unit()); break;
-        case ParamKind::HighPass: lowCut_->show(unit()); break;
-        case ParamKind::LowPass: highCut_->show(unit()); break;
+        case ParamKind::Band:
+            bands_->show(unit());
+            break;
+        case ParamKind::HighPass:
+            lowCut_->show(unit());
+            break;
+        case ParamKind::LowPass:
+            highCut_->show(unit());
+            break;
         case ParamKind::EqBypass: {
             const QSignalBlocker quiet(eqButtons_[kBypass]);
             eqButtons_[kBypass]->setChecked(unit().eqBypassed(ch));
             break;
         }
-        default: strip_->show(kind, unit()); break;
+        default:
+            strip_->show(kind, unit());
+            break;
     }
 }
 
@@ -180,7 +189,6 @@ void OutputPage::setShownName(const QString& name) {
     channel_->setText(name);
     gainTitle_->setText(name);
 }
-
 
 void OutputPage::showEqBypass(bool bypassed) {
     plot_->DrawTextA(plot_->width() / 3, plot_->height() / 4, 60,

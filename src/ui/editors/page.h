@@ -7,7 +7,6 @@
 #include <QFrame>
 #include <QPointer>
 #include <QString>
-
 #include <functional>
 
 #include "model/param_edit.h"

@@ -14,7 +14,9 @@ namespace orv {
 
 namespace {
 constexpr int kOverview = 6;
-int copySlot(int ch) { return Plot::kOverlayBase + ch; }
+int copySlot(int ch) {
+    return Plot::kOverlayBase + ch;
+}
 }  // namespace
 
 void TfmMain::markCurveChanged(int ch) {

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QPushButton>
 
+#include "device/unit_text.h"
 #include "ui/dialogs/channel_name_dialog.h"
 #include "ui/dialogs/copy_dialog.h"
 #include "ui/dialogs/link_select_dialog.h"
@@ -14,7 +15,6 @@
 #include "ui/editors/gain_page.h"
 #include "ui/editors/matrix_page.h"
 #include "ui/editors/output_page.h"
-#include "device/unit_text.h"
 #include "ui/shell/function_bar.h"
 #include "ui/shell/main_menu.h"
 #include "ui/shell/preset_bar.h"

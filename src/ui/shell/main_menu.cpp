@@ -52,8 +52,8 @@ MainMenu::MainMenu(QMenuBar* bar) {
     undo = entry(edit, "Undo");
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     redo = entry(edit, "Redo");
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                        QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     edit->addSeparator();
     abSetA = entry(edit, "AbSetA");
     abSetB = entry(edit, "AbSetB");

@@ -17,12 +17,12 @@
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/exit_dialog.h"
 #include "ui/dialogs/factory_dialog.h"
-#include "ui/dialogs/peq_reset_dialog.h"
 #include "ui/dialogs/hid_data_window.h"
 #include "ui/dialogs/lock_setup_dialog.h"
 #include "ui/dialogs/memo_window.h"
 #include "ui/dialogs/network_dialog.h"
 #include "ui/dialogs/network_setup_dialog.h"
+#include "ui/dialogs/peq_reset_dialog.h"
 #include "ui/dialogs/rs232_code_window.h"
 #include "ui/dialogs/test_tone_dialog.h"
 #include "ui/editors/comp_page.h"
@@ -117,8 +117,7 @@ void TfmMain::buildPages() {
     matrix_ = add(new MatrixPage(workArea_));
     for (int out = 0; out < 6; ++out)
         outputs_[std::size_t(out)] = add(new OutputPage(out, workArea_));
-    for (const auto& p : pages_)
-        p->bind(model_, [this](const ParamEdit& e) { session_.Edit(e); });
+    for (const auto& p : pages_) p->bind(model_, [this](const ParamEdit& e) { session_.Edit(e); });
     // A block of the routing diagram shows its page as that page's button would.
     matrix_->setPageSwitch([this](int tag) {
         if (QAbstractButton* b = functionBar_->pageButton(tag)) b->click();
@@ -193,9 +192,8 @@ void TfmMain::wireMenu() {
     addAction(m.memoShortcut);
     connect(m.memoShortcut, &QAction::triggered, m.memoShow, &QAction::trigger);
     connect(m.connected, &QAction::triggered, this, &TfmMain::rzbMenuLinkClick);
-    connect(m.rs232Code, &QAction::triggered, this, [this] {
-        dialogs_->rs232Code(CurrentLanguage() != Language::English)->open();
-    });
+    connect(m.rs232Code, &QAction::triggered, this,
+            [this] { dialogs_->rs232Code(CurrentLanguage() != Language::English)->open(); });
     connect(m.about, &QAction::triggered, this, [this] { dialogs_->about->open(); });
     connect(m.testTone, &QAction::triggered, this, [this] { dialogs_->testTone->open(); });
     connect(m.language, &LanguageMenu::languageChanged, this, [this] { ApplyLanguage(); });

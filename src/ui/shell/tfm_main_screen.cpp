@@ -9,6 +9,7 @@
 
 #include "controls/fft_draw_phase.h"
 #include "controls/progress_bar.h"
+#include "device/unit_text.h"
 #include "dsp/band_section.h"
 #include "dsp/colours.h"
 #include "dsp/plot.h"
@@ -23,7 +24,6 @@
 #include "ui/editors/output_page.h"
 #include "ui/editors/page_widgets.h"
 #include "ui/language/language.h"
-#include "device/unit_text.h"
 #include "ui/shell/file_menu_actions.h"
 #include "ui/shell/function_bar.h"
 #include "ui/shell/main_menu.h"

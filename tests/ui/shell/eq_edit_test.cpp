@@ -29,11 +29,14 @@ namespace orv::test {
 namespace {
 
 // The curve is recomputed by a 1 ms timer after the events that changed it.
-void letTimersRun() { QTest::qWait(30); }
+void letTimersRun() {
+    QTest::qWait(30);
+}
 
 void mouse(QWidget* w, QEvent::Type type, QPoint at) {
     QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
-                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                  Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 
@@ -123,8 +126,9 @@ TEST(EqEditing, APressOnTheHighPassMarkerDragsTheCrossoverOnly) {
     EXPECT_EQ(s.w->model().crossover(2).lowCutSlope, 10);
     EXPECT_EQ(s.out1.lowCut().field()->text(), " 19.7Hz");
     for (int b = 0; b < 7; ++b)
-        EXPECT_FALSE(child<QAbstractButton>(s.w.get(), qPrintable(QStringLiteral("rzbEq%1Out1").arg(b + 1)))
-                         ->isChecked());
+        EXPECT_FALSE(
+            child<QAbstractButton>(s.w.get(), qPrintable(QStringLiteral("rzbEq%1Out1").arg(b + 1)))
+                ->isChecked());
 }
 
 TEST(EqEditing, EqBypassOnLinkedOutputsSetsEveryBitAndWritesOnTheClickedPlotOnly) {
@@ -158,8 +162,8 @@ TEST(EqEditing, ResetRestoresModelTableAndCurve) {
     EXPECT_NEAR(s.out1.bandTable()->GetFreqValue(3), scales::stepToHz(factory.band(3).freq), 0.01);
     // The curve is flat again where band 4 lifted it.
     const Plot& p = s.w->plot(0);
-    EXPECT_NEAR(p.Section(Plot::kSumSlot).Response[std::size_t(ResponseGrid::indexOfHz(
-                    scales::stepToHz(100)))],
+    EXPECT_NEAR(p.Section(Plot::kSumSlot)
+                    .Response[std::size_t(ResponseGrid::indexOfHz(scales::stepToHz(100)))],
                 0.0, 0.05);
 }
 
@@ -187,7 +191,8 @@ TEST(EqEditing, PhaseModeSwitchesOnceAndACrossoverSlopeShapesTheCurve) {
     letTimersRun();
     EXPECT_EQ(s.w->model().crossover(2).highCutFreq, 170);
     EXPECT_EQ(s.w->model().crossover(2).highCutSlope, 10);
-    const double at1k = s.w->plot(0).Section(Plot::kLowPassSlot)
+    const double at1k = s.w->plot(0)
+                            .Section(Plot::kLowPassSlot)
                             .Response[std::size_t(std::lround(ResponseGrid::indexOfHz(1000.0)))];
     EXPECT_NEAR(at1k, -6.02, 0.1);
     // Bypass sends entry 0; releasing it restores the list's slope.

@@ -21,7 +21,7 @@ TEST(GainStrips, SliderPositionGivesStoredValueAndText) {
     const struct {
         int position, stored;
         const char* text;
-    } cases[] = {{120, 400, "+12.0dB"}, {1, 281, "+0.1dB"},   {-1, 279, "-0.1dB"},
+    } cases[] = {{120, 400, "+12.0dB"}, {1, 281, "+0.1dB"},    {-1, 279, "-0.1dB"},
                  {-200, 80, "-20.0dB"}, {-201, 79, "-20.5dB"}, {-280, 0, "-60.0dB"},
                  {0, 280, "+0.0dB"}};
     for (const auto& c : cases) {
@@ -60,7 +60,8 @@ TEST(GainStrips, LinkedOutputsFollowMuteAndGain) {
     EXPECT_TRUE(w.model().muted(2));
     EXPECT_TRUE(w.model().muted(3));
     EXPECT_FALSE(w.model().muted(4));
-    for (const char* name : {"rzbMuteBackupOut1", "rzbMuteOut1", "rzbMuteBackupOut2", "rzbMuteOut2"})
+    for (const char* name :
+         {"rzbMuteBackupOut1", "rzbMuteOut1", "rzbMuteBackupOut2", "rzbMuteOut2"})
         EXPECT_TRUE(child<QAbstractButton>(&w, name)->isChecked()) << name;
     EXPECT_FALSE(child<QAbstractButton>(&w, "rzbMuteBackupOut3")->isChecked());
 
