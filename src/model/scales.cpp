@@ -5,29 +5,26 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "model/band_types.h"
+
 namespace orv::scales {
 
 namespace {
 
 constexpr double kQTable[kQStepMax + 1] = {
-    0.4,  0.42, 0.45, 0.47, 0.5,  0.53, 0.56, 0.59, 0.63,  0.67,  0.71,  0.75,  0.79,  0.84,
-    0.89, 0.94, 1.0,  1.06, 1.12, 1.19, 1.26, 1.3,  1.4,   1.5,   1.6,   1.7,   1.8,   1.9,
-    2.0,  2.1,  2.2,  2.4,  2.5,  2.7,  2.8,  3.0,  3.2,   3.4,   3.6,   3.8,   4.0,   4.2,
-    4.5,  4.8,  5.0,  5.3,  5.7,  6.0,  6.3,  6.7,  7.1,   7.6,   8.0,   8.5,   9.0,   9.5,
-    10.1, 10.7, 11.3, 12.0, 12.7, 13.5, 14.0, 15.0, 16.0,  17.0,  18.0,  19.0,  20.0,  21.0,
-    23.0, 24.0, 25.0, 27.0, 29.0, 30.0, 32.0, 34.0, 36.0,  38.0,  40.0,  43.0,  45.0,  48.0,
-    51.0, 54.0, 57.0, 60.0, 64.0, 68.0, 72.0, 76.0, 81.0,  85.0,  91.0,  96.0,  102.0, 108.0,
-    114.0, 121.0, 128.0};
+    0.4,  0.42, 0.45, 0.47, 0.5,  0.53, 0.56,  0.59,  0.63,  0.67,  0.71, 0.75, 0.79, 0.84, 0.89,
+    0.94, 1.0,  1.06, 1.12, 1.19, 1.26, 1.3,   1.4,   1.5,   1.6,   1.7,  1.8,  1.9,  2.0,  2.1,
+    2.2,  2.4,  2.5,  2.7,  2.8,  3.0,  3.2,   3.4,   3.6,   3.8,   4.0,  4.2,  4.5,  4.8,  5.0,
+    5.3,  5.7,  6.0,  6.3,  6.7,  7.1,  7.6,   8.0,   8.5,   9.0,   9.5,  10.1, 10.7, 11.3, 12.0,
+    12.7, 13.5, 14.0, 15.0, 16.0, 17.0, 18.0,  19.0,  20.0,  21.0,  23.0, 24.0, 25.0, 27.0, 29.0,
+    30.0, 32.0, 34.0, 36.0, 38.0, 40.0, 43.0,  45.0,  48.0,  51.0,  54.0, 57.0, 60.0, 64.0, 68.0,
+    72.0, 76.0, 81.0, 85.0, 91.0, 96.0, 102.0, 108.0, 114.0, 121.0, 128.0};
 
 const char* const kRatioTexts[kRatioStepMax + 1] = {
     "1:1.0", "1:1.1", "1:1.3", "1:1.5", "1:1.7", "1:2.0", "1:2.5", "1:3.0",
     "1:3.5", "1:4.0", "1:5.0", "1:6.0", "1:8.0", "1:10",  "1:20",  "Limit"};
-constexpr double kRatioValues[kRatioStepMax + 1] = {1.0, 1.1, 1.3, 1.5, 1.7, 2.0, 2.5,  3.0,
+constexpr double kRatioValues[kRatioStepMax + 1] = {1.0, 1.1, 1.3, 1.5, 1.7, 2.0,  2.5,  3.0,
                                                     3.5, 4.0, 5.0, 6.0, 8.0, 10.0, 20.0, 20.1};
-
-const char* const kPeqTypeTexts[kPeqTypeCount] = {" Peak       ", " Low Shelf  ", " High Shelf ",
-                                                  " Low Cut    ", " High Cut   ", " Allpass 1  ",
-                                                  " Allpass 2  "};
 
 const char* const kSlopeNames[kSlopeCount] = {
     "BUTTER-06dB", "BESSEL-06dB", "BUTTER-12dB", "BESSEL-12dB", "LINK/R-12dB",
@@ -36,10 +33,10 @@ const char* const kSlopeNames[kSlopeCount] = {
     "BUTTER-42dB", "BESSEL-42dB", "BUTTER-48dB", "BESSEL-48dB", "LINK/R-48dB"};
 
 const char* const kToneFreqs[kToneFreqCount] = {
-    "20Hz",   "25Hz",   "31.5Hz",  "40Hz",    "50Hz",   "63Hz",   "80Hz",    "100Hz",
-    "125Hz",  "160Hz",  "200Hz",   "250Hz",   "315Hz",  "400Hz",  "500Hz",   "630Hz",
-    "800Hz",  "1KHz",   "1.25KHz", "1.6KHz",  "2KHz",   "2.5KHz", "3.15KHz", "4KHz",
-    "5KHz",   "6.3KHz", "8KHz",    "10KHz",   "12.5KHz", "16KHz", "20KHz"};
+    "20Hz",  "25Hz",   "31.5Hz",  "40Hz",   "50Hz",    "63Hz",   "80Hz",    "100Hz",
+    "125Hz", "160Hz",  "200Hz",   "250Hz",  "315Hz",   "400Hz",  "500Hz",   "630Hz",
+    "800Hz", "1KHz",   "1.25KHz", "1.6KHz", "2KHz",    "2.5KHz", "3.15KHz", "4KHz",
+    "5KHz",  "6.3KHz", "8KHz",    "10KHz",  "12.5KHz", "16KHz",  "20KHz"};
 
 }  // namespace
 
@@ -51,12 +48,17 @@ std::string format(const char* fmt, ...) {
     va_start(ap, fmt);
     const int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
-    return n < 0 ? std::string() : std::string(buf, std::min<std::size_t>(std::size_t(n), sizeof buf - 1));
+    return n < 0 ? std::string()
+                 : std::string(buf, std::min<std::size_t>(std::size_t(n), sizeof buf - 1));
 }
 
-int clampStep(int step, int lo, int hi) { return std::clamp(step, lo, hi); }
+int clampStep(int step, int lo, int hi) {
+    return std::clamp(step, lo, hi);
+}
 
-double stepToHz(int step) { return 1000.0 * std::pow(2.0, (step - 170) / 30.0); }
+double stepToHz(int step) {
+    return 1000.0 * std::pow(2.0, (step - 170) / 30.0);
+}
 
 int hzToStep(double hz) {
     // Typed text can be anything; keep the arithmetic inside int before the caller clamps.
@@ -72,14 +74,18 @@ std::string freqText(double hz) {
     return format("%4.2f", hz / 1000.0) + "KHz";
 }
 
-std::string freqStepText(int step) { return freqText(stepToHz(step)); }
+std::string freqStepText(int step) {
+    return freqText(stepToHz(step));
+}
 
 std::string eqPageFreqText(double hz) {
     if (float(hz) < 1000.0f) return format(" %4.1f", hz) + "Hz";
     return format("%4.2f", hz / 1000.0) + "KHz";
 }
 
-double qFromStep(int step) { return kQTable[clampStep(step, 0, kQStepMax)]; }
+double qFromStep(int step) {
+    return kQTable[clampStep(step, 0, kQStepMax)];
+}
 
 int qToStep(double q) {
     if (!(q > 1e-6)) return -10000;
@@ -90,7 +96,9 @@ int qToStep(double q) {
     return 100 - rounded;
 }
 
-double bandGainDb(int step) { return (step - 120) * 0.1; }
+double bandGainDb(int step) {
+    return (step - 120) * 0.1;
+}
 
 int bandGainToStep(double db) {
     if (!(std::fabs(db) < 1e6)) return db > 0 ? 10000 : -10000;
@@ -121,24 +129,45 @@ std::string channelGainText(int step) {
     return format("-%3.1fdB", -db);
 }
 
-double thresholdDb(int step) { return (step - 180) * 0.5; }
-std::string thresholdText(int step) { return format("%+1.1fdB", thresholdDb(step)); }
+double thresholdDb(int step) {
+    return thresholdPosition(step) * 0.5;
+}
+std::string thresholdText(int step) {
+    return format("%+1.1fdB", thresholdDb(step));
+}
 
-int timeMs(int step) { return step + 1; }
-std::string gateTimeText(int step) { return format("%dms", timeMs(step)); }
-std::string compTimeText(int step) { return format("%3dms", timeMs(step)); }
-std::string kneeText(int step) { return format("%ddB", step); }
+int timeMs(int step) {
+    return step + 1;
+}
+std::string gateTimeText(int step) {
+    return format("%dms", timeMs(step));
+}
+std::string compTimeText(int step) {
+    return format("%3dms", timeMs(step));
+}
+std::string kneeText(int step) {
+    return format("%ddB", step);
+}
 
-std::string ratioText(int step) { return kRatioTexts[clampStep(step, 0, kRatioStepMax)]; }
-double ratioValue(int step) { return kRatioValues[clampStep(step, 0, kRatioStepMax)]; }
+std::string ratioText(int step) {
+    return kRatioTexts[clampStep(step, 0, kRatioStepMax)];
+}
+double ratioValue(int step) {
+    return kRatioValues[clampStep(step, 0, kRatioStepMax)];
+}
 
-double delayMs(int samples) { return samples / kSamplesPerMs; }
+double delayMs(int samples) {
+    return samples / kSamplesPerMs;
+}
 
 double delayInUnit(int samples, int unit) {
     switch (unit) {
-        case 1: return samples * kSpeedOfSound / kSamplesPerMs * 0.001;
-        case 2: return samples * kSpeedOfSound / kSamplesPerMs * kFeetPerMetre * 0.001;
-        default: return delayMs(samples);
+        case 1:
+            return samples * kSpeedOfSound / kSamplesPerMs * 0.001;
+        case 2:
+            return samples * kSpeedOfSound / kSamplesPerMs * kFeetPerMetre * 0.001;
+        default:
+            return delayMs(samples);
     }
 }
 
@@ -151,17 +180,21 @@ std::string delayText(int samples, int unit) {
 int delayToSamples(double value, int unit) {
     if (!(std::fabs(value) < 1e6)) return value > 0 ? 1000000 : -1000000;
     switch (unit) {
-        case 0: return int(value * kSamplesPerMs);
-        case 1: return int(value * kSamplesPerMs * 1000.0 / kSpeedOfSound);
-        case 2: return int(value * kSamplesPerMs * 1000.0 / kSpeedOfSound * kMetresPerFoot);
-        default: return 0;
+        case 0:
+            return int(value * kSamplesPerMs);
+        case 1:
+            return int(value * kSamplesPerMs * 1000.0 / kSpeedOfSound);
+        case 2:
+            return int(value * kSamplesPerMs * 1000.0 / kSpeedOfSound * kMetresPerFoot);
+        default:
+            return 0;
     }
 }
 
 std::string peqTypeText(int type, bool bypassed) {
     if (bypassed) return kBypassText;
-    if (type < 0 || type >= kPeqTypeCount) return std::string(12, ' ');
-    return kPeqTypeTexts[type];
+    const BandTypeInfo* info = bandTypeInfo(type);
+    return info ? info->text : std::string(12, ' ');
 }
 
 std::string slopeName(int code) {
