@@ -2,10 +2,9 @@
 // The network link: a QTcpSocket on the owner's thread, on the shared link core. The worker's
 // writes are marshalled to the owner's thread; reads are handled there and handed to the worker.
 
-#include <memory>
-
 #include <QHostAddress>
 #include <QString>
+#include <memory>
 
 #include "link/link_core.h"
 #include "link/link_settings.h"
@@ -14,16 +13,13 @@ class QTcpSocket;
 
 namespace orv {
 
-// The network link differs from the serial link in its timings: the idle poll sets a 5000 ms
-// reply timeout.
+// The timings of this link kind (linkkind::kNet) over the defaults.
 inline LinkTimings netLinkTimings() {
-    LinkTimings t;
-    t.pollReplyTimeoutMs = 5000;
-    return t;
+    return linkkind::kNet.timings();
 }
 
 class LNetProc : public LinkCore {
-public:
+  public:
     explicit LNetProc(LinkOwner& owner, std::uint8_t unitId = 1,
                       const LinkTimings& timings = netLinkTimings());
     ~LNetProc() override;
@@ -37,14 +33,14 @@ public:
     bool Open(const QHostAddress& address, quint16 port = linkset::kNetPort);
     void Close() override;
 
-private:
+  private:
     void writePacket(const Bytes& packet);  // worker thread
     // Owner's thread. Bytes reach the socket only while it is connected: Qt warns about (and
     // loses) writes to a socket that is connecting, closing or closed.
     void writeNow(const Bytes& packet);
     void onConnected();
     void onSocketGone(int socketError);
-    void readBlocks();                      // owner's thread
+    void readBlocks();  // owner's thread
     void logLine(const char* prefix, const std::uint8_t* data, std::size_t count, bool mask);
 
     std::unique_ptr<QTcpSocket> socket_;

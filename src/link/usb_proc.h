@@ -11,15 +11,13 @@
 
 namespace orv {
 
-// USB differs from the serial link in its timings: the idle poll sets a 5000 ms reply timeout.
+// The timings of this link kind (linkkind::kUsb) over the defaults.
 inline LinkTimings usbLinkTimings() {
-    LinkTimings t;
-    t.pollReplyTimeoutMs = 5000;
-    return t;
+    return linkkind::kUsb.timings();
 }
 
 class LUsbProc : public LinkCore {
-public:
+  public:
     explicit LUsbProc(LinkOwner& owner, std::uint8_t unitId = 1,
                       const LinkTimings& timings = usbLinkTimings());
     ~LUsbProc() override;
@@ -31,7 +29,7 @@ public:
     bool Open(std::shared_ptr<HidTransport> device);
     void Close() override;
 
-private:
+  private:
     void readLoop();
     void inputReport(const std::uint8_t* data, std::size_t size);
     void writeReport(const Bytes& packet);
