@@ -10,12 +10,21 @@
 namespace orv {
 
 namespace {
-// Reply timeouts and retry limits of the connect procedures and the handshake.
-constexpr std::uint32_t kSerialConnectTimeoutMs = 2000, kUsbConnectTimeoutMs = 100,
-                        kNetConnectTimeoutMs = 4000;
-constexpr int kSerialConnectRetries = 0, kUsbConnectRetries = 3, kNetConnectRetries = 0;
+// What the unit's version text must start with.
 constexpr const char* kUnitType = "2*6";
 constexpr const char* kUnitVersion = "2*6 V010";
+
+// The stated differences of the link kind in use; none in use counts as serial.
+const LinkKindProfile& profileOf(LDeviceSession::LinkKindTag kind) {
+    switch (kind) {
+        case LDeviceSession::LinkKindTag::Usb:
+            return linkkind::kUsb;
+        case LDeviceSession::LinkKindTag::Net:
+            return linkkind::kNet;
+        default:
+            return linkkind::kSerial;
+    }
+}
 
 void setupTimer(QTimer& t, int ms, bool single) {
     // The protocol's timers race the link's reply timeout by a round trip; coarse timers would
@@ -136,9 +145,9 @@ void LDeviceSession::closeLink() {
     if (history_.unitReported(model_.live)) screen_.HistoryChanged();
 }
 
-void LDeviceSession::afterOpen(std::uint32_t replyTimeoutMs, int retryLimit) {
-    link_->SetReplyTimeout(replyTimeoutMs);
-    link_->RetryLimit = retryLimit;
+void LDeviceSession::afterOpen(const LinkKindProfile& kind) {
+    link_->SetReplyTimeout(kind.identifyReplyTimeoutMs);
+    link_->RetryLimit = kind.identifyRetries;
     Connecting = true;
     SendCommand(CM_MCS_CMD(std::uint8_t(UnitId), code::kIdentify), true);
 }
@@ -148,7 +157,8 @@ void LDeviceSession::ConnectSerial(const QString& portName) {
     Identified = false;
     PortName = portName;
     SerialOpenFailure.clear();
-    auto link = std::make_unique<LCommProc>(*this, std::uint8_t(UnitId), timings);
+    auto link = std::make_unique<LCommProc>(*this, std::uint8_t(UnitId),
+                                            linkkind::kSerial.timings(timings));
     if (portName.isEmpty() || !link->Open(portName)) {
         if (!link->OpenError().isEmpty()) SerialOpenFailure = portName + ": " + link->OpenError();
         link->Close();
@@ -156,30 +166,28 @@ void LDeviceSession::ConnectSerial(const QString& portName) {
         return;
     }
     installLink(std::move(link), LinkKindTag::Serial);
-    afterOpen(kSerialConnectTimeoutMs, kSerialConnectRetries);
+    afterOpen(linkkind::kSerial);
 }
 
 void LDeviceSession::ConnectUsb() {
     closeLink();
     Identified = false;
-    LinkTimings t = timings;
-    t.pollReplyTimeoutMs = 5000;
-    auto link = std::make_unique<LUsbProc>(*this, std::uint8_t(UnitId), t);
+    auto link =
+        std::make_unique<LUsbProc>(*this, std::uint8_t(UnitId), linkkind::kUsb.timings(timings));
     if (!HidDevice || !link->Open(HidDevice)) {
         link->Close();
         reportScanResult(false);
         return;
     }
     installLink(std::move(link), LinkKindTag::Usb);
-    afterOpen(kUsbConnectTimeoutMs, kUsbConnectRetries);
+    afterOpen(linkkind::kUsb);
 }
 
 void LDeviceSession::ConnectNet(const QString& host, quint16 port) {
     closeLink();
     Identified = false;
-    LinkTimings t = timings;
-    t.pollReplyTimeoutMs = 5000;
-    auto link = std::make_unique<LNetProc>(*this, std::uint8_t(UnitId), t);
+    auto link =
+        std::make_unique<LNetProc>(*this, std::uint8_t(UnitId), linkkind::kNet.timings(timings));
     netPeer_ = host;
     const QHostAddress address(host);
     if (address.isNull() || !link->Open(address, port)) {
@@ -188,7 +196,7 @@ void LDeviceSession::ConnectNet(const QString& host, quint16 port) {
         return;
     }
     installLink(std::move(link), LinkKindTag::Net);
-    afterOpen(kNetConnectTimeoutMs, kNetConnectRetries);
+    afterOpen(linkkind::kNet);
 }
 
 QString LDeviceSession::AddressText(quint32 a) {
@@ -378,7 +386,7 @@ void LDeviceSession::OnVersion(const Bytes& payload) {
     }
     Online = true;
     screen_.OnlineChanged(true, statusText());
-    setReplyTimeout(linkKind_ == LinkKindTag::Usb ? 5000 : 1000);
+    setReplyTimeout(profileOf(linkKind_).onlineReplyTimeoutMs);
     SendCommand(CM_MCS_CMD(std::uint8_t(UnitId), code::kWorkModeQuery), true);
 }
 

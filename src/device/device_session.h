@@ -25,6 +25,7 @@ namespace orv {
 
 class HidTransport;
 class TrafficLog;
+struct LinkKindProfile;
 
 // What the next plain acknowledge continues.
 namespace step {
@@ -181,7 +182,7 @@ class LDeviceSession : public QObject, public LinkOwner {
 
     bool installLink(std::unique_ptr<LLink> link, LinkKindTag kind);
     void closeLink();
-    void afterOpen(std::uint32_t replyTimeoutMs, int retryLimit);
+    void afterOpen(const LinkKindProfile& kind);
     void setReplyTimeout(std::uint32_t ms);
 
     void OnIdentify();

@@ -96,26 +96,6 @@ double warpedHz(double hz, double factor) {
     return std::atan(K) * kFs / std::numbers::pi;
 }
 
-int bandTypeOf(ListFilterType t) {
-    switch (t) {
-        case ListFilterType::Peak:
-            return 0;
-        case ListFilterType::LowShelf:
-            return 1;
-        case ListFilterType::HighShelf:
-            return 2;
-        case ListFilterType::LowPass:
-            return 3;
-        case ListFilterType::HighPass:
-            return 4;
-        case ListFilterType::Allpass1:
-            return 5;
-        case ListFilterType::Allpass2:
-            return 6;
-    }
-    return 0;
-}
-
 const char* typeWord(ListFilterType t) {
     switch (t) {
         case ListFilterType::Peak:
@@ -159,7 +139,7 @@ class Estimator {
     Estimator(const ListFilter& f, bool clamp) : f_(f), clamp_(clamp) {}
 
     Estimate run() {
-        e_.band.type = std::uint8_t(bandTypeOf(f_.type));
+        e_.band.type = std::uint8_t(bandTypeOfList(f_.type).type);
         double gain = 0;
         if (f_.hasGain()) {
             // Kept inside int: a gain far beyond the range must fail the range check, not wrap.

@@ -71,7 +71,7 @@ class SerialTransport : public LinkTransport {
 }  // namespace
 
 LCommProc::LCommProc(LinkOwner& owner, std::uint8_t unitId, const LinkTimings& timings)
-    : LinkCore(owner, unitId, timings, LinkKind{false, 0}) {}
+    : LinkCore(owner, unitId, timings, linkkind::kSerial.core) {}
 
 LCommProc::~LCommProc() {
     Close();

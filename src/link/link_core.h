@@ -37,6 +37,39 @@ struct LinkKind {
     int extraWaits = 0;        // timeouts after the last re-send before the report (USB: 5)
 };
 
+// Everything in which one link kind differs from the others, stated in one place: the core's rules
+// and the reply timeouts used on it, by the idle poll and by the session while it connects.
+struct LinkKindProfile {
+    LinkKind core;
+    std::uint32_t pollReplyTimeoutMs = 0;      // set by the idle poll; 0 keeps the timings' own
+    std::uint32_t identifyReplyTimeoutMs = 0;  // the identify request that opens a connection
+    int identifyRetries = 0;
+    std::uint32_t onlineReplyTimeoutMs = 0;  // once the unit's version has been accepted
+
+    // `base` with this kind's idle-poll reply timeout.
+    LinkTimings timings(LinkTimings base = {}) const {
+        if (pollReplyTimeoutMs != 0) base.pollReplyTimeoutMs = pollReplyTimeoutMs;
+        return base;
+    }
+};
+
+namespace linkkind {
+inline constexpr LinkKindProfile kSerial{.core = {.minimumNine = false, .extraWaits = 0},
+                                         .identifyReplyTimeoutMs = 2000,
+                                         .identifyRetries = 0,
+                                         .onlineReplyTimeoutMs = 1000};
+inline constexpr LinkKindProfile kUsb{.core = {.minimumNine = true, .extraWaits = 5},
+                                      .pollReplyTimeoutMs = 5000,
+                                      .identifyReplyTimeoutMs = 100,
+                                      .identifyRetries = 3,
+                                      .onlineReplyTimeoutMs = 5000};
+inline constexpr LinkKindProfile kNet{.core = {.minimumNine = true, .extraWaits = 0},
+                                      .pollReplyTimeoutMs = 5000,
+                                      .identifyReplyTimeoutMs = 4000,
+                                      .identifyRetries = 0,
+                                      .onlineReplyTimeoutMs = 1000};
+}  // namespace linkkind
+
 class LinkCore : public LLink {
   public:
     LinkCore(LinkOwner& owner, std::uint8_t unitId, const LinkTimings& timings,

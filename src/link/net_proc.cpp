@@ -10,21 +10,8 @@
 
 namespace orv {
 
-namespace {
-
-class NetTransport : public LinkTransport {
-  public:
-    explicit NetTransport(std::function<void(const Bytes&)> writer) : writer_(std::move(writer)) {}
-    bool start(LinkWorker&) override { return true; }
-    void write(const Bytes& packet, bool) override { writer_(packet); }
-
-  private:
-    std::function<void(const Bytes&)> writer_;
-};
-}  // namespace
-
 LNetProc::LNetProc(LinkOwner& owner, std::uint8_t unitId, const LinkTimings& timings)
-    : LinkCore(owner, unitId, timings, LinkKind{true, 0}) {}
+    : LinkCore(owner, unitId, timings, linkkind::kNet.core) {}
 
 LNetProc::~LNetProc() {
     Close();
@@ -37,7 +24,8 @@ bool LNetProc::Open(const QHostAddress& address, quint16 port) {
     heldForConnect_.clear();
     wasConnected_ = false;
     if (!openWorker([this] {
-            return std::make_unique<NetTransport>([this](const Bytes& p) { writePacket(p); });
+            return std::make_unique<ForwardingTransport>(
+                [this](const Bytes& p) { writePacket(p); });
         })) {
         socket_.reset();
         return false;

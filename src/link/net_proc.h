@@ -13,12 +13,9 @@ class QTcpSocket;
 
 namespace orv {
 
-// The network link differs from the serial link in its timings: the idle poll sets a 5000 ms
-// reply timeout.
+// The timings of this link kind (linkkind::kNet) over the defaults.
 inline LinkTimings netLinkTimings() {
-    LinkTimings t;
-    t.pollReplyTimeoutMs = 5000;
-    return t;
+    return linkkind::kNet.timings();
 }
 
 class LNetProc : public LinkCore {

@@ -20,19 +20,10 @@ void logReport(TrafficLog* log, const char* prefix, const std::uint8_t* data, st
               QLatin1Char(' ') + TrafficLog::format("", data, count, mask));
 }
 
-class UsbTransport : public LinkTransport {
-  public:
-    explicit UsbTransport(std::function<void(const Bytes&)> writer) : writer_(std::move(writer)) {}
-    bool start(LinkWorker&) override { return true; }
-    void write(const Bytes& packet, bool) override { writer_(packet); }
-
-  private:
-    std::function<void(const Bytes&)> writer_;
-};
 }  // namespace
 
 LUsbProc::LUsbProc(LinkOwner& owner, std::uint8_t unitId, const LinkTimings& timings)
-    : LinkCore(owner, unitId, timings, LinkKind{true, 5}) {}
+    : LinkCore(owner, unitId, timings, linkkind::kUsb.core) {}
 
 LUsbProc::~LUsbProc() {
     Close();
@@ -43,7 +34,8 @@ bool LUsbProc::Open(std::shared_ptr<HidTransport> device) {
     device_ = std::move(device);
     deviceLost_.store(false);
     if (!openWorker([this] {
-            return std::make_unique<UsbTransport>([this](const Bytes& p) { writeReport(p); });
+            return std::make_unique<ForwardingTransport>(
+                [this](const Bytes& p) { writeReport(p); });
         })) {
         device_.reset();
         return false;

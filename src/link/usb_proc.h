@@ -11,11 +11,9 @@
 
 namespace orv {
 
-// USB differs from the serial link in its timings: the idle poll sets a 5000 ms reply timeout.
+// The timings of this link kind (linkkind::kUsb) over the defaults.
 inline LinkTimings usbLinkTimings() {
-    LinkTimings t;
-    t.pollReplyTimeoutMs = 5000;
-    return t;
+    return linkkind::kUsb.timings();
 }
 
 class LUsbProc : public LinkCore {

@@ -18,7 +18,7 @@ struct Range {
 };
 
 // The positions of the gate's and the compressor's controls. A threshold position is the stored
-// step less 180; a time position is the stored step (ms - 1).
+// step less scales::kThresholdZero; a time position is the stored step (ms - 1).
 constexpr Range kGateThresholdRange{-140, 0};
 constexpr Range kGateAttackRange{0, 998};
 constexpr Range kGateReleaseRange{9, 2999};
@@ -26,7 +26,6 @@ constexpr Range kGateHoldRange{9, 998};
 constexpr Range kCompThresholdRange{-180, 40};
 constexpr Range kCompAttackRange{0, 998};
 constexpr Range kCompReleaseRange{9, 2999};
-constexpr int kThresholdOffset = 180;
 
 // Decibel fields: the text is cut to half a decibel (a first decimal digit of 0..4 gives .0, one of
 // 5..9 gives .5), clamped to the field's limits and turned into a position.

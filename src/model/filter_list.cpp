@@ -18,20 +18,17 @@ struct TypeToken {
     bool qRequired;
 };
 
-// Shelves without a Q and plain passes are the Butterworth Q (0.7071) of the cookbook forms.
-constexpr std::array<TypeToken, 11> kTypes = {{
-    {"PK", ListFilterType::Peak, true},
-    {"LS", ListFilterType::LowShelf, false},
-    {"LSC", ListFilterType::LowShelf, false},
-    {"HS", ListFilterType::HighShelf, false},
-    {"HSC", ListFilterType::HighShelf, false},
-    {"LP", ListFilterType::LowPass, false},
-    {"LPQ", ListFilterType::LowPass, true},
-    {"HP", ListFilterType::HighPass, false},
-    {"HPQ", ListFilterType::HighPass, true},
-    {"AP", ListFilterType::Allpass2, true},
-    {"AP1", ListFilterType::Allpass1, false},
-}};
+// Every token the list may use: each band type's own, and its form without a Q where it has one.
+constexpr std::array<TypeToken, 11> listTokens() {
+    std::array<TypeToken, 11> out{};
+    std::size_t n = 0;
+    for (const BandTypeInfo& t : kBandTypes) {
+        out[n++] = {t.listToken, t.listType, t.listQRequired};
+        if (t.listPlainToken) out[n++] = {t.listPlainToken, t.listType, false};
+    }
+    return out;
+}
+constexpr std::array<TypeToken, 11> kTypes = listTokens();
 
 std::string upper(std::string_view s) {
     std::string u(s);
@@ -295,31 +292,15 @@ FilterListParse ParseFilterList(std::string_view fileBytes) {
 }
 
 const char* ListTypeToken(ListFilterType type) {
-    switch (type) {
-        case ListFilterType::Peak:
-            return "PK";
-        case ListFilterType::LowShelf:
-            return "LSC";
-        case ListFilterType::HighShelf:
-            return "HSC";
-        case ListFilterType::LowPass:
-            return "LPQ";
-        case ListFilterType::HighPass:
-            return "HPQ";
-        case ListFilterType::Allpass2:
-            return "AP";
-        case ListFilterType::Allpass1:
-            return "AP1";
-    }
-    return "PK";
+    return bandTypeOfList(type).listToken;
 }
 
 std::string FormatListFilter(int number, const ListFilter& f) {
     // A Butterworth pass is written in the plain form every reader knows.
     const bool pass = f.type == ListFilterType::LowPass || f.type == ListFilterType::HighPass;
     const bool plain = pass && std::fabs(f.q - kButterworthQ) < 1e-9;
-    const char* token =
-        plain ? (f.type == ListFilterType::LowPass ? "LP" : "HP") : ListTypeToken(f.type);
+    const BandTypeInfo& info = bandTypeOfList(f.type);
+    const char* token = plain ? info.listPlainToken : info.listToken;
     // Low frequencies with one more decimal: a steep pass would show the rounding.
     std::string s = scales::format(
         f.freqHz < 100 ? "Filter %2d: %-3s %-4s Fc %7.2f Hz" : "Filter %2d: %-3s %-4s Fc %7.1f Hz",

@@ -16,17 +16,9 @@
 #include <string_view>
 #include <vector>
 
-namespace orv {
+#include "model/band_types.h"
 
-enum class ListFilterType {
-    Peak,       // PK
-    LowShelf,   // LS, LSC
-    HighShelf,  // HS, HSC
-    LowPass,    // LP (Q 0.7071), LPQ
-    HighPass,   // HP (Q 0.7071), HPQ
-    Allpass2,   // AP: second-order all-pass
-    Allpass1,   // AP1: first-order all-pass (this editor's own token)
-};
+namespace orv {
 
 constexpr double kButterworthQ = 0.70710678118654752;
 

@@ -16,7 +16,7 @@ void addInput(std::vector<ParamRange>& t, int k) {
     const std::string ch = k == 0 ? "ina." : "inb.";
     const std::size_t base = PresetRecord::kInputs + In::kSize * std::size_t(k);
     const std::size_t gate = base + In::kGate;
-    const int th = entry::kThresholdOffset;
+    const int th = scales::kThresholdZero;
     t.push_back(
         {ch + "gate.attack", gate, 2, entry::kGateAttackRange.min, entry::kGateAttackRange.max});
     t.push_back({ch + "gate.release", gate + 2, 2, entry::kGateReleaseRange.min,
@@ -47,7 +47,7 @@ void addOutput(std::vector<ParamRange>& t, int k) {
         t.push_back({band + "type", at + 5, 1, 0, scales::kPeqTypeCount - 1});
     }
     const std::size_t comp = base + Out::kComp;
-    const int th = entry::kThresholdOffset;
+    const int th = scales::kThresholdZero;
     t.push_back({ch + "comp.ratio", comp, 1, 0, scales::kRatioStepMax});
     t.push_back({ch + "comp.knee", comp + 1, 1, 0, scales::kKneeStepMax});
     t.push_back({ch + "comp.attack", comp + 2, 2, entry::kCompAttackRange.min,

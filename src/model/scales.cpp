@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "model/band_types.h"
+
 namespace orv::scales {
 
 namespace {
@@ -23,10 +25,6 @@ const char* const kRatioTexts[kRatioStepMax + 1] = {
     "1:3.5", "1:4.0", "1:5.0", "1:6.0", "1:8.0", "1:10",  "1:20",  "Limit"};
 constexpr double kRatioValues[kRatioStepMax + 1] = {1.0, 1.1, 1.3, 1.5, 1.7, 2.0,  2.5,  3.0,
                                                     3.5, 4.0, 5.0, 6.0, 8.0, 10.0, 20.0, 20.1};
-
-const char* const kPeqTypeTexts[kPeqTypeCount] = {" Peak       ", " Low Shelf  ", " High Shelf ",
-                                                  " Low Cut    ", " High Cut   ", " Allpass 1  ",
-                                                  " Allpass 2  "};
 
 const char* const kSlopeNames[kSlopeCount] = {
     "BUTTER-06dB", "BESSEL-06dB", "BUTTER-12dB", "BESSEL-12dB", "LINK/R-12dB",
@@ -132,7 +130,7 @@ std::string channelGainText(int step) {
 }
 
 double thresholdDb(int step) {
-    return (step - 180) * 0.5;
+    return thresholdPosition(step) * 0.5;
 }
 std::string thresholdText(int step) {
     return format("%+1.1fdB", thresholdDb(step));
@@ -195,8 +193,8 @@ int delayToSamples(double value, int unit) {
 
 std::string peqTypeText(int type, bool bypassed) {
     if (bypassed) return kBypassText;
-    if (type < 0 || type >= kPeqTypeCount) return std::string(12, ' ');
-    return kPeqTypeTexts[type];
+    const BandTypeInfo* info = bandTypeInfo(type);
+    return info ? info->text : std::string(12, ' ');
 }
 
 std::string slopeName(int code) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/band_types.h"
+
 namespace orv::scales {
 
 constexpr int kFreqStepMax = 300;
@@ -18,7 +20,7 @@ constexpr int kRatioStepMax = 15;
 constexpr int kKneeStepMax = 12;
 constexpr int kDelayMaxSamples = 32640;
 constexpr int kSlopeCount = 20;  // slope codes 1..20; 0 is bypassed
-constexpr int kPeqTypeCount = 7;
+constexpr int kPeqTypeCount = kBandTypeCount;
 constexpr int kToneFreqCount = 31;
 constexpr double kSamplesPerMs = 48.0;
 constexpr double kSpeedOfSound = 343.5;              // m/s
@@ -52,7 +54,15 @@ std::string channelGainText(int step);  // "+0.0dB", "-60.0dB"
 // The nearest step of a gain in dB; unclamped, the caller checks 0..400.
 int channelGainToStep(double db);
 
-// Gate and compressor thresholds: dB = (step - 180) / 2.
+// Gate and compressor thresholds: dB = (step - kThresholdZero) / 2. Their controls and typed
+// entries work in positions, the step less kThresholdZero (position 0 is 0 dB).
+constexpr int kThresholdZero = 180;  // the step of 0 dB
+constexpr int thresholdPosition(int step) {
+    return step - kThresholdZero;
+}
+constexpr int thresholdFromPosition(int position) {
+    return position + kThresholdZero;
+}
 double thresholdDb(int step);
 std::string thresholdText(int step);  // "%+1.1fdB"
 

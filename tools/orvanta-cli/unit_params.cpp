@@ -7,6 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "model/band_types.h"
 #include "model/delay_entry.h"
 #include "model/entry_rules.h"
 #include "model/param_ranges.h"
@@ -42,27 +43,6 @@ constexpr std::array<ParamInfo, 16> kParams = {{
     {Param::LowPass, "lpf", false, true},
     {Param::EqBypass, "eq.bypass", false, true},
 }};
-
-// Band types by the list's short names and the editor's names without spaces; the unit's
-// "Low Cut" is a low-pass and its "High Cut" a high-pass.
-struct TypeName {
-    const char* name;
-    int type;
-};
-constexpr std::array<TypeName, 14> kTypeNames = {{{"PK", 0},
-                                                  {"LS", 1},
-                                                  {"HS", 2},
-                                                  {"LP", 3},
-                                                  {"HP", 4},
-                                                  {"AP1", 5},
-                                                  {"AP2", 6},
-                                                  {"PEAK", 0},
-                                                  {"LOWSHELF", 1},
-                                                  {"HIGHSHELF", 2},
-                                                  {"LOWCUT", 3},
-                                                  {"HIGHCUT", 4},
-                                                  {"ALLPASS1", 5},
-                                                  {"ALLPASS2", 6}}};
 
 std::string lower(std::string_view s) {
     std::string out(s);
@@ -109,8 +89,8 @@ std::string channelName(int ch) {
 }
 
 const char* typeToken(int type) {
-    static const char* const kTokens[] = {"PK", "LS", "HS", "LP", "HP", "AP1", "AP2"};
-    return type >= 0 && type < 7 ? kTokens[type] : "?";
+    const BandTypeInfo* info = bandTypeInfo(type);
+    return info ? info->token : "?";
 }
 
 std::optional<bool> onOff(const std::string& v) {
@@ -206,11 +186,10 @@ bool bandParts(const std::string& v, Setting& s, bool clamp, std::string& why) {
     const auto w = words(v);
     if (w.empty()) return why = "give the band's type, frequency, gain or Q", false;
     for (const std::string& token : w) {
-        const std::string u = upper(token), l = lower(token);
-        const auto type = std::find_if(kTypeNames.begin(), kTypeNames.end(),
-                                       [&](const TypeName& t) { return u == t.name; });
-        if (type != kTypeNames.end()) {
-            s.type = type->type;
+        const std::string l = lower(token);
+        // A type by its short name or the band table's name without spaces ("LowShelf").
+        if (const auto type = bandTypeNamed(token)) {
+            s.type = *type;
         } else if (l == "bypass" || l == "off" || l == "on") {
             s.bypass = l != "on";
         } else if (l.size() > 1 && l[0] == 'q') {
@@ -275,7 +254,7 @@ bool crossoverParts(const std::string& v, Setting& s, bool clamp, std::string& w
 // asks for before the entry rule brings it into range.
 double thresholdStep(const std::string& v) {
     const double db = std::clamp(typedNumber(v, {"db"}).value_or(0), -1e6, 1e6);
-    return std::trunc(db * 2) + entry::kThresholdOffset;
+    return std::trunc(db * 2) + scales::kThresholdZero;
 }
 double timeStep(const std::string& v) {
     return floorStep(std::min(typedNumber(v, {"ms"}).value_or(1), 1e9) - 1);
@@ -307,12 +286,12 @@ bool parseValue(const std::string& v, Setting& s, bool clamp, std::string& why) 
         }
         case Param::GateThreshold:
             if ((p = decibelEntry(v, DecibelField::GateThreshold, kGateThresholdRange)))
-                p = *p + kThresholdOffset;
+                p = scales::thresholdFromPosition(*p);
             if (!within(thresholdStep(v), "a gate threshold is -70dB to 0dB")) return false;
             break;
         case Param::CompThreshold:
             if ((p = decibelEntry(v, DecibelField::CompThreshold, kCompThresholdRange)))
-                p = *p + kThresholdOffset;
+                p = scales::thresholdFromPosition(*p);
             if (!within(thresholdStep(v), "a compressor threshold is -90dB to +20dB")) return false;
             break;
         case Param::GateAttack:

@@ -12,6 +12,7 @@
 #include "model/entry_rules.h"
 #include "model/scales.h"
 #include "model/unit_control.h"
+#include "ui/editors/dynamics_fields.h"
 #include "ui/editors/page_widgets.h"
 #include "ui/editors/up_down.h"
 #include "ui/language/language.h"
@@ -31,7 +32,7 @@ struct FieldRange {
     const char* startText;
 };
 constexpr FieldRange kRanges[CompPage::FieldCount] = {
-    // threshold: stored position + 180, 0.5 dB per position
+    // threshold: the stored step less scales::kThresholdZero, 0.5 dB per position
     {entry::kCompThresholdRange.min, entry::kCompThresholdRange.max, 40, "+20.0dB"},
     // attack: stored as the position, ms = position + 1
     {entry::kCompAttackRange.min, entry::kCompAttackRange.max, 50, "50ms"},
@@ -42,47 +43,39 @@ constexpr FieldRange kRanges[CompPage::FieldCount] = {
 
 constexpr int kOutputSegments = 8;
 
+static_assert(int(CompPage::Threshold) == dynamics::Threshold &&
+              int(CompPage::Attack) == dynamics::Attack &&
+              int(CompPage::Release) == dynamics::Release);
+
 int storedPosition(const CompSettings& c, CompPage::Field k) {
     switch (k) {
-        case CompPage::Threshold:
-            return int(c.threshold) - 180;
-        case CompPage::Attack:
-            return c.attack;
-        case CompPage::Release:
-            return c.release;
         case CompPage::Ratio:
             return c.ratio;
-        default:
+        case CompPage::Knee:
             return c.knee;
+        default:
+            return dynamics::sharedPosition(c, k);
     }
 }
 
 CompSettings withField(CompSettings c, CompPage::Field k, int p) {
     switch (k) {
-        case CompPage::Threshold:
-            c.threshold = std::uint16_t(p + 180);
-            break;
-        case CompPage::Attack:
-            c.attack = std::uint16_t(p);
-            break;
-        case CompPage::Release:
-            c.release = std::uint16_t(p);
-            break;
         case CompPage::Ratio:
             c.ratio = std::uint8_t(p);
-            break;
-        default:
+            return c;
+        case CompPage::Knee:
             c.knee = std::uint8_t(p);
-            break;
+            return c;
+        default:
+            return dynamics::withShared(c, k, p);
     }
-    return c;
 }
 
 // The text of a position as a change or the model shows it.
 QString fieldText(CompPage::Field k, int p) {
     switch (k) {
         case CompPage::Threshold:
-            return QString::fromStdString(scales::thresholdText(p + 180));
+            return dynamics::thresholdText(p);
         case CompPage::Ratio:
             return QString::fromStdString(scales::ratioText(p));
         case CompPage::Knee:
@@ -149,13 +142,8 @@ void CompPage::buildGroup(QWidget* param, int ch) {
         makePanel(param, QStringLiteral("rzgComp") + sfx, 4 + 182 * (ch - 2), 4, 178, 286);
     setTag(group, ch);
     // The group title selects its output for the display.
-    QLabel* title = makeLabel(group, QStringLiteral("lbComp") + sfx, sfx, 8, 6, 80, 22);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    title->setCursor(Qt::PointingHandCursor);
-    setTag(title, ch);
-    onPress(title, [this, ch] { drawDisplay(ch); });
+    dynamics::makeGroupTitle(group, QStringLiteral("lbComp") + sfx, ch,
+                             [this, ch] { drawDisplay(ch); });
 
     for (int row = 0; row < FieldCount; ++row) {
         const Field k = kRows[row];
@@ -283,7 +271,7 @@ void CompPage::show(ParamKind kind, int ch) {
 
 void CompPage::drawDisplay(int ch) {
     if (!isOut(ch)) return;
-    const double t = position(ch, Threshold) * 0.5;
+    const double t = dynamics::thresholdDb(position(ch, Threshold));
     const double knee = position(ch, Knee);
     const int ratio = position(ch, Ratio);
     const double r = scales::ratioValue(ratio);

@@ -1,6 +1,5 @@
 #include "ui/editors/gate_page.h"
 
-#include <QCursor>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +12,7 @@
 #include "model/entry_rules.h"
 #include "model/scales.h"
 #include "model/unit_control.h"
+#include "ui/editors/dynamics_fields.h"
 #include "ui/editors/page_widgets.h"
 #include "ui/language/language.h"
 
@@ -27,7 +27,7 @@ struct FieldRange {
     int min, max, start;
 };
 constexpr FieldRange kRanges[GatePage::FieldCount] = {
-    // threshold: stored position + 180, 0.5 dB per position
+    // threshold: the stored step less scales::kThresholdZero, 0.5 dB per position
     {entry::kGateThresholdRange.min, entry::kGateThresholdRange.max, 0},
     // attack: stored as the position, ms = position + 1
     {entry::kGateAttackRange.min, entry::kGateAttackRange.max, 99},
@@ -41,35 +41,18 @@ QChar inputLetter(int ch) {
     return ch == 1 ? QLatin1Char('B') : QLatin1Char('A');
 }
 
+static_assert(int(GatePage::Threshold) == dynamics::Threshold &&
+              int(GatePage::Attack) == dynamics::Attack &&
+              int(GatePage::Release) == dynamics::Release);
+
 // The stored value of one field of the record, and the record with one field replaced.
 int storedPosition(const GateSettings& g, GatePage::Field k) {
-    switch (k) {
-        case GatePage::Threshold:
-            return int(g.threshold) - 180;
-        case GatePage::Attack:
-            return g.attack;
-        case GatePage::Release:
-            return g.release;
-        default:
-            return g.hold;
-    }
+    return k == GatePage::Hold ? g.hold : dynamics::sharedPosition(g, k);
 }
 
 GateSettings withField(GateSettings g, GatePage::Field k, int p) {
-    switch (k) {
-        case GatePage::Threshold:
-            g.threshold = std::uint16_t(p + 180);
-            break;
-        case GatePage::Attack:
-            g.attack = std::uint16_t(p);
-            break;
-        case GatePage::Release:
-            g.release = std::uint16_t(p);
-            break;
-        default:
-            g.hold = std::uint16_t(p);
-            break;
-    }
+    if (k != GatePage::Hold) return dynamics::withShared(g, k, p);
+    g.hold = std::uint16_t(p);
     return g;
 }
 
@@ -113,13 +96,8 @@ void GatePage::buildGroup(QWidget* param, int ch) {
     auto* group = makePanel(param, QStringLiteral("rzgGate") + sfx, 4 + 546 * ch, 4, 540, 286);
     setTag(group, ch);
     // The group title selects its input for the display.
-    QLabel* title = makeLabel(group, QStringLiteral("lbGate") + sfx, sfx, 8, 6, 80, 22);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    title->setCursor(Qt::PointingHandCursor);
-    setTag(title, ch);
-    onPress(title, [this, ch] { drawDisplay(ch); });
+    dynamics::makeGroupTitle(group, QStringLiteral("lbGate") + sfx, ch,
+                             [this, ch] { drawDisplay(ch); });
 
     for (int k = 0; k < FieldCount; ++k) {
         const auto field = Field(k);
@@ -146,8 +124,8 @@ void GatePage::buildGroup(QWidget* param, int ch) {
 }
 
 QString GatePage::fieldText(Field k, int p) const {
-    return QString::fromStdString(k == Threshold ? scales::thresholdText(p + 180)
-                                                 : scales::gateTimeText(p));
+    return k == Threshold ? dynamics::thresholdText(p)
+                          : QString::fromStdString(scales::gateTimeText(p));
 }
 
 void GatePage::sliderChanged(Field k, int ch, int p) {
@@ -187,7 +165,7 @@ void GatePage::show(ParamKind kind, int ch) {
 
 void GatePage::drawDisplay(int ch) {
     if (ch < 0 || ch > 1) return;
-    const double t = sliders_[idx(ch)][Threshold]->value() * 0.5;
+    const double t = dynamics::thresholdDb(sliders_[idx(ch)][Threshold]->value());
     // Unity gain above the threshold, a drop to the bottom of the plot at it.
     plot_->setLinePoints({{20, 20}, {t, t}, {-100, t}});
     plot_->setMarker({t - 0.4, t + 0.2});
