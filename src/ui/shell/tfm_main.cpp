@@ -13,7 +13,6 @@
 #include "controls/fft_draw_phase.h"
 #include "controls/progress_bar.h"
 #include "dsp/plot.h"
-#include "link/hid_watcher.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/exit_dialog.h"
 #include "ui/dialogs/factory_dialog.h"
@@ -77,7 +76,8 @@ TfmMain::TfmMain(const StartOptions& options, QWidget* parent)
     connect(&tmStartConnect_, &QTimer::timeout, this, &TfmMain::rzbMenuLinkClick);
     if (options.startConnect) tmStartConnect_.start();
     session_.UnitAddress = options.unitAddress;
-    startUsbWatch(options);
+    // The session reaches the unit's USB device through the watch.
+    if (options.watchUsb) usbWatch_.start(options.usbId);
 }
 
 TfmMain::~TfmMain() {
@@ -147,18 +147,6 @@ void TfmMain::createPlots() {
             dialogs_->peqReset->ask(ch, [this](int c) { outputs_[std::size_t(c - 2)]->resetEq(); });
         };
     }
-}
-
-void TfmMain::startUsbWatch(const StartOptions& options) {
-    if (!options.watchUsb) return;
-    usbWatch_ = HidWatcher::forUnit(options.usbId, this);
-    if (!usbWatch_) return;
-    // The session reaches the unit's device through the one held here; a USB link that is open
-    // notices a removal by itself.
-    connect(usbWatch_.get(), &HidWatcher::arrived, this,
-            [this](const QString& path) { session_.UsbDeviceArrived(path.toStdString()); });
-    connect(usbWatch_.get(), &HidWatcher::removed, this, [this] { session_.UsbDeviceRemoved(); });
-    usbWatch_->start();
 }
 
 Page* TfmMain::page(int tag) const {
