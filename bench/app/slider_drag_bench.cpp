@@ -47,7 +47,7 @@ bool waitUntil(TfmMain& w, const std::function<bool()>& done, int ms) {
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    auto c = QObject::connect(&w.trafficLog(), &TrafficLog::line, &loop, [&] {
+    auto c = QObject::connect(&w.trafficLog(), &TrafficFeed::line, &loop, [&] {
         if (done()) loop.quit();
     });
     deadline.start(ms);
@@ -79,7 +79,7 @@ struct OnlineWindow {
         w = std::make_unique<TfmMain>(o);
         w->show();
         w->trafficLog().attach();
-        QObject::connect(&w->trafficLog(), &TrafficLog::line,
+        QObject::connect(&w->trafficLog(), &TrafficFeed::line,
                          [this](const QString& l) { lines.push_back(l); });
         w->session().ConnectNet(sim.tcpHost(), sim.tcpPort());
         up = waitUntil(

@@ -58,13 +58,13 @@ int main(int argc, char** argv) {
     traffic.show();  // attaches the log: every packet becomes a held line
 
     long lines = 0;
-    QObject::connect(&window.trafficLog(), &TrafficLog::line, [&] { ++lines; });
+    QObject::connect(&window.trafficLog(), &TrafficFeed::line, [&] { ++lines; });
     window.session().ConnectNet(sim.tcpHost(), sim.tcpPort());
     {
         QEventLoop wait;
         QTimer deadline, check;
         QObject::connect(&deadline, &QTimer::timeout, &wait, &QEventLoop::quit);
-        QObject::connect(&window.trafficLog(), &TrafficLog::line, &wait, [&] {
+        QObject::connect(&window.trafficLog(), &TrafficFeed::line, &wait, [&] {
             if (window.session().Online) wait.quit();
         });
         deadline.start(15000);

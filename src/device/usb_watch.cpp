@@ -9,7 +9,7 @@ UsbWatch::UsbWatch(LDeviceSession& session) : session_(session) {}
 
 UsbWatch::~UsbWatch() = default;
 
-void UsbWatch::start(linkset::UsbId id) {
+void UsbWatch::start(UsbId id) {
     watcher_ = HidWatcher::forUnit(id);
     if (!watcher_) return;
     QObject::connect(

@@ -4,6 +4,8 @@
 // open notices a removal by itself as well.
 
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "link/link_settings.h"
 
@@ -11,6 +13,13 @@ namespace orv {
 
 class HidWatcher;
 class LDeviceSession;
+
+// The unit's USB vendor and product ID, as the editor's command line gives them.
+using UsbId = linkset::UsbId;
+// "VVVV:PPPP" in hexadecimal; nothing when the text is not that.
+inline std::optional<UsbId> parseUsbId(std::string_view text) {
+    return linkset::parseUsbId(text);
+}
 
 class UsbWatch {
   public:
@@ -21,7 +30,7 @@ class UsbWatch {
 
     // Looks for devices carrying `id` at once and then every little while; a second call starts
     // over with the new ID.
-    void start(linkset::UsbId id);
+    void start(UsbId id);
     void stop();
 
   private:

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <deque>
 
-#include "link/traffic_log.h"
+#include "device/traffic_feed.h"
 
 namespace orv {
 
@@ -54,7 +54,7 @@ class TrafficLines : public QAbstractListModel {
     std::deque<QByteArray> lines_;
 };
 
-TfmHidData::TfmHidData(TrafficLog& log, QWidget* parent) : QWidget(parent, Qt::Window), log_(log) {
+TfmHidData::TfmHidData(TrafficFeed& log, QWidget* parent) : QWidget(parent, Qt::Window), log_(log) {
     setObjectName("fmHidData");
     setWindowTitle("Hid Data");
     lines_ = new TrafficLines(this);
@@ -72,7 +72,7 @@ TfmHidData::TfmHidData(TrafficLog& log, QWidget* parent) : QWidget(parent, Qt::W
     resize(640, 420);
 
     connect(bnClear_, &QPushButton::clicked, this, [this] { lines_->clear(); });
-    connect(&log_, &TrafficLog::line, this, &TfmHidData::append);
+    connect(&log_, &TrafficFeed::line, this, &TfmHidData::append);
 }
 
 TfmHidData::~TfmHidData() {

@@ -10,13 +10,13 @@ class QPushButton;
 
 namespace orv {
 
-class TrafficLog;
+class TrafficFeed;
 class TrafficLines;
 
 class TfmHidData : public QWidget {
     Q_OBJECT
   public:
-    explicit TfmHidData(TrafficLog& log, QWidget* parent = nullptr);
+    explicit TfmHidData(TrafficFeed& log, QWidget* parent = nullptr);
     ~TfmHidData() override;
 
     QListView* list() const { return hbHidData_; }
@@ -35,7 +35,7 @@ class TfmHidData : public QWidget {
   private:
     void append(const QString& line);
 
-    TrafficLog& log_;
+    TrafficFeed& log_;
     TrafficLines* lines_ = nullptr;
     QListView* hbHidData_ = nullptr;
     QPushButton* bnClear_ = nullptr;

@@ -23,7 +23,7 @@ namespace orv {
 
 // Created in the program's window order. Parented to the main window so that they live exactly as
 // long as it does and stay on top of it.
-ShellDialogs::ShellDialogs(LDeviceSession& session, TrafficLog& log, QWidget* w)
+ShellDialogs::ShellDialogs(LDeviceSession& session, TrafficFeed& log, QWidget* w)
     : hidData(new TfmHidData(log, w)),
       about(new TfmAbout(w)),
       lockPassword(new TfmLockPassWord(session, w)),

@@ -20,7 +20,7 @@ class TfmHidData;
 class TfmLockPassWord;
 class TfmLockSetup;
 class TfmMemo;
-class TrafficLog;
+class TrafficFeed;
 class TfmInformation;
 class TfmLinkSel;
 class TfmCopy;
@@ -35,7 +35,7 @@ class TfmTest;
 class LRs232CodeWindow;
 
 struct ShellDialogs {
-    ShellDialogs(LDeviceSession& session, TrafficLog& log, QWidget* mainWindow);
+    ShellDialogs(LDeviceSession& session, TrafficFeed& log, QWidget* mainWindow);
     ~ShellDialogs();
     ShellDialogs(const ShellDialogs&) = delete;
     ShellDialogs& operator=(const ShellDialogs&) = delete;

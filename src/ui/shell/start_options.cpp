@@ -29,7 +29,7 @@ bool parseStartOptions(const QStringList& arguments, StartOptions& options, QStr
                 return false;
             }
         } else if (arg == QLatin1String("--usb-id") && hasValue) {
-            const auto id = linkset::parseUsbId(arguments[++i].toStdString());
+            const auto id = parseUsbId(arguments[++i].toStdString());
             if (!id) {
                 error = QStringLiteral("--usb-id expects VVVV:PPPP in hex, not \"%1\"")
                             .arg(arguments[i]);

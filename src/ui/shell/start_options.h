@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "link/link_settings.h"
+#include "device/usb_watch.h"
 
 namespace orv {
 
@@ -13,7 +13,7 @@ struct StartOptions {
     // --unit-address A.B.C.D: the network unit for this run (0: none configured).
     quint32 unitAddress = 0;
     // --usb-id VVVV:PPPP: the unit's USB vendor and product ID.
-    linkset::UsbId usbId;
+    UsbId usbId;
     // The connection scan 300 ms after start-up, and the watch for the unit's USB device. Both on
     // in the program; tests that drive the window alone turn them off.
     bool startConnect = true;

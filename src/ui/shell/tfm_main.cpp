@@ -46,7 +46,7 @@ TfmMain::TfmMain(const StartOptions& options, QWidget* parent)
     : QMainWindow(parent), session_(model_, *this) {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QString::fromLatin1(kCaption));
-    session_.setTrafficLog(&log_);
+    session_.setTrafficLog(log_.log());
     buildWindow();
     buildPages();
     session_.UnitId = 1;

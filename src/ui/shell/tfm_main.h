@@ -11,8 +11,8 @@
 
 #include "device/device_screen.h"
 #include "device/device_session.h"
+#include "device/traffic_feed.h"
 #include "device/usb_watch.h"
-#include "link/traffic_log.h"
 #include "model/unit_control.h"
 #include "ui/editors/page.h"
 #include "ui/language/apply_language.h"
@@ -57,7 +57,7 @@ class TfmMain : public QMainWindow, public LDeviceScreen {
 
     LUnitControl& model() { return model_; }
     LDeviceSession& session() { return session_; }
-    TrafficLog& trafficLog() { return log_; }
+    TrafficFeed& trafficLog() { return log_; }
     Plot& plot(int index) { return *plots_[std::size_t(index)]; }  // 0..5 Out1..Out6, 6 Gain
     FunctionBar* functionBar() const { return functionBar_; }
     PresetBar* presetBar() const { return presetBar_; }
@@ -148,7 +148,7 @@ class TfmMain : public QMainWindow, public LDeviceScreen {
     LanguageScreenState languageState() const;
 
     LUnitControl model_;
-    TrafficLog log_;
+    TrafficFeed log_;
     LDeviceSession session_;
     std::array<std::unique_ptr<Plot>, 7> plots_;
     std::unique_ptr<MainMenu> menu_;

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "../../support/event_wait.h"
+#include "device/traffic_feed.h"
 #include "link/traffic_log.h"
 #include "ui/dialogs/hid_data_window.h"
 #include "ui/dialogs/memo_window.h"
@@ -13,8 +14,9 @@
 using namespace orv;
 
 TEST(HidDataWindow, CollectsOnlyWhileShownAndFollowsTheNewestLine) {
-    TrafficLog log;
-    TfmHidData window(log);
+    TrafficFeed feed;
+    TrafficLog& log = *feed.log();
+    TfmHidData window(feed);
     EXPECT_EQ(window.windowTitle(), "Hid Data");
     EXPECT_FALSE(log.attached());
     log.post("COM W 10 02 ");  // closed: never collected
@@ -41,8 +43,9 @@ TEST(HidDataWindow, CollectsOnlyWhileShownAndFollowsTheNewestLine) {
 }
 
 TEST(HidDataWindow, KeepsTheNewestLinesOnly) {
-    TrafficLog log;
-    TfmHidData window(log);
+    TrafficFeed feed;
+    TrafficLog& log = *feed.log();
+    TfmHidData window(feed);
     window.show();
     const int total = TfmHidData::kMaxLines + 25;
     for (int i = 0; i < total; ++i) log.post(QStringLiteral("NET R %1 ").arg(i));

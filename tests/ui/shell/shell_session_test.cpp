@@ -38,7 +38,7 @@ struct OnLineWindow {
         o.startConnect = true;
         s = std::make_unique<ShellWindow>(o);
         s->w->trafficLog().attach();
-        QObject::connect(&s->w->trafficLog(), &TrafficLog::line, [this](const QString& line) {
+        QObject::connect(&s->w->trafficLog(), &TrafficFeed::line, [this](const QString& line) {
             const QStringList bytes = line.split(' ', Qt::SkipEmptyParts);
             if (bytes.value(1) == "W") writes << bytes.value(7);
         });
