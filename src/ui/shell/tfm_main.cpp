@@ -13,16 +13,15 @@
 #include "controls/fft_draw_phase.h"
 #include "controls/progress_bar.h"
 #include "dsp/plot.h"
-#include "link/hid_watcher.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/exit_dialog.h"
 #include "ui/dialogs/factory_dialog.h"
-#include "ui/dialogs/peq_reset_dialog.h"
 #include "ui/dialogs/hid_data_window.h"
 #include "ui/dialogs/lock_setup_dialog.h"
 #include "ui/dialogs/memo_window.h"
 #include "ui/dialogs/network_dialog.h"
 #include "ui/dialogs/network_setup_dialog.h"
+#include "ui/dialogs/peq_reset_dialog.h"
 #include "ui/dialogs/rs232_code_window.h"
 #include "ui/dialogs/test_tone_dialog.h"
 #include "ui/editors/comp_page.h"
@@ -77,7 +76,8 @@ TfmMain::TfmMain(const StartOptions& options, QWidget* parent)
     connect(&tmStartConnect_, &QTimer::timeout, this, &TfmMain::rzbMenuLinkClick);
     if (options.startConnect) tmStartConnect_.start();
     session_.UnitAddress = options.unitAddress;
-    startUsbWatch(options);
+    // The session reaches the unit's USB device through the watch.
+    if (options.watchUsb) usbWatch_.start(options.usbId);
 }
 
 TfmMain::~TfmMain() {
@@ -117,8 +117,7 @@ void TfmMain::buildPages() {
     matrix_ = add(new MatrixPage(workArea_));
     for (int out = 0; out < 6; ++out)
         outputs_[std::size_t(out)] = add(new OutputPage(out, workArea_));
-    for (const auto& p : pages_)
-        p->bind(model_, [this](const ParamEdit& e) { session_.Edit(e); });
+    for (const auto& p : pages_) p->bind(model_, [this](const ParamEdit& e) { session_.Edit(e); });
     // A block of the routing diagram shows its page as that page's button would.
     matrix_->setPageSwitch([this](int tag) {
         if (QAbstractButton* b = functionBar_->pageButton(tag)) b->click();
@@ -148,18 +147,6 @@ void TfmMain::createPlots() {
             dialogs_->peqReset->ask(ch, [this](int c) { outputs_[std::size_t(c - 2)]->resetEq(); });
         };
     }
-}
-
-void TfmMain::startUsbWatch(const StartOptions& options) {
-    if (!options.watchUsb) return;
-    usbWatch_ = HidWatcher::forUnit(options.usbId, this);
-    if (!usbWatch_) return;
-    // The session reaches the unit's device through the one held here; a USB link that is open
-    // notices a removal by itself.
-    connect(usbWatch_.get(), &HidWatcher::arrived, this,
-            [this](const QString& path) { session_.UsbDeviceArrived(path.toStdString()); });
-    connect(usbWatch_.get(), &HidWatcher::removed, this, [this] { session_.UsbDeviceRemoved(); });
-    usbWatch_->start();
 }
 
 Page* TfmMain::page(int tag) const {
@@ -193,9 +180,8 @@ void TfmMain::wireMenu() {
     addAction(m.memoShortcut);
     connect(m.memoShortcut, &QAction::triggered, m.memoShow, &QAction::trigger);
     connect(m.connected, &QAction::triggered, this, &TfmMain::rzbMenuLinkClick);
-    connect(m.rs232Code, &QAction::triggered, this, [this] {
-        dialogs_->rs232Code(CurrentLanguage() != Language::English)->open();
-    });
+    connect(m.rs232Code, &QAction::triggered, this,
+            [this] { dialogs_->rs232Code(CurrentLanguage() != Language::English)->open(); });
     connect(m.about, &QAction::triggered, this, [this] { dialogs_->about->open(); });
     connect(m.testTone, &QAction::triggered, this, [this] { dialogs_->testTone->open(); });
     connect(m.language, &LanguageMenu::languageChanged, this, [this] { ApplyLanguage(); });

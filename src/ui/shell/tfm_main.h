@@ -11,6 +11,7 @@
 
 #include "device/device_screen.h"
 #include "device/device_session.h"
+#include "device/usb_watch.h"
 #include "link/traffic_log.h"
 #include "model/unit_control.h"
 #include "ui/editors/page.h"
@@ -29,7 +30,6 @@ class FileMenuActions;
 class FunctionBar;
 class GainPage;
 class GatePage;
-class HidWatcher;
 class LProgressBar;
 class MatrixPage;
 class OutputPage;
@@ -126,7 +126,6 @@ class TfmMain : public QMainWindow, public LDeviceScreen {
     void wireDialogs();
     void wireLinks();  // link_view.cpp
     void createPlots();
-    void startUsbWatch(const StartOptions& options);
     void applyLayoutRule();
     void placeCanvas(const PageGeometry& g);
     void onQuitAnswered(bool quit);
@@ -157,7 +156,7 @@ class TfmMain : public QMainWindow, public LDeviceScreen {
     std::unique_ptr<FileMenuActions> files_;
     EditMenu* editMenu_ = nullptr;  // undo, redo and A/B (tfm_main_edit.cpp)
     void wireEditMenu();
-    std::unique_ptr<HidWatcher> usbWatch_;
+    UsbWatch usbWatch_{session_};
     QScrollArea* scroll_ = nullptr;
     QWidget* canvas_ = nullptr;
     FunctionBar* functionBar_ = nullptr;
