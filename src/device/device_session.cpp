@@ -267,6 +267,7 @@ void LDeviceSession::onNetConnected(const QString& peer) {
 // ---------------------------------------------------------------- replies and link events
 
 void LDeviceSession::onReply(const BSTM& packet, std::uint32_t) {
+    checkSender(packet);
     ReplyDispatch(packet);
     Q_EMIT replyHandled();
 }
@@ -275,6 +276,21 @@ void LDeviceSession::onLinkEvent(int code, int value) {
     LastLinkEvent = code;
     LastLinkEventValue = value;
     LinkEvent(code);
+}
+
+void LDeviceSession::onReplyIgnored(IgnoredReply why, const BSTM& packet) {
+    checkSender(packet);
+    Q_EMIT replyIgnored(why);
+}
+
+void LDeviceSession::onPacketWritten(const BSTM& packet, bool resend) {
+    Q_EMIT packetWritten(packet, resend);
+}
+
+// A damaged packet may still be framed well enough to name its sender.
+void LDeviceSession::checkSender(const BSTM& packet) {
+    const LCmd cmd(packet, true);
+    if (cmd.valid() && cmd.unitId != UnitId) Q_EMIT otherUnitAnswered(cmd.unitId);
 }
 
 void LDeviceSession::ReplyDispatch(const BSTM& packet) {

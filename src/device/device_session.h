@@ -161,6 +161,8 @@ class LDeviceSession : public QObject, public LinkOwner {
     // --- link owner
     void onReply(const BSTM& packet, std::uint32_t elapsedMs) override;
     void onLinkEvent(int code, int value) override;
+    void onReplyIgnored(IgnoredReply why, const BSTM& packet) override;
+    void onPacketWritten(const BSTM& packet, bool resend) override;
     void onNetConnecting() override;
     void onNetConnected(const QString& peer) override;
 
@@ -171,8 +173,18 @@ class LDeviceSession : public QObject, public LinkOwner {
   Q_SIGNALS:
     // The open link delivered a reply to the request in flight (any code).
     void replyHandled();
+    // The open link passed over a packet instead of delivering it, and why. Signals of the link
+    // come on this object's thread, in the order the link saw them: a packet passed over before
+    // a reply is reported before replyHandled.
+    void replyIgnored(orv::IgnoredReply why);
+    // A well-framed packet came from a unit with another ID than UnitId (delivered or passed
+    // over): the sender byte.
+    void otherUnitAnswered(int sender);
+    // The open link wrote a packet to the unit; `resend`: the same packet again.
+    void packetWritten(const orv::BSTM& packet, bool resend);
 
   private:
+    void checkSender(const BSTM& packet);
     void applyEdit(const ParamEdit& e, bool forceAppend);
     // Edits that restore a state: appended to the link queue one by one (none may replace
     // another of its code), recorded by nobody.

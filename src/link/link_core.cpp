@@ -248,7 +248,7 @@ void LinkCore::workerSend(LinkWorker& worker) {
     retryCount_ = 0;
     std::lock_guard lk(mutex_);
     if (sendBuf_.empty()) return;
-    worker.transport().write(sendBuf_, false);
+    writeLocked(worker, false);
     written_ = true;
 }
 
@@ -259,7 +259,7 @@ void LinkCore::workerTimeout(LinkWorker& worker) {
     // and restarts the wait: sending it here would only spend a re-send on it.
     if (!written_) return;
     const auto resend = [&] {
-        worker.transport().write(sendBuf_, true);
+        writeLocked(worker, true);
         if (answered_) {
             echoDue_ = true;
             echoOf_ = sendBuf_;
@@ -293,21 +293,24 @@ void LinkCore::workerReceived(LinkWorker& worker, const Bytes& bytes) {
         switch (verdict) {
             case Verdict::Damaged:
                 // Counts as not received: the request goes out again at once.
-                note("NOTE reply ignored, damaged: ", packet);
+                ignored(IgnoredReply::Damaged, "NOTE reply ignored, damaged: ", packet);
                 resendDamagedLocked(worker, freeResend);
                 continue;
             case Verdict::Stale:
                 // An earlier request's answer (or none at all): the one asked for may still come,
                 // and the reply timeout keeps running.
-                note("NOTE reply ignored, not the answer to the request: ", packet);
+                ignored(IgnoredReply::Stale,
+                        "NOTE reply ignored, not the answer to the request: ", packet);
                 continue;
             case Verdict::Malformed:
                 // Not an answer the editor could read: asked for again within the retry limit.
-                note("NOTE reply ignored, not the shape its request expects: ", packet);
+                ignored(IgnoredReply::Malformed,
+                        "NOTE reply ignored, not the shape its request expects: ", packet);
                 resendDamagedLocked(worker, false);
                 continue;
             case Verdict::Confirm:
-                note("NOTE reply held until a second copy confirms it: ", packet);
+                ignored(IgnoredReply::Unconfirmed,
+                        "NOTE reply held until a second copy confirms it: ", packet);
                 resendDamagedLocked(worker, freeResend);
                 continue;
             case Verdict::Reply:
@@ -426,13 +429,21 @@ void LinkCore::resendDamagedLocked(LinkWorker& worker, bool freeResend) {
         if (retryCount_ >= RetryLimit.load()) return;  // the reply timeout will report it
         ++retryCount_;
     }
-    worker.transport().write(sendBuf_, true);
+    writeLocked(worker, true);
     worker.restartWait();
 }
 
-void LinkCore::note(const char* text, const BSTM& packet) {
+void LinkCore::ignored(IgnoredReply why, const char* text, const BSTM& packet) {
     if (TrafficLog* log = activeLog())
         log->post(TrafficLog::format(text, packet.data(), packet.size(), false));
+    // Through the same queue as the replies, so the owner hears it before the reply that follows.
+    postQueued(relay_.get(), [this, why, packet] { owner_.onReplyIgnored(why, packet); });
+}
+
+void LinkCore::writeLocked(LinkWorker& worker, bool resend) {
+    worker.transport().write(sendBuf_, resend);
+    postQueued(relay_.get(),
+               [this, resend, packet = sendBuf_] { owner_.onPacketWritten(packet, resend); });
 }
 
 bool LinkCore::handOver(const BSTM& packet, std::uint32_t elapsedMs) {

@@ -129,7 +129,10 @@ class LinkCore : public LLink {
     enum class Verdict { Reply, Damaged, Stale, Confirm, Malformed };
     Verdict judgeLocked(const BSTM& packet, bool& freeResend);
     void resendDamagedLocked(LinkWorker& worker, bool freeResend);
-    void note(const char* text, const BSTM& packet);
+    // A complete packet passed over: its line in the log, and the owner told why.
+    void ignored(IgnoredReply why, const char* text, const BSTM& packet);
+    // The send buffer to the transport (link lock held); the owner hears of it.
+    void writeLocked(LinkWorker& worker, bool resend);
     void workerFailed(int code);
     void setWorker(LinkWorker* worker);
 

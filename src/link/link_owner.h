@@ -21,6 +21,14 @@ constexpr int kConnectionFailed = 8;  // the connection could not be made (refus
 constexpr int kConnectionLost = 9;    // the unit closed or reset the connection
 }  // namespace linkevent
 
+// Why a link passed over a complete packet instead of delivering it.
+enum class IgnoredReply {
+    Damaged,      // fails the frame or checksum test: the request goes out again at once
+    Stale,        // not the answer to the request in flight (an earlier one's, or none at all)
+    Malformed,    // the right answer, but not the shape its request expects
+    Unconfirmed,  // a data reply held until a second copy agrees with it
+};
+
 class LinkOwner {
   public:
     virtual ~LinkOwner() = default;
@@ -34,6 +42,20 @@ class LinkOwner {
     // A link event (codes above), posted: it arrives later through the event loop. Events still
     // pending when the link is deleted are dropped, since the owner has forgotten the link then.
     virtual void onLinkEvent(int code, int value) = 0;
+
+    // A complete packet the link did not deliver, and why (the sender is in the packet: a unit
+    // with another ID shows there). Posted like link events, and in order with the replies: what
+    // was passed over before a reply arrives before it. Owners that do not count these ignore them.
+    virtual void onReplyIgnored(IgnoredReply why, const BSTM& packet) {
+        (void)why;
+        (void)packet;
+    }
+    // A packet went to the transport; `resend`: again, after a time-out or a reply that was no
+    // answer. Posted, in order with the replies.
+    virtual void onPacketWritten(const BSTM& packet, bool resend) {
+        (void)packet;
+        (void)resend;
+    }
 
     // Network link only: the socket started connecting / is connected to `peer` (status texts).
     // Connection failures arrive as link events (kConnectionFailed, kConnectionLost).

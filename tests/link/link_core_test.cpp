@@ -564,6 +564,38 @@ INSTANTIATE_TEST_SUITE_P(
             0}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// What the link passes over and what it writes reaches the owner on its thread, before the reply
+// that follows: a caller names the cause of a failure from these.
+TEST(LinkCore, TheOwnerHearsOfPacketsPassedOverAndWrittenBeforeTheReply) {
+    RecordingOwner owner;
+    MemoryLink link(owner, quietTimings(60000, 2));
+    ASSERT_TRUE(link.Open());
+    std::vector<IgnoredReply> ignoredAtReply;
+    std::vector<std::pair<BSTM, bool>> writtenAtReply;
+    owner.onReplyHook = [&](const BSTM&) {
+        ignoredAtReply = owner.ignored;
+        writtenAtReply = owner.written;
+    };
+    link.Enqueue(chunkRequest(3), true);
+    ASSERT_TRUE(link.writes.waitForCount(1, 10000));
+    link.inject(chunkReply(2));                                  // another chunk's answer
+    link.inject(flipped(chunkReply(3), 30));                     // fails its checksum
+    link.inject(replyPacket(code::kLiveChunkReply, {3, 1, 2}));  // cut short
+    link.inject(chunkReply(3));
+    ASSERT_TRUE(waitUntil([&] { return !owner.replies.empty(); }));
+    EXPECT_EQ(ignoredAtReply, (std::vector<IgnoredReply>{IgnoredReply::Stale, IgnoredReply::Damaged,
+                                                         IgnoredReply::Malformed}));
+    // The request, then its re-sends after the damaged and the short reply: as the transport saw.
+    const auto writes = link.writes.all();
+    ASSERT_EQ(writtenAtReply.size(), writes.size());
+    ASSERT_EQ(writes.size(), 3u);
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        EXPECT_EQ(writtenAtReply[i].first, chunkRequest(3)) << i;
+        EXPECT_EQ(writtenAtReply[i].second, writes[i].resend) << i;
+        EXPECT_EQ(writes[i].resend, i > 0) << i;
+    }
+}
+
 TEST(LinkCore, ElapsedTimeIsMeasuredFromTheSend) {
     RecordingOwner owner;
     MemoryLink link(owner, quietTimings());

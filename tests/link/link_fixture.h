@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "../support/event_wait.h"
@@ -41,10 +42,16 @@ class RecordingOwner : public QObject, public LinkOwner {
         events.push_back({code, value});
         if (onEvent) onEvent();
     }
+    void onReplyIgnored(IgnoredReply why, const BSTM&) override { ignored.push_back(why); }
+    void onPacketWritten(const BSTM& packet, bool resend) override {
+        written.push_back({packet, resend});
+    }
 
     std::vector<BSTM> replies;
     std::vector<std::uint32_t> elapsed;
     std::vector<Event> events;
+    std::vector<IgnoredReply> ignored;
+    std::vector<std::pair<BSTM, bool>> written;  // packet, re-send
     std::function<void(const BSTM&)> onReplyHook;
     std::function<void()> onEvent;  // after an event is recorded
 };

@@ -1,6 +1,6 @@
 #pragma once
-// A traffic-log line read back into its packet: the tool learns the unit's version text and
-// counts the commands it has sent from the same lines --verbose prints.
+// A traffic-log line read back into its packet, for reading what --verbose printed (the tests
+// check the commands a run sent this way). The tool itself counts from the session's events.
 
 #include <QString>
 #include <optional>

@@ -17,7 +17,6 @@
 #include "protocol/commands.h"
 #include "protocol/edit_command.h"
 #include "protocol/preset_apply.h"
-#include "traffic_line.h"
 
 namespace orv::cli {
 
@@ -29,15 +28,22 @@ UnitCommand::UnitCommand(const Options& options, std::ostream& out, std::ostream
       connection_(connectionName(options)),
       screen_(*this, err, progressBar, connection_),
       session_(model_, screen_) {
-    // The unit's version text is read from the traffic, so the log is always attached;
-    // --verbose only decides whether its lines are printed.
-    log_.attach();
-    connect(&log_, &TrafficLog::line, this, &UnitCommand::onLogLine);
+    // --verbose prints the traffic; without it the lines are never built.
+    if (options.verbose) {
+        log_.attach();
+        connect(&log_, &TrafficLog::line, this, [this](const QString& line) {
+            err_ << line.toStdString() << "\n" << std::flush;
+        });
+    }
     session_.setTrafficLog(&log_);
     session_.SetUnitId(options.unitId);
     // No meters here: level queries would only be traffic between the steps of a transfer.
     session_.PollLevels = false;
     connect(&session_, &LDeviceSession::replyHandled, this, &UnitCommand::onReplyHandled);
+    connect(&session_, &LDeviceSession::replyIgnored, this, &UnitCommand::onReplyIgnored);
+    connect(&session_, &LDeviceSession::otherUnitAnswered, this,
+            [this](int sender) { foreignSender_ = sender; });
+    connect(&session_, &LDeviceSession::packetWritten, this, &UnitCommand::onPacketWritten);
     watchdog_.setSingleShot(true);
     watchdog_.setInterval(options.timeoutSeconds * 1000);
     connect(&watchdog_, &QTimer::timeout, this, &UnitCommand::onNoProgress);
@@ -165,22 +171,29 @@ void UnitCommand::connectUsb() {
     session_.ConnectUsb();
 }
 
-void UnitCommand::onLogLine(const QString& line) {
-    if (options_.verbose) err_ << line.toStdString() << "\n" << std::flush;
-    if (line.startsWith("NOTE reply ignored, not the answer")) ++staleSinceReply_;
-    if (line.startsWith("NOTE reply ignored, damaged")) ++damagedSinceReply_;
-    if (line.startsWith("NOTE reply ignored, not the shape")) ++malformedSinceReply_;
-    const auto traffic = parseTrafficLine(line);
-    if (!traffic) return;
-    const LCmd packet(traffic->bytes, true);
-    if (!traffic->written && packet.valid()) {
-        if (packet.unitId != session_.UnitId) foreignSender_ = packet.unitId;
+void UnitCommand::onReplyIgnored(IgnoredReply why) {
+    switch (why) {
+        case IgnoredReply::Stale:
+            ++staleSinceReply_;
+            break;
+        case IgnoredReply::Damaged:
+            ++damagedSinceReply_;
+            break;
+        case IgnoredReply::Malformed:
+            ++malformedSinceReply_;
+            break;
+        case IgnoredReply::Unconfirmed:
+            break;  // the second copy is on its way: nothing has failed yet
     }
-    if (traffic->written && applySent_ && packet.code != code::kLevel &&
-        packet.code != code::kPoll) {
-        ++applyWritten_;
-        screen_.progress().position(applyWritten_);
-    }
+}
+
+// The apply's progress counts the file's commands as they go out; re-sends are the same command.
+void UnitCommand::onPacketWritten(const BSTM& packet, bool resend) {
+    if (resend || !applySent_) return;
+    const LCmd cmd(packet, true);
+    if (cmd.code == code::kLevel || cmd.code == code::kPoll) return;
+    ++applyWritten_;
+    screen_.progress().position(applyWritten_);
 }
 
 void UnitCommand::onReplyHandled() {

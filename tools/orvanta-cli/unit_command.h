@@ -38,7 +38,8 @@ class UnitCommand : public QObject, private CliScreen::Listener {
                       const std::vector<std::string>& ranges);
     void connectUnit();
     void connectUsb();
-    void onLogLine(const QString& line);
+    void onReplyIgnored(IgnoredReply why);
+    void onPacketWritten(const BSTM& packet, bool resend);
     void sendPresetFile();
     bool checkParameters();
     void printParameters();
@@ -89,8 +90,8 @@ class UnitCommand : public QObject, private CliScreen::Listener {
     bool setSent_ = false;
     std::string setReport_;
     int applyTotal_ = 0, applyWritten_ = 0;
-    // Read from the traffic log: packets that were not the answer asked for (or arrived damaged)
-    // since the last reply, and the sender of a packet from another unit.
+    // From the session's events: packets that were not the answer asked for (or arrived damaged,
+    // or cut short) since the last reply, and the sender of a packet from another unit.
     int staleSinceReply_ = 0, damagedSinceReply_ = 0, malformedSinceReply_ = 0;
     int foreignSender_ = -1;
     QTimer watchdog_;  // no progress for options_.timeoutSeconds: the command fails
