@@ -83,7 +83,7 @@ struct OnlineWindow {
                          [this](const QString& l) { lines.push_back(l); });
         w->session().ConnectNet(sim.tcpHost(), sim.tcpPort());
         up = waitUntil(
-            *w, [this] { return w->session().Online; }, 10000);
+            *w, [this] { return w->session().online(); }, 10000);
     }
     ~OnlineWindow() {
         if (w) w->session().Disconnect();

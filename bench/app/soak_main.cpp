@@ -65,12 +65,12 @@ int main(int argc, char** argv) {
         QTimer deadline, check;
         QObject::connect(&deadline, &QTimer::timeout, &wait, &QEventLoop::quit);
         QObject::connect(&window.trafficLog(), &TrafficFeed::line, &wait, [&] {
-            if (window.session().Online) wait.quit();
+            if (window.session().online()) wait.quit();
         });
         deadline.start(15000);
         wait.exec();
     }
-    if (!window.session().Online) {
+    if (!window.session().online()) {
         std::fprintf(stderr, "soak: the editor did not come on line\n");
         return 1;
     }
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
         rss = residentKb();
         const int held = traffic.lineCount();
         maxHeld = std::max<long>(maxHeld, held);
-        if (!window.session().Online) ++offlineSamples;
+        if (!window.session().online()) ++offlineSamples;
         if (elapsedMs >= 60000 && !rssAtMinute) rssAtMinute = rss;
         if (held >= cap && !rssAtFull) rssAtFull = rss;
         if (rssAtMinute) rssMax = std::max(rssMax, rss);

@@ -39,7 +39,7 @@ void BM_AbSwitch50(benchmark::State& state) {
         state.SkipWithError("no connection over the pseudo-terminal");
         return;
     }
-    serial.session.PollLevels = false;
+    serial.session.SetPollLevels(false);
     serial.session.StopLevelPolling();
     std::uint64_t replies = 0;
     QObject::connect(&serial.session, &LDeviceSession::replyHandled, [&] { ++replies; });

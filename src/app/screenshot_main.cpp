@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &window, [&] {
         const bool online =
-            window.session().Online && window.functionBar()->linkButton()->isEnabled();
+            window.session().online() && window.functionBar()->linkButton()->isEnabled();
         if (expectUnit && !online && clock.elapsed() < 20000) return;
         if (expectUnit && !online) std::fprintf(stderr, "orvanta-screenshot: no unit answered\n");
         window.session().StopLevelPolling();

@@ -1,21 +1,25 @@
 #pragma once
-// The editor's protocol side: the open link and the connection values, the one way commands go
-// out (SendCommand), the handling of every reply and link event, and the transfers that move
-// parameters, presets and the whole unit. It reaches the screen only through LDeviceScreen, so
-// everything here runs without widgets.
+// The editor's protocol side, as a small facade: it owns the open link and one object per
+// procedure (connection, transfers, lock, level polling, the edit path), routes each reply and
+// link event to the procedure waiting for it, and keeps their state private: readers get const
+// accessors and signals. It reaches the screen only through LDeviceScreen, so everything here
+// runs without widgets, and many sessions can live in one process.
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "device/connection.h"
 #include "device/device_screen.h"
-#include "device/edit_history.h"
+#include "device/edit_path.h"
+#include "device/level_polling.h"
+#include "device/operation_lock.h"
 #include "device/preset_lists.h"
-#include "link/link.h"
+#include "device/session_link.h"
+#include "device/session_parts.h"
+#include "device/transfers.h"
 #include "link/link_owner.h"
 #include "model/file_codec.h"
 #include "model/param_edit.h"
@@ -25,138 +29,151 @@ namespace orv {
 
 class HidTransport;
 class TrafficLog;
-struct LinkKindProfile;
-
-// What the next plain acknowledge continues.
-namespace step {
-constexpr int kNone = 0, kRecall = 1, kStoreName = 2, kFactoryReset = 3, kSlotSelected = 4,
-              kDownloadHeader = 5, kCopy = 6, kLocked = 8, kStoreDone = 9, kDownloadReset = 10;
-}
 
 class LDeviceSession : public QObject, public LinkOwner {
     Q_OBJECT
   public:
-    enum class LinkKindTag { None, Serial, Usb, Net };
+    using LinkKindTag = orv::LinkKindTag;
 
     LDeviceSession(LUnitControl& model, LDeviceScreen& screen, QObject* parent = nullptr);
     ~LDeviceSession() override;
 
-    // --- connection values
-    int UnitId = 1;
-    bool Connecting = false;
-    bool Identified = false;
-    bool Online = false;
-    int TransferStep = step::kNone;
-    int CurrentPreset = 0;
-    int UploadSlot = 1;
-    int DownloadSlot = 1;
-    bool UnitFound = false;  // a unit answered with its version during this connection
-    QString PortName;
-    // "PORT: reason" when the last serial connection could not open its port; empty otherwise.
-    QString SerialOpenFailure;
+    LUnitControl& model() { return model_; }
+    PresetLists& presetLists() { return lists_; }
+    const LConnection& connection() const { return connection_; }
+    const LTransfers& transfers() const { return transfers_; }
+    LLink* link() const { return link_.get(); }
+    LinkKindTag linkKind() const { return link_.kind(); }
+
+    // --- the connection's state
+    int unitId() const { return link_.unitId(); }
+    // Sets the unit ID (1..254; other values are ignored) and the open link's poll addressee.
+    void SetUnitId(int id) { link_.setUnitId(id); }
+    bool connecting() const { return connection_.connecting(); }
+    bool identified() const { return connection_.identified(); }
+    bool online() const { return connection_.online(); }
+    bool unitFound() const { return connection_.unitFound(); }
+    int transferStep() const { return transfers_.step(); }
+    int currentPreset() const { return transfers_.currentPreset(); }
+    int uploadSlot() const { return transfers_.uploadSlot(); }
+    int downloadSlot() const { return transfers_.downloadSlot(); }
+    const QString& portName() const { return connection_.portName(); }
+    const QString& serialOpenFailure() const { return connection_.serialOpenFailure(); }
+    // The last link event, code and value (-1: none yet), kept so that a caller can name the
+    // cause of a failure (a refused or closed connection, a unit that stopped answering).
+    int lastLinkEvent() const { return connection_.lastLinkEvent(); }
+    int lastLinkEventValue() const { return connection_.lastLinkEventValue(); }
+    // The version text the unit reported on this connection (empty before its answer).
+    const std::string& versionText() const { return connection_.versionText(); }
+    bool waitingForLevelReport() const { return transfers_.waitingForLevelReport(); }
+    int lockVerdict() const { return lock_.verdict(); }
+    // For tests and fuzz targets that start from a given state.
+    void SetConnectionState(const LConnection::State& s) { connection_.setState(s); }
+    void SetTransferStep(int s) { transfers_.setStep(s); }
+
     // The network unit's IPv4 address, first octet in the most significant byte; 0 = none
     // configured (then the scan has no network step). Set by the ID and address dialog or by
     // --unit-address; nothing is stored between runs.
-    quint32 UnitAddress = 0;
-    static QString AddressText(quint32 address);  // "%d.%d.%d.%d"
-    // Connects to UnitAddress on the unit's port (9761).
-    void ConnectNetUnit();
-
-    LUnitControl& model() { return model_; }
-    PresetLists& presetLists() { return lists_; }
-    LLink* link() const { return link_.get(); }
-    LinkKindTag linkKind() const { return linkKind_; }
-    // Link timings used for new links (tests shorten them).
-    LinkTimings timings;
+    quint32 unitAddress() const { return connection_.unitAddress(); }
+    void SetUnitAddress(quint32 address) { connection_.setUnitAddress(address); }
+    static QString AddressText(quint32 address) { return addressText(address); }
     // The unit's HID device while one is plugged in (set by the USB device watch).
-    std::shared_ptr<HidTransport> HidDevice;
+    const std::shared_ptr<HidTransport>& hidDevice() const { return connection_.hidDevice(); }
+    void SetHidDevice(std::shared_ptr<HidTransport> d) { connection_.setHidDevice(std::move(d)); }
+    // Link timings used for new links (tests shorten them).
+    const LinkTimings& linkTimings() const { return link_.timings(); }
+    void SetLinkTimings(const LinkTimings& t) { link_.setTimings(t); }
+    // Traffic-log sink handed to every new link.
+    void setTrafficLog(TrafficLog* log) { link_.setTrafficLog(log); }
+    // When false, level polling never starts (a caller that shows no meters).
+    void SetPollLevels(bool poll) { levels_.setEnabled(poll); }
+
     // The USB device watch found the unit's device at `path`, or saw it go. An open USB link
     // keeps its device and notices a removal by itself.
-    void UsbDeviceArrived(const std::string& path);
-    void UsbDeviceRemoved();
+    void UsbDeviceArrived(const std::string& path) { connection_.usbDeviceArrived(path); }
+    void UsbDeviceRemoved() { connection_.usbDeviceRemoved(); }
     // The user switched pages: on a slow serial link the unit may still be answering a command
     // from the old page, so the link's next time-out re-sends once without counting.
     void PageSwitched();
-    // Traffic-log sink handed to every new link.
-    void setTrafficLog(TrafficLog* log);
 
-    // Sets UnitId (1..254; other values are ignored) and the open link's poll addressee.
-    void SetUnitId(int id);
-
-    // While set (the screen is being set from the model), edits change the model but send nothing.
-    bool SuppressSend = false;
-    // The one edit path: applies `e` to the model (its link group included), sends its command
-    // unless SuppressSend, and tells the screen once which channels it touched. Every user edit
-    // from every page comes through here, and nothing else sends parameter commands.
-    void Edit(const ParamEdit& e);
+    // --- the one edit path
+    // Applies `e` to the model (its link group included), sends its command, records the step,
+    // and tells the screen once which channels it touched. Every user edit from every page comes
+    // through here, and nothing else sends parameter commands.
+    EditResult Edit(const ParamEdit& e) { return edits_.edit(e); }
+    // While the returned guard lives, the screen is being set from the model: edits change the
+    // model but send nothing and record nothing.
+    [[nodiscard]] LEditPath::ShowingModel ShowingModel() { return LEditPath::ShowingModel(edits_); }
+    bool showingModel() const { return edits_.showingModel(); }
 
     // --- undo and redo
-    LEditHistory& history() { return history_; }
-    const LEditHistory& history() const { return history_; }
+    LEditHistory& history() { return edits_.history(); }
+    const LEditHistory& history() const { return edits_.history(); }
     // A step can be undone or redone when one is recorded and no transfer is under way.
-    bool CanUndo() const;
-    bool CanRedo() const;
+    bool CanUndo() const { return edits_.canUndo(); }
+    bool CanRedo() const { return edits_.canRedo(); }
     // Takes the parameters back (or forward) one step: the old (new) values go through the edit
     // path, so the model, the screen and, on line, the unit follow; only values that differ from
     // the live ones are sent. False when there was nothing to do.
-    bool Undo();
-    bool Redo();
+    bool Undo() { return edits_.undo(); }
+    bool Redo() { return edits_.redo(); }
     // A change of many values as one step: between BeginStep and EndStep the edit path records
     // nothing, and the step holds the live record from before to after. `awaitUnit`: the unit's
     // parameters are being read back, and the step ends with what it reports.
-    void BeginStep(UndoStep::Whole what);
-    void EndStep(bool awaitUnit);
+    void BeginStep(UndoStep::Whole what) { edits_.beginStep(what); }
+    void EndStep(bool awaitUnit) { edits_.endStep(awaitUnit); }
     // Brings the live parameters to `to` by sending only the values that differ, as one step.
     // Returns the number of edits made.
-    std::size_t SwitchTo(const PresetRecord& to, UndoStep::Whole what);
+    std::size_t SwitchTo(const PresetRecord& to, UndoStep::Whole what) {
+        return edits_.switchTo(to, what);
+    }
 
     // Serialises the record and enqueues it on the open link; false (nothing sent) without one.
-    bool SendCommand(const LCmd& record, bool forceAppend);
+    bool SendCommand(const LCmd& record, bool forceAppend) {
+        return link_.send(record, forceAppend);
+    }
 
     // --- connect procedures and disconnect
-    void ConnectSerial(const QString& portName);
-    void ConnectUsb();
-    void ConnectNet(const QString& host, quint16 port);
-    void Disconnect();
+    void ConnectSerial(const QString& portName) { connection_.connectSerial(portName); }
+    void ConnectUsb() { connection_.connectUsb(); }
+    void ConnectNet(const QString& host, quint16 port) { connection_.connectNet(host, port); }
+    // Connects to the unit address on the unit's port (9761).
+    void ConnectNetUnit() { connection_.connectNetUnit(); }
+    void Disconnect() { connection_.disconnect(); }
     // The dialog's view of a scan step: a unit answered (or not), the link broke.
-    void reportScanResult(bool found);
-    void reportLinkBroken();
+    void reportScanResult(bool found) { connection_.reportScanResult(found); }
+    void reportLinkBroken() { connection_.reportLinkBroken(); }
 
     // --- procedures started by the user
     // Each returns the "SID_" key of its refusal, or nullptr when it started.
-    const char* Recall(int preset);
-    const char* Store(int slot, const std::string& name14);
-    const char* FactoryReset();
-    const char* StartUnitUpload();
-    const char* StartUnitDownload(const UnitFileContent& file);
+    const char* Recall(int preset) { return transfers_.recall(preset); }
+    const char* Store(int slot, const std::string& name14) {
+        return transfers_.store(slot, name14);
+    }
+    const char* FactoryReset() { return transfers_.factoryReset(); }
+    const char* StartUnitUpload() { return transfers_.startUnitUpload(); }
+    const char* StartUnitDownload(const UnitFileContent& f) {
+        return transfers_.startUnitDownload(f);
+    }
     // Applies a preset file's body to the model and sends every value (the file must have been
     // checked). On line the progress window stays up until the next level report.
-    void SendPresetFile(const Byte* body);
-    void CopyChannel(int src, int dst, bool lastOfBatch);
-    void SetLinkMask(int ch, std::uint16_t mask);
+    void SendPresetFile(const Byte* body) { transfers_.sendPresetFile(body); }
+    void CopyChannel(int src, int dst, bool lastOfBatch) {
+        transfers_.copyChannel(src, dst, lastOfBatch);
+    }
+    void SetLinkMask(int ch, std::uint16_t mask) { Edit(ParamEdit::linkMask(ch, mask)); }
     // After the link window changed groups on line: the unit's acknowledgement of a poll starts
     // a parameter upload, so the screen shows what the unit now holds.
-    void ReloadAfterLinks();
-    // Lock setup: sends the new password, then disconnects 100 ms later.
-    void SetLock(const std::string& password4);
+    void ReloadAfterLinks() { transfers_.reloadAfterLinks(); }
+    // Lock setup: sends the new password, then disconnects once it has gone out.
+    void SetLock(const std::string& password4) { lock_.setLock(password4); }
     // Unlock: submits the password and checks for the verdict every 100 ms, 31 times at most.
-    void SubmitPassword(const std::string& password4);
-    void CancelUnlock();
-    int lockVerdict() const { return verdict_; }
-    // The version text the unit reported on this connection (empty before its answer).
-    const std::string& versionText() const { return version_; }
-    bool waitingForLevelReport() const { return waitLevelAfterFile_; }
-
-    // The last link event, code and value (-1: none yet), kept so that a caller can name the
-    // cause of a failure (a refused or closed connection, a unit that stopped answering).
-    int LastLinkEvent = -1;
-    int LastLinkEventValue = 0;
-    // When false, level polling never starts (a caller that shows no meters).
-    bool PollLevels = true;
+    void SubmitPassword(const std::string& password4) { lock_.submitPassword(password4); }
+    void CancelUnlock() { lock_.cancelUnlock(); }
 
     // --- level polling
-    void StartLevelPolling();
-    void StopLevelPolling();  // also resets the meters
+    void StartLevelPolling() { levels_.start(); }
+    void StopLevelPolling() { levels_.stop(); }  // also resets the meters
 
     // --- link owner
     void onReply(const BSTM& packet, std::uint32_t elapsedMs) override;
@@ -168,7 +185,7 @@ class LDeviceSession : public QObject, public LinkOwner {
 
     // The reply routing, public so that it can be driven directly.
     void ReplyDispatch(const BSTM& packet);
-    void LinkEvent(int code);
+    void LinkEvent(int code) { connection_.linkEvent(code); }
 
   Q_SIGNALS:
     // The open link delivered a reply to the request in flight (any code).
@@ -177,79 +194,24 @@ class LDeviceSession : public QObject, public LinkOwner {
     // come on this object's thread, in the order the link saw them: a packet passed over before
     // a reply is reported before replyHandled.
     void replyIgnored(orv::IgnoredReply why);
-    // A well-framed packet came from a unit with another ID than UnitId (delivered or passed
-    // over): the sender byte.
+    // A well-framed packet came from a unit with another ID than the session's (delivered or
+    // passed over): the sender byte.
     void otherUnitAnswered(int sender);
     // The open link wrote a packet to the unit; `resend`: the same packet again.
     void packetWritten(const orv::BSTM& packet, bool resend);
 
   private:
     void checkSender(const BSTM& packet);
-    void applyEdit(const ParamEdit& e, bool forceAppend);
-    // Edits that restore a state: appended to the link queue one by one (none may replace
-    // another of its code), recorded by nobody.
-    void replay(const std::vector<ParamEdit>& edits);
-    void stepBack(const UndoStep& s, bool undo);
-    void clearHistory(bool tell);
-
-    bool installLink(std::unique_ptr<LLink> link, LinkKindTag kind);
-    void closeLink();
-    void afterOpen(const LinkKindProfile& kind);
-    void setReplyTimeout(std::uint32_t ms);
-
-    void OnIdentify();
-    void OnVersion(const Bytes& payload);
-    void OnWorkMode(const Bytes& payload);
-    void rejectUnit(const char* sidKey);
-    void onAcknowledge();
-
-    // Parameter upload and the whole-unit transfers.
-    void onSlotReport(const Bytes& p);
-    void onCurrentPreset(const Bytes& p);
-    void onPresetName(const Bytes& p);
-    void onLiveChunk(const Bytes& p);
-    void onEeprom(const Bytes& p);
-    void onSlotChunk(const Bytes& p);
-    void onDownloadRequest(const Bytes& p);
-    void onPasswordVerdict(const Bytes& p);
-    void onLevels(const Bytes& p);
-    bool storeChunk(const Bytes& p, int& chunk);
-    void sendDownloadChunk(int chunk);
-    void sendNextDownloadSlot();
-    void finishDownload();
-    void writeUnitFile();
-    void checkVerdict();
-    std::string statusText() const;
 
     LUnitControl& model_;
-    LDeviceScreen& screen_;
-    LEditHistory history_;
-    int stepDepth_ = 0;
-    UndoStep::Whole stepWhat_ = UndoStep::Whole::None;
-    PresetRecord stepBefore_{};
-    bool replaying_ = false;
     PresetLists lists_;
-    std::unique_ptr<LLink> link_;
-    LinkKindTag linkKind_ = LinkKindTag::None;
-    TrafficLog* log_ = nullptr;
-    QString netPeer_;
-
-    UnitFileContent download_;
-    bool downloadLoaded_ = false;
-    bool unitUploadRunning_ = false;
-    int uploadProgress_ = 0;
-    bool waitLevelAfterFile_ = false;
-    // Replies delivered so far, and how many must have come before the level report that ends a
-    // preset-file send (everything in flight or queued then, plus the file's own commands).
-    std::uint64_t repliesDelivered_ = 0;
-    std::uint64_t fileRepliesDue_ = 0;
-    std::string version_;
-    int verdict_ = 255;
-    int checkCount_ = 0;
-    int lockCloseWaits_ = 0;
-
-    QTimer tmDisconnect_, tmComScan_, tmLockPrompt_, tmProcessShow_, tmUpload_, tmInLevelDet_,
-        tmLinkBroken_, tmCheck_, tmCmd_, tmLockClose_, tmLevelRestart_;
+    SessionLink link_;
+    SessionParts parts_;
+    LEditPath edits_;
+    LLevelPolling levels_;
+    LOperationLock lock_;
+    LTransfers transfers_;
+    LConnection connection_;
 };
 
 }  // namespace orv

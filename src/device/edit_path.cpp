@@ -1,9 +1,10 @@
-// LDeviceSession: the one edit path, its undo history, and what the screen reports of the user
-// and the USB device.
+#include "device/edit_path.h"
 
-#include "device/device_session.h"
-#include "link/hidapi_transport.h"
+#include "device/device_screen.h"
+#include "device/session_link.h"
+#include "device/transfers.h"
 #include "model/record_diff.h"
+#include "model/unit_control.h"
 #include "protocol/edit_command.h"
 
 namespace orv {
@@ -23,110 +24,102 @@ std::vector<ParamEdit> valuesOn(const LUnitControl& model, const ParamEdit& e,
 }
 }  // namespace
 
-void LDeviceSession::Edit(const ParamEdit& e) {
-    applyEdit(e, false);
+EditResult LEditPath::edit(const ParamEdit& e) {
+    return applyEdit(e, false);
 }
 
-void LDeviceSession::applyEdit(const ParamEdit& e, bool forceAppend) {
-    const std::vector<int> channels = model_.touched(e);
+EditResult LEditPath::applyEdit(const ParamEdit& e, bool forceAppend) {
+    LUnitControl& model = parts_.model;
+    EditResult done{model.touched(e), 0};
     // The test tone is the unit's generator, not a parameter; an edit that changes nothing, or
     // one made while the screen is being set from the model, is not the user's and leaves no step.
-    const bool record = !replaying_ && !SuppressSend && stepDepth_ == 0 && editChanges(model_, e);
+    const bool record = !replaying_ && !showingModel() && stepDepth_ == 0 && editChanges(model, e);
     std::vector<ParamEdit> before;
-    if (record) before = valuesOn(model_, e, channels);
-    model_.apply(e);
-    if (!SuppressSend)
-        if (auto c = commandFor(std::uint8_t(UnitId), e))
-            SendCommand(c->record, c->forceAppend || forceAppend);
-    if (record) history_.recordEdit(e, channels, std::move(before), valuesOn(model_, e, channels));
-    screen_.ParamEdited(e, channels);
-    if (record) screen_.HistoryChanged();
+    if (record) before = valuesOn(model, e, done.channels);
+    model.apply(e);
+    if (!showingModel())
+        if (auto c = commandFor(parts_.link.id(), e))
+            if (parts_.link.send(c->record, c->forceAppend || forceAppend)) done.packetsQueued = 1;
+    if (record)
+        history_.recordEdit(e, done.channels, std::move(before), valuesOn(model, e, done.channels));
+    parts_.screen.ParamEdited(e, done.channels);
+    if (record) parts_.screen.HistoryChanged();
+    return done;
 }
 
 // ---------------------------------------------------------------- undo and redo
 
-bool LDeviceSession::CanUndo() const {
-    return history_.canUndo() && stepDepth_ == 0 && TransferStep == step::kNone &&
+bool LEditPath::canUndo() const {
+    return history_.canUndo() && stepDepth_ == 0 && parts_.transfers->step() == step::kNone &&
            !history_.awaitingUnit();
 }
 
-bool LDeviceSession::CanRedo() const {
-    return history_.canRedo() && stepDepth_ == 0 && TransferStep == step::kNone &&
+bool LEditPath::canRedo() const {
+    return history_.canRedo() && stepDepth_ == 0 && parts_.transfers->step() == step::kNone &&
            !history_.awaitingUnit();
 }
 
-void LDeviceSession::replay(const std::vector<ParamEdit>& edits) {
+void LEditPath::replay(const std::vector<ParamEdit>& edits) {
     replaying_ = true;
     for (const ParamEdit& e : edits)
-        if (editChanges(model_, e)) applyEdit(e, true);
+        if (editChanges(parts_.model, e)) applyEdit(e, true);
     replaying_ = false;
 }
 
-bool LDeviceSession::Undo() {
-    if (!CanUndo()) return false;
+bool LEditPath::undo() {
+    if (!canUndo()) return false;
     stepBack(history_.takeUndo(), true);
     return true;
 }
 
-bool LDeviceSession::Redo() {
-    if (!CanRedo()) return false;
+bool LEditPath::redo() {
+    if (!canRedo()) return false;
     stepBack(history_.takeRedo(), false);
     return true;
 }
 
 // Puts the model and the unit where the step started (undo) or ended (redo).
-void LDeviceSession::stepBack(const UndoStep& s, bool undo) {
+void LEditPath::stepBack(const UndoStep& s, bool undo) {
     if (s.whole == UndoStep::Whole::None) {
         replay(undo ? s.oldValues : s.newValues);
     } else {
-        replay(recordDiff(model_.live, undo ? s.before : s.after));
-        screen_.ModelReplaced();
+        replay(recordDiff(parts_.model.live, undo ? s.before : s.after));
+        parts_.screen.ModelReplaced();
     }
-    screen_.HistoryChanged();
+    parts_.screen.HistoryChanged();
 }
 
-void LDeviceSession::BeginStep(UndoStep::Whole what) {
+void LEditPath::beginStep(UndoStep::Whole what) {
     if (stepDepth_++ > 0) return;
     stepWhat_ = what;
-    stepBefore_ = model_.live;
+    stepBefore_ = parts_.model.live;
 }
 
-void LDeviceSession::EndStep(bool awaitUnit) {
+void LEditPath::endStep(bool awaitUnit) {
     if (stepDepth_ == 0 || --stepDepth_ > 0) return;
-    history_.recordWhole(stepWhat_, stepBefore_, model_.live, awaitUnit);
-    screen_.HistoryChanged();
+    history_.recordWhole(stepWhat_, stepBefore_, parts_.model.live, awaitUnit);
+    parts_.screen.HistoryChanged();
 }
 
-std::size_t LDeviceSession::SwitchTo(const PresetRecord& to, UndoStep::Whole what) {
-    const std::vector<ParamEdit> edits = recordDiff(model_.live, to);
+std::size_t LEditPath::switchTo(const PresetRecord& to, UndoStep::Whole what) {
+    const std::vector<ParamEdit> edits = recordDiff(parts_.model.live, to);
     if (edits.empty()) return 0;
-    BeginStep(what);
+    beginStep(what);
     replay(edits);
-    EndStep(false);
-    screen_.ModelReplaced();
+    endStep(false);
+    parts_.screen.ModelReplaced();
     return edits.size();
 }
 
-void LDeviceSession::clearHistory(bool tell) {
+void LEditPath::clearHistory(bool tell) {
     const bool had = history_.canUndo() || history_.canRedo();
     history_.clear();
-    screen_.HistoryChanged();
-    if (tell && had) screen_.HistoryCleared();
+    parts_.screen.HistoryChanged();
+    if (tell && had) parts_.screen.HistoryCleared();
 }
 
-// ---------------------------------------------------------------- the user and the USB device
-
-void LDeviceSession::UsbDeviceArrived(const std::string& path) {
-    if (linkKind_ == LinkKindTag::Usb) return;
-    HidDevice = HidApiTransport::open(path);
-}
-
-void LDeviceSession::UsbDeviceRemoved() {
-    if (linkKind_ != LinkKindTag::Usb) HidDevice.reset();
-}
-
-void LDeviceSession::PageSwitched() {
-    if (linkKind_ == LinkKindTag::Serial && link_) link_->FreeResends.store(1);
+bool LEditPath::unitReported() {
+    return history_.unitReported(parts_.model.live);
 }
 
 }  // namespace orv

@@ -1,9 +1,14 @@
-// The reply-driven transfers: the parameter upload, recall, store, factory reset, the whole-unit
-// upload and download, channel copy and the sending of a preset file.
+#include "device/transfers.h"
+
 #include <algorithm>
 
-#include "device/device_session.h"
+#include "device/connection.h"
+#include "device/device_screen.h"
+#include "device/edit_path.h"
 #include "device/file_save.h"
+#include "device/level_polling.h"
+#include "device/preset_lists.h"
+#include "device/session_link.h"
 #include "protocol/commands.h"
 #include "protocol/preset_apply.h"
 
@@ -18,42 +23,73 @@ std::uint8_t u8(int v) {
 }
 }  // namespace
 
+LTransfers::LTransfers(SessionParts& parts, PresetLists& lists) : parts_(parts), lists_(lists) {
+    setupSessionTimer(tmProcessShow_, 100, true);
+    setupSessionTimer(tmUpload_, 300, true);
+    connect(&tmProcessShow_, &QTimer::timeout, this, [this] { parts_.screen.ProgressShow(true); });
+    connect(&tmUpload_, &QTimer::timeout, this, &LTransfers::writeUnitFile);
+}
+
+bool LTransfers::send(const LCmd& record, bool forceAppend) {
+    return parts_.link.send(record, forceAppend);
+}
+
+void LTransfers::connectionEnded() {
+    step_ = step::kNone;
+    unitUploadRunning_ = false;
+    downloadLoaded_ = false;
+    waitLevelAfterFile_ = false;
+    tmUpload_.stop();
+    tmProcessShow_.stop();
+}
+
+void LTransfers::onLevelReport() {
+    // A level query already on its way when the file was sent answers before the file's
+    // commands: only a report after all of them ends the wait.
+    if (waitLevelAfterFile_ && repliesDelivered_ > fileRepliesDue_) {
+        // The unit has answered every command of the preset file sent before this query.
+        waitLevelAfterFile_ = false;
+        send(CM_MCS_CMD(parts_.link.id(), code::kPoll), false);
+        parts_.screen.ProgressClose();
+    }
+}
+
 // ---------------------------------------------------------------- acknowledge continuation
 
-void LDeviceSession::onAcknowledge() {
-    const int state = TransferStep;
-    TransferStep = step::kNone;
-    const auto id = u8(UnitId);
+void LTransfers::onAcknowledge() {
+    const int state = step_;
+    step_ = step::kNone;
+    const auto id = parts_.link.id();
     switch (state) {
         case step::kRecall:
-            setReplyTimeout(5000);
-            SendCommand(CM_MCS_CMD(id, code::kReadLiveChunk, 0), true);
+            parts_.link.setReplyTimeout(5000);
+            send(CM_MCS_CMD(id, code::kReadLiveChunk, 0), true);
             break;
         case step::kStoreName:
-            setReplyTimeout(10000);
-            SendCommand(CM_MCS_CMD(id, code::kStore, u8(CurrentPreset)), true);
-            TransferStep = step::kStoreDone;
-            screen_.ProgressPosition(1);
+            parts_.link.setReplyTimeout(10000);
+            send(CM_MCS_CMD(id, code::kStore, u8(currentPreset_)), true);
+            step_ = step::kStoreDone;
+            parts_.screen.ProgressPosition(1);
             break;
         case step::kStoreDone:
-            screen_.ProgressPosition(2);
-            SendCommand(CM_MCS_CMD(id, code::kPoll), false);
-            screen_.ProgressClose();
-            StartLevelPolling();
+            parts_.screen.ProgressPosition(2);
+            send(CM_MCS_CMD(id, code::kPoll), false);
+            parts_.screen.ProgressClose();
+            parts_.levels->start();
             break;
         case step::kFactoryReset:
         case step::kCopy:
-            setReplyTimeout(5000);
-            SendCommand(CM_MCS_CMD(id, code::kSlotTable), true);
+            parts_.link.setReplyTimeout(5000);
+            send(CM_MCS_CMD(id, code::kSlotTable), true);
             break;
         case step::kSlotSelected:
-            setReplyTimeout(5000);
-            SendCommand(CM_MCS_CMD(id, code::kReadSlotChunk, 0), true);
+            parts_.link.setReplyTimeout(5000);
+            send(CM_MCS_CMD(id, code::kReadSlotChunk, 0), true);
             break;
         case step::kDownloadReset:
-            TransferStep = step::kDownloadHeader;
+            step_ = step::kDownloadHeader;
             // The unit keeps byte 0 of its information block; bytes 1..17 are written back.
-            SendCommand(CM_MCS_WRITE_EEPROM(id, 1, download_.header.data() + 1, 17), true);
+            send(CM_MCS_WRITE_EEPROM(id, 1, download_.header.data() + 1, 17), true);
             break;
         case step::kDownloadHeader:
             sendNextDownloadSlot();
@@ -65,25 +101,25 @@ void LDeviceSession::onAcknowledge() {
 
 // ---------------------------------------------------------------- parameter upload
 
-void LDeviceSession::onSlotReport(const Bytes& p) {
-    SendCommand(CM_MCS_CMD(u8(UnitId), code::kCurrentPreset), true);
+void LTransfers::onSlotReport(const Bytes& p) {
+    send(CM_MCS_CMD(parts_.link.id(), code::kCurrentPreset), true);
     // A short report leaves the missing slots empty.
     for (int i = 0; i < kSlotCount; ++i)
-        model_.slotUsed[std::size_t(i)] =
+        parts_.model.slotUsed[std::size_t(i)] =
             (std::size_t(i) < p.size() && p[std::size_t(i)] == 0xFF) ? 1 : 0;
     lists_.resetUserRows();
-    screen_.PresetNamesChanged();
-    screen_.ProgressSetup("SID_UPLOAD_PARAMETER", kChunkCount);
-    screen_.ProgressPosition(0);
+    parts_.screen.PresetNamesChanged();
+    parts_.screen.ProgressSetup("SID_UPLOAD_PARAMETER", kChunkCount);
+    parts_.screen.ProgressPosition(0);
     tmProcessShow_.start();
 }
 
-void LDeviceSession::onCurrentPreset(const Bytes& p) {
-    CurrentPreset = p.empty() ? 0 : p[0];
-    SendCommand(CM_MCS_CMD(u8(UnitId), code::kReadName, 0), true);
+void LTransfers::onCurrentPreset(const Bytes& p) {
+    currentPreset_ = p.empty() ? 0 : p[0];
+    send(CM_MCS_CMD(parts_.link.id(), code::kReadName, 0), true);
 }
 
-void LDeviceSession::onPresetName(const Bytes& p) {
+void LTransfers::onPresetName(const Bytes& p) {
     if (p.empty()) return;
     const int n = p[0];
     // Rows are U01..U30: an index of 30 or more has no row and asks for nothing further.
@@ -91,269 +127,267 @@ void LDeviceSession::onPresetName(const Bytes& p) {
     const std::string name = PresetLists::nameFromUnit(p.data() + 1, p.size() - 1);
     lists_.SetStoreListName(n, name);
     lists_.SetRecallListName(n + 1, name);
-    screen_.PresetNamesChanged();
+    parts_.screen.PresetNamesChanged();
     if (n + 1 <= kSlotCount - 1)
-        SendCommand(CM_MCS_CMD(u8(UnitId), code::kReadName, u8(n + 1)), true);
+        send(CM_MCS_CMD(parts_.link.id(), code::kReadName, u8(n + 1)), true);
     else
-        SendCommand(CM_MCS_CMD(u8(UnitId), code::kReadLiveChunk, 0), true);
+        send(CM_MCS_CMD(parts_.link.id(), code::kReadLiveChunk, 0), true);
 }
 
-bool LDeviceSession::storeChunk(const Bytes& p, int& chunk) {
+bool LTransfers::storeChunk(const Bytes& p, int& chunk) {
     if (p.empty() || p[0] > kLastChunk) return false;  // no such chunk: nothing is written
     chunk = p[0];
     const std::size_t count = std::min<std::size_t>(p.size() - 1, kChunkSize);
-    std::copy_n(p.begin() + 1, count, model_.transferBuffer.begin() + kChunkSize * chunk);
+    std::copy_n(p.begin() + 1, count, parts_.model.transferBuffer.begin() + kChunkSize * chunk);
     return true;
 }
 
-void LDeviceSession::onLiveChunk(const Bytes& p) {
+void LTransfers::onLiveChunk(const Bytes& p) {
     int c = 0;
     if (!storeChunk(p, c)) return;
     if (c < kLastChunk) {
-        SendCommand(CM_MCS_CMD(u8(UnitId), code::kReadLiveChunk, u8(c + 1)), true);
-        screen_.ProgressPosition(c);
+        send(CM_MCS_CMD(parts_.link.id(), code::kReadLiveChunk, u8(c + 1)), true);
+        parts_.screen.ProgressPosition(c);
         return;
     }
-    model_.parseImage(model_.transferBuffer.data());
+    parts_.model.parseImage(parts_.model.transferBuffer.data());
     // A recall, copy or link step ends with what the unit now holds. Any other reading (a new
     // connection, a factory reset) starts from a state the recorded steps do not lead to.
-    if (!history_.unitReported(model_.live)) clearHistory(false);
-    screen_.HistoryChanged();
-    screen_.ProgressPosition(kChunkCount);
-    SendCommand(CM_MCS_CMD(u8(UnitId), code::kPoll), false);
+    if (!parts_.edits->unitReported()) parts_.edits->clearHistory(false);
+    parts_.screen.HistoryChanged();
+    parts_.screen.ProgressPosition(kChunkCount);
+    send(CM_MCS_CMD(parts_.link.id(), code::kPoll), false);
     tmProcessShow_.stop();
-    screen_.ProgressClose();
-    screen_.ModelReplaced();
-    screen_.PresetChanged();
-    StartLevelPolling();
-    screen_.ParametersLoaded();
+    parts_.screen.ProgressClose();
+    parts_.screen.ModelReplaced();
+    parts_.screen.PresetChanged();
+    parts_.levels->start();
+    parts_.screen.ParametersLoaded();
 }
 
 // ---------------------------------------------------------------- presets on the unit
 
-const char* LDeviceSession::Recall(int preset) {
-    if (!Identified) return "SID_INFO_CON_FIRST";
+const char* LTransfers::recall(int preset) {
+    if (!parts_.connection->identified()) return "SID_INFO_CON_FIRST";
     if (preset < 0 || preset > kSlotCount) return nullptr;
-    StopLevelPolling();
-    setReplyTimeout(10000);
-    CurrentPreset = preset;
-    if (SendCommand(CM_MCS_CMD(u8(UnitId), code::kRecall, u8(preset)), true)) {
-        BeginStep(UndoStep::Whole::Recall);
-        EndStep(true);
-        TransferStep = step::kRecall;
-        screen_.ProgressSetup("SID_LOAD_PRESET", kChunkCount);
-        screen_.ProgressPosition(0);
-        screen_.ProgressShow(true);
+    parts_.levels->stop();
+    parts_.link.setReplyTimeout(10000);
+    currentPreset_ = preset;
+    if (send(CM_MCS_CMD(parts_.link.id(), code::kRecall, u8(preset)), true)) {
+        parts_.edits->beginStep(UndoStep::Whole::Recall);
+        parts_.edits->endStep(true);
+        step_ = step::kRecall;
+        parts_.screen.ProgressSetup("SID_LOAD_PRESET", kChunkCount);
+        parts_.screen.ProgressPosition(0);
+        parts_.screen.ProgressShow(true);
     }
     return nullptr;
 }
 
-const char* LDeviceSession::Store(int slot, const std::string& name14) {
+const char* LTransfers::store(int slot, const std::string& name14) {
     if (slot < 1 || slot > kSlotCount) return nullptr;
     lists_.SetStoreListName(slot - 1, name14);
     lists_.SetRecallListName(slot, name14);
-    screen_.PresetNamesChanged();
-    if (!Identified) return nullptr;
-    CurrentPreset = slot;
-    model_.slotUsed[std::size_t(slot - 1)] = 1;
-    model_.live.setPresetName(name14);
-    screen_.PresetChanged();
-    StopLevelPolling();
-    setReplyTimeout(10000);
-    if (SendCommand(CM_MCS_PRESETNAME(u8(UnitId), model_.live.presetName()), true)) {
-        TransferStep = step::kStoreName;
-        screen_.ProgressSetup("SID_STORE_PRESET", 2);
-        screen_.ProgressPosition(0);
-        screen_.ProgressShow(true);
+    parts_.screen.PresetNamesChanged();
+    if (!parts_.connection->identified()) return nullptr;
+    currentPreset_ = slot;
+    parts_.model.slotUsed[std::size_t(slot - 1)] = 1;
+    parts_.model.live.setPresetName(name14);
+    parts_.screen.PresetChanged();
+    parts_.levels->stop();
+    parts_.link.setReplyTimeout(10000);
+    if (send(CM_MCS_PRESETNAME(parts_.link.id(), parts_.model.live.presetName()), true)) {
+        step_ = step::kStoreName;
+        parts_.screen.ProgressSetup("SID_STORE_PRESET", 2);
+        parts_.screen.ProgressPosition(0);
+        parts_.screen.ProgressShow(true);
     }
     return nullptr;
 }
 
-const char* LDeviceSession::FactoryReset() {
-    if (!Identified) return "SID_INFO_CON_FIRST";
-    StopLevelPolling();
-    setReplyTimeout(10000);
-    if (SendCommand(CM_MCS_CMD(u8(UnitId), code::kFactoryReset), true)) {
-        TransferStep = step::kFactoryReset;
-        clearHistory(true);
+const char* LTransfers::factoryReset() {
+    if (!parts_.connection->identified()) return "SID_INFO_CON_FIRST";
+    parts_.levels->stop();
+    parts_.link.setReplyTimeout(10000);
+    if (send(CM_MCS_CMD(parts_.link.id(), code::kFactoryReset), true)) {
+        step_ = step::kFactoryReset;
+        parts_.edits->clearHistory(true);
     }
     return nullptr;
 }
 
 // ---------------------------------------------------------------- channel copy and link masks
 
-void LDeviceSession::CopyChannel(int src, int dst, bool lastOfBatch) {
+void LTransfers::copyChannel(int src, int dst, bool lastOfBatch) {
     if (src == dst) return;
     // One copy is one undo step; the copies of a link change belong to the link's step.
-    BeginStep(UndoStep::Whole::Copy);
-    if (Identified) {
+    parts_.edits->beginStep(UndoStep::Whole::Copy);
+    if (parts_.connection->identified()) {
         const bool sent =
-            SendCommand(CM_MCS_CMD(u8(UnitId), code::kCopyChannel, u8(src), u8(dst)), true);
-        if (sent && lastOfBatch) TransferStep = step::kCopy;
+            send(CM_MCS_CMD(parts_.link.id(), code::kCopyChannel, u8(src), u8(dst)), true);
+        if (sent && lastOfBatch) step_ = step::kCopy;
         // The unit's parameters are read back after the last copy, and the step ends with them.
-        EndStep(sent && lastOfBatch);
+        parts_.edits->endStep(sent && lastOfBatch);
         return;
     }
-    model_.copyChannel(src, dst);
-    EndStep(false);
-    if (lastOfBatch) screen_.ModelReplaced();
+    parts_.model.copyChannel(src, dst);
+    parts_.edits->endStep(false);
+    if (lastOfBatch) parts_.screen.ModelReplaced();
 }
 
-void LDeviceSession::SetLinkMask(int ch, std::uint16_t mask) {
-    Edit(ParamEdit::linkMask(ch, mask));
-}
-
-void LDeviceSession::ReloadAfterLinks() {
-    if (!Identified) return;
-    StopLevelPolling();
-    if (SendCommand(CM_MCS_CMD(u8(UnitId), code::kPoll), true)) TransferStep = step::kCopy;
+void LTransfers::reloadAfterLinks() {
+    if (!parts_.connection->identified()) return;
+    parts_.levels->stop();
+    if (send(CM_MCS_CMD(parts_.link.id(), code::kPoll), true)) step_ = step::kCopy;
 }
 
 // ---------------------------------------------------------------- preset file
 
-void LDeviceSession::SendPresetFile(const Byte* body) {
-    BeginStep(UndoStep::Whole::File);
-    applyPresetBody(body, model_.live);
+void LTransfers::sendPresetFile(const Byte* body) {
+    parts_.edits->beginStep(UndoStep::Whole::File);
+    applyPresetBody(body, parts_.model.live);
     // Replies still due for what was sent before (not the link's busy mark: it stays set while
     // the reply just handled here is handed over, and that reply is counted already).
-    const std::uint64_t ahead = link_ ? link_->RepliesDue() : 0;
-    const std::vector<LCmd> commands = presetApplyCommands(u8(UnitId), model_.live);
-    for (const LCmd& c : commands) SendCommand(c, true);
+    const std::uint64_t ahead = parts_.link.repliesDue();
+    const std::vector<LCmd> commands = presetApplyCommands(parts_.link.id(), parts_.model.live);
+    for (const LCmd& c : commands) send(c, true);
     fileRepliesDue_ = repliesDelivered_ + ahead + commands.size();
     // The level report that ends the wait is asked for here too: level polling may not be
     // running (a transfer or the lock stopped it), and the wait must end all the same.
-    if (Identified) SendCommand(CM_MCS_CMD(u8(UnitId), code::kLevel), true);
-    EndStep(false);
-    screen_.ModelReplaced();
+    if (parts_.connection->identified()) send(CM_MCS_CMD(parts_.link.id(), code::kLevel), true);
+    parts_.edits->endStep(false);
+    parts_.screen.ModelReplaced();
     waitLevelAfterFile_ = true;
-    if (Identified) screen_.ProgressShow(true);
+    if (parts_.connection->identified()) parts_.screen.ProgressShow(true);
 }
 
 // ---------------------------------------------------------------- whole-unit upload
 
-const char* LDeviceSession::StartUnitUpload() {
-    if (!Identified) return "SID_INFO_CON_FIRST";
-    const auto& used = model_.slotUsed;
+const char* LTransfers::startUnitUpload() {
+    if (!parts_.connection->identified()) return "SID_INFO_CON_FIRST";
+    const auto& used = parts_.model.slotUsed;
     const auto first = std::find_if(used.begin(), used.end(), [](Byte b) { return b != 0; });
     if (first == used.end()) return "SID_INFO_NO_SAVE_EXIST";
-    UploadSlot = int(first - used.begin()) + 1;
+    uploadSlot_ = int(first - used.begin()) + 1;
     unitUploadRunning_ = true;
     uploadProgress_ = 0;
-    StopLevelPolling();
-    SendCommand(CM_MCS_READ_EEPROM(u8(UnitId), 0, kUnitInfoSize), true);
-    screen_.ProgressSetup("SID_UPLOAD_PRESET", int(std::count_if(used.begin(), used.end(),
-                                                                 [](Byte b) { return b != 0; })));
-    screen_.ProgressPosition(0);
-    screen_.ProgressShow(true);
+    parts_.levels->stop();
+    send(CM_MCS_READ_EEPROM(parts_.link.id(), 0, kUnitInfoSize), true);
+    parts_.screen.ProgressSetup(
+        "SID_UPLOAD_PRESET",
+        int(std::count_if(used.begin(), used.end(), [](Byte b) { return b != 0; })));
+    parts_.screen.ProgressPosition(0);
+    parts_.screen.ProgressShow(true);
     return nullptr;
 }
 
-void LDeviceSession::onEeprom(const Bytes& p) {
+void LTransfers::onEeprom(const Bytes& p) {
     if (!unitUploadRunning_) return;
-    std::copy_n(p.begin(), std::min<std::size_t>(p.size(), kUnitInfoSize), model_.unitInfo.begin());
-    TransferStep = step::kSlotSelected;
-    SendCommand(CM_MCS_CMD(u8(UnitId), code::kSelectSlot, u8(UploadSlot)), true);
+    std::copy_n(p.begin(), std::min<std::size_t>(p.size(), kUnitInfoSize),
+                parts_.model.unitInfo.begin());
+    step_ = step::kSlotSelected;
+    send(CM_MCS_CMD(parts_.link.id(), code::kSelectSlot, u8(uploadSlot_)), true);
 }
 
-void LDeviceSession::onSlotChunk(const Bytes& p) {
+void LTransfers::onSlotChunk(const Bytes& p) {
     int c = 0;
-    if (!unitUploadRunning_ || UploadSlot < 1 || UploadSlot > kSlotCount || !storeChunk(p, c))
+    if (!unitUploadRunning_ || uploadSlot_ < 1 || uploadSlot_ > kSlotCount || !storeChunk(p, c))
         return;
     if (c < kLastChunk) {
-        SendCommand(CM_MCS_CMD(u8(UnitId), code::kReadSlotChunk, u8(c + 1)), true);
+        send(CM_MCS_CMD(parts_.link.id(), code::kReadSlotChunk, u8(c + 1)), true);
         return;
     }
-    StoredSlot& slot = model_.slots[std::size_t(UploadSlot - 1)];
-    slot.number = u8(UploadSlot);
-    std::copy_n(model_.transferBuffer.begin(), kImageSize, slot.image.begin());
-    do ++UploadSlot;
-    while (UploadSlot <= kSlotCount && !model_.slotUsed[std::size_t(UploadSlot - 1)]);
-    if (UploadSlot <= kSlotCount) {
-        TransferStep = step::kSlotSelected;
+    StoredSlot& slot = parts_.model.slots[std::size_t(uploadSlot_ - 1)];
+    slot.number = u8(uploadSlot_);
+    std::copy_n(parts_.model.transferBuffer.begin(), kImageSize, slot.image.begin());
+    do ++uploadSlot_;
+    while (uploadSlot_ <= kSlotCount && !parts_.model.slotUsed[std::size_t(uploadSlot_ - 1)]);
+    if (uploadSlot_ <= kSlotCount) {
+        step_ = step::kSlotSelected;
         ++uploadProgress_;
-        screen_.ProgressPosition(uploadProgress_);
-        SendCommand(CM_MCS_CMD(u8(UnitId), code::kSelectSlot, u8(UploadSlot)), true);
+        parts_.screen.ProgressPosition(uploadProgress_);
+        send(CM_MCS_CMD(parts_.link.id(), code::kSelectSlot, u8(uploadSlot_)), true);
         return;
     }
     unitUploadRunning_ = false;
-    SendCommand(CM_MCS_CMD(u8(UnitId), code::kPoll), false);
-    screen_.ProgressClose();
+    send(CM_MCS_CMD(parts_.link.id(), code::kPoll), false);
+    parts_.screen.ProgressClose();
     tmUpload_.start();
 }
 
-void LDeviceSession::writeUnitFile() {
-    const Bytes file = buildUnitFile(model_);
-    screen_.AskUnitFileName([this, file](std::optional<std::string> chosen) {
+void LTransfers::writeUnitFile() {
+    const Bytes file = buildUnitFile(parts_.model);
+    parts_.screen.AskUnitFileName([this, file](std::optional<std::string> chosen) {
         if (chosen) {
             const std::string path = formFileName(*chosen, "unt");
             const bool ok = saveFile(path, file);
-            screen_.UnitFileWritten(path, ok);
-            if (!ok) screen_.ShowInformation("SID_INFO_ERROR_SAVE", nullptr);
+            parts_.screen.UnitFileWritten(path, ok);
+            if (!ok) parts_.screen.ShowInformation("SID_INFO_ERROR_SAVE", nullptr);
         }
-        if (Online) tmLevelRestart_.start();
+        if (parts_.connection->online()) parts_.levels->restartSoon();
     });
 }
 
 // ---------------------------------------------------------------- whole-unit download
 
-const char* LDeviceSession::StartUnitDownload(const UnitFileContent& file) {
-    if (!Identified) return "SID_INFO_CON_FIRST";
+const char* LTransfers::startUnitDownload(const UnitFileContent& file) {
+    if (!parts_.connection->identified()) return "SID_INFO_CON_FIRST";
     download_ = file;
     downloadLoaded_ = true;
     // Every preset and the live parameters are replaced; no recorded step leads back from there.
-    clearHistory(true);
-    DownloadSlot = 1;
-    StopLevelPolling();
-    setReplyTimeout(10000);
-    TransferStep = step::kDownloadReset;
-    SendCommand(CM_MCS_CMD(u8(UnitId), code::kFactoryReset), true);
-    screen_.MainWindowEnabled(false);
-    screen_.ProgressSetup("SID_DOWNLOAD_PRESET", download_.storedCount());
-    screen_.ProgressPosition(0);
-    screen_.ProgressShow(false);
+    parts_.edits->clearHistory(true);
+    downloadSlot_ = 1;
+    parts_.levels->stop();
+    parts_.link.setReplyTimeout(10000);
+    step_ = step::kDownloadReset;
+    send(CM_MCS_CMD(parts_.link.id(), code::kFactoryReset), true);
+    parts_.screen.MainWindowEnabled(false);
+    parts_.screen.ProgressSetup("SID_DOWNLOAD_PRESET", download_.storedCount());
+    parts_.screen.ProgressPosition(0);
+    parts_.screen.ProgressShow(false);
     return nullptr;
 }
 
-void LDeviceSession::sendDownloadChunk(int chunk) {
-    const auto& rec = download_.records[std::size_t(DownloadSlot - 1)];
+void LTransfers::sendDownloadChunk(int chunk) {
+    const auto& rec = download_.records[std::size_t(downloadSlot_ - 1)];
     const int size = chunk < kLastChunk ? kChunkSize : kLastDownloadChunkSize;
     // Image byte i is record byte 1 + i.
     const Byte* data = rec.data() + 1 + kChunkSize * chunk;
-    SendCommand(CM_MCS_DOWNLOAD(u8(UnitId), u8(chunk), u8(rec[0] - 1), data, std::size_t(size)),
-                true);
+    send(CM_MCS_DOWNLOAD(parts_.link.id(), u8(chunk), u8(rec[0] - 1), data, std::size_t(size)),
+         true);
 }
 
-void LDeviceSession::sendNextDownloadSlot() {
-    while (DownloadSlot <= kSlotCount) {
+void LTransfers::sendNextDownloadSlot() {
+    while (downloadSlot_ <= kSlotCount) {
         // A record counts when it holds a stored preset for a slot the unit has.
-        if (download_.slotOf(DownloadSlot - 1) != 0) {
+        if (download_.slotOf(downloadSlot_ - 1) != 0) {
             sendDownloadChunk(0);
             return;
         }
-        ++DownloadSlot;
-        screen_.ProgressPosition(DownloadSlot);
+        ++downloadSlot_;
+        parts_.screen.ProgressPosition(downloadSlot_);
     }
     finishDownload();
 }
 
-void LDeviceSession::onDownloadRequest(const Bytes& p) {
-    if (!downloadLoaded_ || p.empty() || DownloadSlot < 1 || DownloadSlot > kSlotCount) return;
+void LTransfers::onDownloadRequest(const Bytes& p) {
+    if (!downloadLoaded_ || p.empty() || downloadSlot_ < 1 || downloadSlot_ > kSlotCount) return;
     const int c = p[0];
     if (c < kLastChunk) {
         sendDownloadChunk(c + 1);
         return;
     }
-    ++DownloadSlot;
-    screen_.ProgressPosition(DownloadSlot);
+    ++downloadSlot_;
+    parts_.screen.ProgressPosition(downloadSlot_);
     sendNextDownloadSlot();
 }
 
-void LDeviceSession::finishDownload() {
+void LTransfers::finishDownload() {
     downloadLoaded_ = false;
-    screen_.ProgressClose();
-    screen_.MainWindowEnabled(true);
-    SendCommand(CM_MCS_MCU_RESET(u8(UnitId)), true);
-    tmDisconnect_.start();
+    parts_.screen.ProgressClose();
+    parts_.screen.MainWindowEnabled(true);
+    send(CM_MCS_MCU_RESET(parts_.link.id()), true);
+    parts_.connection->disconnectSoon();
 }
 
 }  // namespace orv

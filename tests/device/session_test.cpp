@@ -49,10 +49,10 @@ struct Fixture {
 TEST(SessionReplies, AcknowledgeContinuesOnlyARunningProcedure) {
     Fixture f;
     f.s.ReplyDispatch(reply(1, code::kAck, {}));
-    EXPECT_EQ(f.s.TransferStep, step::kNone);
-    f.s.TransferStep = step::kLocked;
+    EXPECT_EQ(f.s.transferStep(), step::kNone);
+    f.s.SetTransferStep(step::kLocked);
     f.s.ReplyDispatch(reply(1, code::kAck, {}));
-    EXPECT_EQ(f.s.TransferStep, step::kNone);
+    EXPECT_EQ(f.s.transferStep(), step::kNone);
     QTest::qWait(1100);
     EXPECT_EQ(f.screen.lockPrompts, 0);
 }
@@ -60,11 +60,11 @@ TEST(SessionReplies, AcknowledgeContinuesOnlyARunningProcedure) {
 TEST(SessionReplies, WorkModeLockByteAndShortPayload) {
     Fixture f;
     f.s.ReplyDispatch(reply(1, code::kWorkModeQuery, {0, 0, 0, 0, 1, 1}));
-    EXPECT_EQ(f.s.TransferStep, step::kLocked);
+    EXPECT_EQ(f.s.transferStep(), step::kLocked);
     EXPECT_TRUE(test::waitFor([&] { return f.screen.lockPrompts == 1; }, 3000));
     Fixture g;
     g.s.ReplyDispatch(reply(1, code::kWorkModeQuery, {0, 0, 0}));  // no byte 5: not locked
-    EXPECT_EQ(g.s.TransferStep, step::kNone);
+    EXPECT_EQ(g.s.transferStep(), step::kNone);
 }
 
 // The work-mode query is sent again when the link idles, and its answer comes again: the prompt
@@ -87,10 +87,10 @@ TEST(SessionReplies, ForeignOrBrokenPacketsAreIgnoredOutsideAScan) {
     broken[broken.size() - 2] = 0x04;  // no DLE ETX at the end
     f.s.ReplyDispatch(broken);
     QTest::qWait(20);
-    EXPECT_EQ(f.s.CurrentPreset, 0);
+    EXPECT_EQ(f.s.currentPreset(), 0);
     EXPECT_EQ(f.screen.scanFalse, 0);
     f.s.ReplyDispatch(reply(1, code::kCurrentPreset, {9}));
-    EXPECT_EQ(f.s.CurrentPreset, 9);
+    EXPECT_EQ(f.s.currentPreset(), 9);
 }
 
 TEST(SessionReplies, OutOfRangeIndicesFromTheUnitWriteNothing) {
@@ -141,43 +141,42 @@ TEST(SessionReplies, PasswordVerdictOnlyForTheOperationLock) {
 
 TEST(SessionReplies, DisconnectDuringAScanOnlyDropsTheLink) {
     Fixture f;
-    f.s.Identified = true;
-    f.s.Online = true;
-    f.s.UnitFound = false;
+    f.s.SetConnectionState({.identified = true, .online = true, .unitFound = false});
     f.s.Disconnect();
-    EXPECT_TRUE(f.s.Identified);
-    EXPECT_TRUE(f.s.Online);
-    f.s.UnitFound = true;
-    f.s.TransferStep = step::kDownloadReset;
+    EXPECT_TRUE(f.s.identified());
+    EXPECT_TRUE(f.s.online());
+    f.s.SetConnectionState({.identified = true, .online = true, .unitFound = true});
+    f.s.SetTransferStep(step::kDownloadReset);
     f.s.Disconnect();
-    EXPECT_FALSE(f.s.Identified);
-    EXPECT_FALSE(f.s.Online);
-    EXPECT_EQ(f.s.TransferStep, step::kNone);
+    EXPECT_FALSE(f.s.identified());
+    EXPECT_FALSE(f.s.online());
+    EXPECT_EQ(f.s.transferStep(), step::kNone);
 }
 
 TEST(SessionCommands, NothingIsSentWithoutALinkAndNoStepIsSet) {
     Fixture f;
-    f.s.Identified = true;
+    f.s.SetConnectionState({.identified = true});
     EXPECT_FALSE(f.s.SendCommand(CM_MCS_GAIN(1, 2, 10), false));
     EXPECT_EQ(f.s.Recall(3), nullptr);
-    EXPECT_EQ(f.s.TransferStep, step::kNone);
+    EXPECT_EQ(f.s.transferStep(), step::kNone);
     f.s.SetUnitId(0);
     f.s.SetUnitId(255);
-    EXPECT_EQ(f.s.UnitId, 1);
+    EXPECT_EQ(f.s.unitId(), 1);
     f.s.SetUnitId(254);
-    EXPECT_EQ(f.s.UnitId, 254);
+    EXPECT_EQ(f.s.unitId(), 254);
 }
 
 // A USB unit pulled out while its link is open: the link-broken path runs within a second.
 TEST(SessionLinkLoss, UnpluggedUsbUnitIsNoticedWithinASecond) {
     Fixture f;
     auto device = std::make_shared<MemoryHidTransport>();
-    f.s.HidDevice = device;
+    f.s.SetHidDevice(device);
     f.s.ConnectUsb();
     ASSERT_NE(f.s.link(), nullptr);
     ASSERT_TRUE(device->waitForWrites(1, 10000));  // the identify went out
-    f.s.Identified = true;
-    f.s.UnitFound = true;
+    LConnection::State st = f.s.connection().state();
+    st.identified = st.unitFound = true;
+    f.s.SetConnectionState(st);
 
     QEventLoop loop;
     QTimer deadline;
@@ -192,6 +191,6 @@ TEST(SessionLinkLoss, UnpluggedUsbUnitIsNoticedWithinASecond) {
     EXPECT_EQ(f.screen.linkBroken, 1);
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(f.s.link(), nullptr);
-    EXPECT_EQ(f.s.LastLinkEvent, linkevent::kDeviceRemoved);
-    EXPECT_FALSE(f.s.Online);
+    EXPECT_EQ(f.s.lastLinkEvent(), linkevent::kDeviceRemoved);
+    EXPECT_FALSE(f.s.online());
 }

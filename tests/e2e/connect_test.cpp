@@ -31,8 +31,8 @@ TEST_P(Connect, FullConnectReadsTheUnitThenPollsLevels) {
     // Change the unit's live parameters first, so the upload has something to bring back.
     h.model.setGain(3, 111);
     ASSERT_TRUE(h.connectAndLoad(sim, serial));
-    EXPECT_TRUE(h.session.Online);
-    EXPECT_TRUE(h.session.Identified);
+    EXPECT_TRUE(h.session.online());
+    EXPECT_TRUE(h.session.identified());
     ASSERT_TRUE(waitFor([&] { return h.packets(code::kLevel).size() >= 2; }));
 
     std::vector<int> codes = h.codes();
@@ -74,8 +74,8 @@ TEST(ConnectChecks, VersionAndTypeOfTheUnit) {
         if (c.info) {
             ASSERT_TRUE(waitFor([&] { return !h.screen.infos.empty(); })) << c.version;
             EXPECT_EQ(h.screen.infos[0], c.info);
-            EXPECT_FALSE(h.session.Online);
-            EXPECT_FALSE(h.session.Identified);
+            EXPECT_FALSE(h.session.online());
+            EXPECT_FALSE(h.session.identified());
             // The unit is released (17 to 255) and the editor disconnects 300 ms later.
             ASSERT_TRUE(waitFor([&] { return h.session.link() == nullptr; })) << c.version;
             const auto release = h.packets(code::kRelease);
@@ -96,7 +96,7 @@ TEST(ConnectChecks, ForeignUnitDuringScanMovesToTheNextCandidate) {
     ASSERT_TRUE(waitFor([&] { return !h.screen.scanResults.empty(); }));
     EXPECT_EQ(h.screen.scanResults, std::vector<bool>{false});
     EXPECT_EQ(h.session.link(), nullptr);
-    EXPECT_FALSE(h.session.Identified);
+    EXPECT_FALSE(h.session.identified());
 }
 
 TEST(ConnectChecks, LockedUnitRightWrongAndNoVerdict) {
@@ -106,11 +106,11 @@ TEST(ConnectChecks, LockedUnitRightWrongAndNoVerdict) {
         Harness h;
         h.connect(sim, false);
         ASSERT_TRUE(waitFor([&] { return h.screen.lockPrompts == 1; }));
-        EXPECT_EQ(h.session.TransferStep, step::kLocked);
+        EXPECT_EQ(h.session.transferStep(), step::kLocked);
         h.session.SubmitPassword("AB13");
         ASSERT_TRUE(waitFor([&] { return !h.screen.unlock.empty(); }));
         EXPECT_EQ(h.screen.unlock[0], LDeviceScreen::Unlock::Refused);
-        EXPECT_TRUE(h.session.Online);
+        EXPECT_TRUE(h.session.online());
         h.session.SubmitPassword("AB12");
         ASSERT_TRUE(waitFor([&] { return h.screen.loaded == 1; }));
         EXPECT_EQ(h.screen.unlock.back(), LDeviceScreen::Unlock::Accepted);
@@ -129,7 +129,7 @@ TEST(ConnectChecks, LockedUnitRightWrongAndNoVerdict) {
         ASSERT_TRUE(waitFor([&] { return !h.screen.unlock.empty(); }, 6000));
         EXPECT_EQ(h.screen.unlock[0], LDeviceScreen::Unlock::TimedOut);
         EXPECT_EQ(h.session.link(), nullptr);
-        EXPECT_FALSE(h.session.Online);
+        EXPECT_FALSE(h.session.online());
     }
 }
 

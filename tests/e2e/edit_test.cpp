@@ -79,7 +79,7 @@ TEST_P(EditPath, EveryKindReachesTheUnitAsItsCommand) {
     EXPECT_EQ(a.model.crossover(3).lowCutFreq, 44);
     const PresetRecord expected = a.model.live;
     a.session.Disconnect();
-    ASSERT_TRUE(waitFor([&] { return !a.session.Identified && !a.session.link(); }));
+    ASSERT_TRUE(waitFor([&] { return !a.session.identified() && !a.session.link(); }));
 
     // A fresh connection reads back what the unit holds. The simulator serves one editor at a
     // time and frees the first once it has seen that connection close; an editor that comes
@@ -130,10 +130,11 @@ TEST(EditPathOnline, SuppressedEditsAreStoredButNotSent) {
     h.model.setLinkMask(0, 0b11);
     h.model.setLinkMask(1, 0b11);
     const std::size_t from = h.sent.size();
-    h.session.SuppressSend = true;
-    h.session.Edit(ParamEdit::gateOf(1, {1, 2, 3, 100}));
-    h.session.Edit(ParamEdit::gain(4, 300));
-    h.session.SuppressSend = false;
+    {
+        const auto showing = h.session.ShowingModel();
+        h.session.Edit(ParamEdit::gateOf(1, {1, 2, 3, 100}));
+        h.session.Edit(ParamEdit::gain(4, 300));
+    }
     ASSERT_TRUE(h.levelsFlowing());
     EXPECT_TRUE(h.packets(code::kGate, from).empty());
     EXPECT_TRUE(h.packets(code::kGain, from).empty());

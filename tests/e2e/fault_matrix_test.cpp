@@ -207,11 +207,13 @@ TEST_P(FaultMatrix, SettlesCleanlyWithinItsTime) {
     SimProcess sim;
     ASSERT_TRUE(sim.start(simArgs(c))) << sim.errorText().toStdString();
     Harness h;
-    h.session.timings.replyTimeoutCapMs = kTimeoutCapMs;
+    LinkTimings timings = h.session.linkTimings();
+    timings.replyTimeoutCapMs = kTimeoutCapMs;
     // A reply leaves its packet pending: with nothing new to send, the worker sends it again
     // after one timeout and gives up after the second; the idle poll comes in between, as the
     // unit's two-second poll does against its one-second timeout.
-    h.session.timings.idlePollMs = kTimeoutCapMs * 3 / 2;
+    timings.idlePollMs = kTimeoutCapMs * 3 / 2;
+    h.session.SetLinkTimings(timings);
     // On a failure, the conversation is shown.
     struct Trace {
         const Harness& h;
@@ -223,7 +225,7 @@ TEST_P(FaultMatrix, SettlesCleanlyWithinItsTime) {
             for (const std::string& info : h.screen.infos) lines += "SHOWN " + info + "\n";
             lines += "link broken " + std::to_string(h.screen.linkBroken) + ", shown " +
                      std::to_string(h.screen.showLinkBroken) + ", last link event " +
-                     std::to_string(h.session.LastLinkEvent) + "\n";
+                     std::to_string(h.session.lastLinkEvent()) + "\n";
             ADD_FAILURE() << "unit-sim " << args.join(' ').toStdString() << "\n" << lines;
         }
     } trace{h, simArgs(c)};
@@ -236,7 +238,7 @@ TEST_P(FaultMatrix, SettlesCleanlyWithinItsTime) {
     // short timeouts the poll comes early.)
     bool sawLocked = false;
     QObject::connect(&h.session, &LDeviceSession::replyHandled,
-                     [&] { sawLocked = sawLocked || h.session.TransferStep == step::kLocked; });
+                     [&] { sawLocked = sawLocked || h.session.transferStep() == step::kLocked; });
     if (!connectStep) {
         // On line first (faults not yet armed), levels flowing, as a user would be.
         h.connect(sim, c.serial);
@@ -308,16 +310,16 @@ TEST_P(FaultMatrix, SettlesCleanlyWithinItsTime) {
             break;
         }
     }
-    const auto offLine = [&] { return h.session.link() == nullptr && !h.session.Online; };
+    const auto offLine = [&] { return h.session.link() == nullptr && !h.session.online(); };
     const bool settled = waitFor(
         [&] {
-            return (done() && (h.session.TransferStep == step::kNone || locked) &&
+            return (done() && (h.session.transferStep() == step::kNone || locked) &&
                     !h.screen.progressOpen) ||
                    offLine();
         },
         settleMs);
     const qint64 elapsed = clock.elapsed();
-    ASSERT_TRUE(settled) << "hangs: step " << h.session.TransferStep << ", progress "
+    ASSERT_TRUE(settled) << "hangs: step " << h.session.transferStep() << ", progress "
                          << h.screen.progressOpen << ", link " << (h.session.link() != nullptr);
     EXPECT_LT(elapsed, settleMs);
 
@@ -332,8 +334,8 @@ TEST_P(FaultMatrix, SettlesCleanlyWithinItsTime) {
     bool ok = offLine() ? (endsOffLineByDesign && !told) : done();
 
     if (offLine()) {
-        EXPECT_FALSE(h.session.Identified);
-        EXPECT_EQ(h.session.TransferStep, step::kNone);
+        EXPECT_FALSE(h.session.identified());
+        EXPECT_EQ(h.session.transferStep(), step::kNone);
         if (!ok) {
             EXPECT_TRUE(told) << "off line without a word to the user";
             // A failed transfer leaves the model as it was; a preset file is the user's own edit,

@@ -136,7 +136,7 @@ struct OnlineHarness : Harness {
 // Nothing (no reader) when no connection could read them.
 inline std::unique_ptr<Harness> readBack(Harness& from, SimProcess& sim, bool serial = false) {
     from.session.Disconnect();
-    if (!waitFor([&] { return !from.session.Identified && !from.session.link(); })) return {};
+    if (!waitFor([&] { return !from.session.identified() && !from.session.link(); })) return {};
     for (int attempt = 0; attempt < 3; ++attempt) {
         auto reader = std::make_unique<Harness>();
         if (reader->connectAndLoad(sim, serial)) return reader;

@@ -25,7 +25,7 @@ TEST(Presets, RecallStoreAndFactoryReset) {
     ASSERT_EQ(recall.size(), 1u);
     EXPECT_EQ(recall[0][6], 5);
     EXPECT_EQ(h.packets(code::kReadLiveChunk, from).size(), 11u);
-    EXPECT_EQ(h.session.CurrentPreset, 5);
+    EXPECT_EQ(h.session.currentPreset(), 5);
     EXPECT_EQ(h.model.live.presetName(), "Sim Preset 05 ");
     EXPECT_NE(h.model.gain(0), FactoryDefaults().input(0).gain());
     ASSERT_TRUE(h.levelsFlowing());
@@ -34,7 +34,7 @@ TEST(Presets, RecallStoreAndFactoryReset) {
     from = h.sent.size();
     h.session.Store(1, "Bass");
     ASSERT_TRUE(
-        waitFor([&] { return h.session.TransferStep == step::kNone && !h.screen.progressOpen; }));
+        waitFor([&] { return h.session.transferStep() == step::kNone && !h.screen.progressOpen; }));
     ASSERT_TRUE(h.levelsFlowing());
     const auto name = h.packets(code::kPresetName, from);
     ASSERT_EQ(name.size(), 1u);
@@ -66,7 +66,7 @@ TEST(Presets, RefusedOffLine) {
     EXPECT_STREQ(h.session.FactoryReset(), "SID_INFO_CON_FIRST");
     EXPECT_STREQ(h.session.StartUnitUpload(), "SID_INFO_CON_FIRST");
     EXPECT_STREQ(h.session.StartUnitDownload(UnitFileContent{}), "SID_INFO_CON_FIRST");
-    EXPECT_EQ(h.session.TransferStep, step::kNone);
+    EXPECT_EQ(h.session.transferStep(), step::kNone);
     // Storing off line only renames the list rows.
     h.session.Store(3, "Off Line      ");
     EXPECT_EQ(h.session.presetLists().storeName(2), "Off Line      ");
@@ -177,7 +177,7 @@ TEST(UnitTransfer, DownloadOfAnAllFillerFileOnlyResetsAndRestarts) {
     std::vector<int> codes = h.codes(from);
     codes.erase(std::remove(codes.begin(), codes.end(), int(code::kLevel)), codes.end());
     EXPECT_EQ(codes, (std::vector<int>{code::kFactoryReset, code::kWriteEeprom, code::kMcuReset}));
-    EXPECT_FALSE(h.session.Online);
+    EXPECT_FALSE(h.session.online());
 }
 
 TEST(UnitTransfer, RefusedWithoutStoredPresets) {
@@ -191,15 +191,17 @@ TEST(Faults, ConnectionClosedMidUploadLeavesTheModelAndGoesOffLine) {
     // 5 handshake replies, 30 names, then the connection closes after three live chunks.
     ASSERT_TRUE(sim.start({"--close-after", "38"}));
     Harness h;
-    h.session.timings.replyTimeoutMs = 300;
+    LinkTimings t = h.session.linkTimings();
+    t.replyTimeoutMs = 300;
+    h.session.SetLinkTimings(t);
     h.model.setGain(2, 123);
     const PresetRecord before = h.model.live;
     // Not scanning; the close is noticed at once, so there is no moment to wait for on line.
     h.session.ConnectNet("127.0.0.1", sim.tcpPort());
     ASSERT_TRUE(waitFor([&] { return h.screen.showLinkBroken > 0; }, 15000));
     EXPECT_EQ(h.screen.scanResults, std::vector<bool>{true});  // the unit had answered
-    EXPECT_EQ(h.session.LastLinkEvent, linkevent::kConnectionLost);
-    EXPECT_FALSE(h.session.Online);
+    EXPECT_EQ(h.session.lastLinkEvent(), linkevent::kConnectionLost);
+    EXPECT_FALSE(h.session.online());
     EXPECT_EQ(h.session.link(), nullptr);
     EXPECT_FALSE(h.screen.progressOpen);
     EXPECT_EQ(h.model.live, before);

@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LUnitControl model;
     LDeviceScreen screen;
     LDeviceSession session(model, screen);
-    session.PollLevels = false;
-    session.Identified = true;
+    session.SetPollLevels(false);
+    session.SetConnectionState({.identified = true});
     switch ((state >> 1) & 7) {
         case 1:
             session.Recall(arg % (kSlotCount + 1));
@@ -45,14 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             session.SubmitPassword("1234");
             break;
         case 6:
-            session.TransferStep = arg % 11;
+            session.SetTransferStep(arg % 11);
             break;
         default:
             break;
     }
-    session.Identified = state & 0x10;
-    session.Online = state & 0x20;
-    session.Connecting = state & 0x40;
+    LConnection::State st = session.connection().state();
+    st.identified = state & 0x10;
+    st.online = state & 0x20;
+    st.connecting = state & 0x40;
+    session.SetConnectionState(st);
 
     FrameAssembler assembler(state & 1);
     BSTM packet, request;

@@ -15,7 +15,6 @@
 #include "preset_fields.h"
 #include "preset_report.h"
 #include "protocol/commands.h"
-#include "protocol/edit_command.h"
 #include "protocol/preset_apply.h"
 
 namespace orv::cli {
@@ -38,7 +37,7 @@ UnitCommand::UnitCommand(const Options& options, std::ostream& out, std::ostream
     session_.setTrafficLog(&log_);
     session_.SetUnitId(options.unitId);
     // No meters here: level queries would only be traffic between the steps of a transfer.
-    session_.PollLevels = false;
+    session_.SetPollLevels(false);
     connect(&session_, &LDeviceSession::replyHandled, this, &UnitCommand::onReplyHandled);
     connect(&session_, &LDeviceSession::replyIgnored, this, &UnitCommand::onReplyIgnored);
     connect(&session_, &LDeviceSession::otherUnitAnswered, this,
@@ -167,7 +166,7 @@ void UnitCommand::connectUsb() {
         finish(kExitUnit, "USB: " + paths.front() + " cannot be opened (permissions?)");
         return;
     }
-    session_.HidDevice = device;
+    session_.SetHidDevice(device);
     session_.ConnectUsb();
 }
 
@@ -278,7 +277,7 @@ void UnitCommand::levelsArrived() {
             finish(kExitOk, "applied " + options_.files[0] + " (" + std::to_string(applyTotal_) +
                                 " commands)");
         else
-            session_.SendCommand(CM_MCS_CMD(std::uint8_t(session_.UnitId), code::kLevel), false);
+            session_.SendCommand(CM_MCS_CMD(std::uint8_t(session_.unitId()), code::kLevel), false);
     });
 }
 
@@ -286,12 +285,12 @@ void UnitCommand::sendPresetFile() {
     if (done_) return;
     PresetRecord after = model_.live;
     applyPresetBody(presetBody_, after);
-    applyTotal_ = int(presetApplyCommands(std::uint8_t(session_.UnitId), after).size());
+    applyTotal_ = int(presetApplyCommands(std::uint8_t(session_.unitId()), after).size());
     applySent_ = true;
     screen_.progress().setup("Applying preset", applyTotal_);
     session_.SendPresetFile(presetBody_);
     // One level query behind the file's commands: its answer comes after all of theirs.
-    session_.SendCommand(CM_MCS_CMD(std::uint8_t(session_.UnitId), code::kLevel), false);
+    session_.SendCommand(CM_MCS_CMD(std::uint8_t(session_.unitId()), code::kLevel), false);
 }
 
 // Every name and value is checked before the unit is reached: a refused one sends nothing.
@@ -342,9 +341,9 @@ void UnitCommand::sendSettings() {
         ParamEdit e = settingEdit(s, model_);
         // Two settings of one kind (two bands, two gains) must both reach the unit.
         e.queued = true;
-        const std::vector<int> channels = model_.touched(e);
-        session_.Edit(e);
-        commands += commandFor(std::uint8_t(session_.UnitId), e) ? 1 : 0;
+        const EditResult done = session_.Edit(e);
+        const std::vector<int>& channels = done.channels;
+        commands += int(done.packetsQueued);
         setReport_ += s.name.text() + "=" + paramText(s.name, model_);
         for (const std::string& typed : s.clamped) setReport_ += " (" + typed + " clamped)";
         if (channels.size() > 1) {
@@ -357,7 +356,7 @@ void UnitCommand::sendSettings() {
     }
     setReport_ += "sent " + std::to_string(commands) + (commands == 1 ? " command" : " commands");
     setSent_ = true;
-    session_.SendCommand(CM_MCS_CMD(std::uint8_t(session_.UnitId), code::kLevel), false);
+    session_.SendCommand(CM_MCS_CMD(std::uint8_t(session_.unitId()), code::kLevel), false);
 }
 
 void UnitCommand::lockPrompt() {
@@ -384,7 +383,7 @@ void UnitCommand::unlockResult(LDeviceScreen::Unlock result) {
 
 void UnitCommand::linkClosed() {
     if (done_) return;
-    if (restoring_ && session_.DownloadSlot > kSlotCount) {
+    if (restoring_ && session_.downloadSlot() > kSlotCount) {
         finishRestore();
         return;
     }
@@ -407,16 +406,16 @@ void UnitCommand::finishRestore() {
 }
 
 std::string UnitCommand::connectCause() const {
-    const int id = session_.UnitId;
+    const int id = session_.unitId();
     if (foreignSender_ >= 0)
         return scales::format("a unit with ID %d answered, not ID %d (see --id)", foreignSender_,
                               id);
-    switch (session_.LastLinkEvent) {
+    switch (session_.lastLinkEvent()) {
         case linkevent::kConnectionFailed:
-            if (session_.LastLinkEventValue == int(QAbstractSocket::ConnectionRefusedError))
+            if (session_.lastLinkEventValue() == int(QAbstractSocket::ConnectionRefusedError))
                 return "the connection was refused (nothing listens at that address and port)";
             return "the connection could not be made (socket error " +
-                   std::to_string(session_.LastLinkEventValue) + ")";
+                   std::to_string(session_.lastLinkEventValue()) + ")";
         case linkevent::kConnectionLost:
             return "the unit closed the connection at once (is another editor connected to it?)";
         case linkevent::kPortFailed:
@@ -436,7 +435,7 @@ std::string UnitCommand::connectCause() const {
 }
 
 std::string UnitCommand::brokenCause() const {
-    switch (session_.LastLinkEvent) {
+    switch (session_.lastLinkEvent()) {
         case linkevent::kConnectionLost:
             return "the unit closed the connection";
         case linkevent::kConnectionFailed:
@@ -482,12 +481,12 @@ void UnitCommand::writeLiveParameters() {
 
 void UnitCommand::printInfo(bool full) {
     out_ << "Connection: " << connection_ << "\n"
-         << "Unit ID: " << session_.UnitId << "\n"
+         << "Unit ID: " << session_.unitId() << "\n"
          << "Version: " << session_.versionText() << "\n"
          << "Lock: " << (locked_ ? "locked" : "not locked") << "\n";
     if (!full) return;
     // The unit reports its running preset as a byte: only 0 (F00) and 1..30 have names.
-    const int current = session_.CurrentPreset;
+    const int current = session_.currentPreset();
     out_ << "Running preset: ";
     if (current >= 0 && current <= kSlotCount)
         out_ << (current == 0 ? std::string("F00") : scales::format("U%02d", current)) << " "
@@ -514,7 +513,7 @@ std::string UnitCommand::howFar() const {
         case Command::UnitRestore: {
             // Records before the one being written are on the unit.
             int written = 0;
-            for (int i = 0; i < kSlotCount && i < session_.DownloadSlot - 1; ++i)
+            for (int i = 0; i < kSlotCount && i < session_.downloadSlot() - 1; ++i)
                 written += unitFile_.stored(i) ? 1 : 0;
             return scales::format(
                 " during the restore, after %d of %d presets; the unit holds only those", written,
@@ -534,7 +533,7 @@ std::string UnitCommand::howFar() const {
 // asked for, so it lags by the last one.
 int UnitCommand::presetsReceived() const {
     int n = 0;
-    for (int i = 0; i < kSlotCount && i < session_.UploadSlot - 1; ++i)
+    for (int i = 0; i < kSlotCount && i < session_.uploadSlot() - 1; ++i)
         n += model_.slotUsed[std::size_t(i)] ? 1 : 0;
     return n;
 }

@@ -134,7 +134,7 @@ void TfmLinkSel::onSet() {
             changed = true;
         }
     }
-    session_.EndStep(changed && session_.Identified);
+    session_.EndStep(changed && session_.identified());
     pressed_ = false;
     if (linksSet) linksSet(changed);
     accept();

@@ -44,7 +44,7 @@ TfmNetwork::TfmNetwork(LDeviceSession& session, QWidget* parent)
         showOpenFailure();
     });
     connect(&tmRunComConnect_, &QTimer::timeout, this,
-            [this] { session_.ConnectSerial(session_.PortName); });
+            [this] { session_.ConnectSerial(scanPort_); });
     connect(&tmRunUsbConnect_, &QTimer::timeout, this, [this] { session_.ConnectUsb(); });
     connect(&tmRunNetConnect_, &QTimer::timeout, this, [this] { session_.ConnectNetUnit(); });
 
@@ -129,7 +129,9 @@ void TfmNetwork::StartScan() {
     cbCOM_->addItems(ports_);
     if (!ports_.isEmpty()) cbCOM_->setCurrentIndex(0);
 
-    first_ = session_.HidDevice ? First::Usb : session_.UnitAddress != 0 ? First::Net : First::None;
+    first_ = session_.hidDevice()          ? First::Usb
+             : session_.unitAddress() != 0 ? First::Net
+                                           : First::None;
     if (first_ != First::None) usbCandidates_ = 1;
 
     if (first_ != First::None) {
@@ -162,19 +164,19 @@ void TfmNetwork::showStep(const QString& status) {
 void TfmNetwork::startPortStep(int portIndex) {
     const QString& port = ports_.at(portIndex);
     showStep(LookupText("SID_SCAN") + port + " ......");
-    session_.PortName = port;
+    scanPort_ = port;
     tmWatchDog_.setInterval(kSerialWatchdogMs);
     tmRunComConnect_.start();
 }
 
-void TfmNetwork::ReportScanResult(bool found) {
-    session_.UnitFound = found;
+// The session has noted the result (it is what nextStep reads).
+void TfmNetwork::ReportScanResult(bool) {
     tmConnect_.start();
 }
 
 void TfmNetwork::nextStep() {
     tmConnect_.stop();
-    if (session_.UnitFound) {
+    if (session_.unitFound()) {
         tmWatchDog_.stop();
         accept();
         return;
@@ -210,7 +212,6 @@ void TfmNetwork::stopScanTimers() {
 }
 
 void TfmNetwork::ReportLinkBroken() {
-    session_.UnitFound = false;
     // A broken link ends the scan: a watchdog left running would go on to the next candidate
     // behind the link-broken state.
     stopScanTimers();
@@ -226,7 +227,7 @@ void TfmNetwork::ShowLinkBroken() {
 }
 
 void TfmNetwork::showOpenFailure() {
-    const QString& failure = session_.SerialOpenFailure;
+    const QString& failure = session_.serialOpenFailure();
     if (failure.isEmpty()) {
         lblHint_->hide();
         return;

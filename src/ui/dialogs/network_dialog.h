@@ -77,6 +77,7 @@ class TfmNetwork : public QDialog {
     PortProvider portProvider_;
     TfmProcess* process_ = nullptr;
     QStringList ports_;
+    QString scanPort_;  // the serial candidate being tried
     First first_ = First::None;
     int scanPosition_ = 0;
     int usbCandidates_ = 0;

@@ -90,9 +90,9 @@ void TfmNetworkSetup::buildControls() {
 }
 
 void TfmNetworkSetup::showValues() {
-    edId_->setText(QString::number(session_.UnitId));
+    edId_->setText(QString::number(session_.unitId()));
     for (int i = 0; i < 4; ++i)
-        edIp_[i]->setText(QString::number((session_.UnitAddress >> (24 - 8 * i)) & 0xFF));
+        edIp_[i]->setText(QString::number((session_.unitAddress() >> (24 - 8 * i)) & 0xFF));
 }
 
 void TfmNetworkSetup::showEvent(QShowEvent* event) {
@@ -123,7 +123,7 @@ void TfmNetworkSetup::clampEdit(QLineEdit* edit, int (*clamp)(int)) {
 }
 
 void TfmNetworkSetup::NetworkSetup() {
-    const bool online = session_.Online;
+    const bool online = session_.online();
     gbIpSetting_->setEnabled(!online);
     rbManualSetting_->setEnabled(!online);
     rbAutoSetting_->setEnabled(!online);
@@ -153,12 +153,12 @@ void TfmNetworkSetup::onSet() {
         Q_EMIT UnitIdChanged(id);
     } else {
         information_.ShowMessage("SID_ID_NUMBER_ERROR");
-        edId_->setText(QString::number(session_.UnitId));
+        edId_->setText(QString::number(session_.unitId()));
     }
     bool addressApplied = false;
-    if (rbManualSetting_->isChecked() && !session_.Identified) {
-        session_.UnitAddress = enteredAddress();
-        Q_EMIT AddressChanged("IP : " + LDeviceSession::AddressText(session_.UnitAddress));
+    if (rbManualSetting_->isChecked() && !session_.identified()) {
+        session_.SetUnitAddress(enteredAddress());
+        Q_EMIT AddressChanged("IP : " + LDeviceSession::AddressText(session_.unitAddress()));
         addressApplied = true;
     }
     if (idAccepted || addressApplied) {
@@ -168,7 +168,7 @@ void TfmNetworkSetup::onSet() {
 }
 
 void TfmNetworkSetup::onExit() {
-    edId_->setText(QString::number(session_.UnitId));
+    edId_->setText(QString::number(session_.unitId()));
     reject();
 }
 

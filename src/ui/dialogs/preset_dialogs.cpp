@@ -142,7 +142,7 @@ void TfmPresetList::choose(int row) {
 void TfmPresetList::onNameAccepted() {
     hide();
     accept();
-    if (session_.TransferStep != step::kNone) return;
+    if (session_.transferStep() != step::kNone) return;
     const int preset = name_.preset();
     const char* refusal = nullptr;
     if (store_) {
@@ -150,7 +150,7 @@ void TfmPresetList::onNameAccepted() {
             presetNameBytes(name_.nameEdit()->text(), session_.presetLists().storeName(preset - 1));
         refusal = session_.Store(preset, name);
         // Off line the lists keep the new name, but nothing reaches the unit.
-        if (!refusal && !session_.Identified) refusal = "SID_INFO_CON_FIRST";
+        if (!refusal && !session_.identified()) refusal = "SID_INFO_CON_FIRST";
     } else {
         refusal = session_.Recall(preset);
     }

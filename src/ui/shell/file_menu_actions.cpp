@@ -70,10 +70,8 @@ void FileMenuActions::Save() {
 }
 
 void FileMenuActions::Open() {
-    main_.session().SuppressSend = true;
     ask(odOpenPreset_, [this](std::optional<QString> chosen) {
         if (chosen) openPresetChosen(*chosen);
-        main_.session().SuppressSend = false;
     });
 }
 
@@ -156,7 +154,7 @@ void FileMenuActions::Upload() {
 }
 
 void FileMenuActions::Download() {
-    if (!main_.session().Identified) {
+    if (!main_.session().identified()) {
         main_.ShowInformation("SID_INFO_CON_FIRST", nullptr);
         return;
     }

@@ -84,7 +84,7 @@ void TfmMain::wireLinks() {
     dialogs_->linkSel->linksSet = [this](bool changed) {
         if (changed) {
             // On line the unit's own state comes back through an upload, which refreshes.
-            if (session_.Identified) {
+            if (session_.identified()) {
                 session_.ReloadAfterLinks();
                 functionBar_->linkButton()->setFocus();
             } else {

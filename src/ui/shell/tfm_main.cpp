@@ -49,8 +49,8 @@ TfmMain::TfmMain(const StartOptions& options, QWidget* parent)
     session_.setTrafficLog(log_.log());
     buildWindow();
     buildPages();
-    session_.UnitId = 1;
-    presetBar_->showUnitId(session_.UnitId);
+    session_.SetUnitId(1);
+    presetBar_->showUnitId(session_.unitId());
     showPage(page::kGain, -1);
     resize(PageGeometry::kDesignWidth, PageGeometry::kDesignHeight);
     createPlots();
@@ -75,7 +75,7 @@ TfmMain::TfmMain(const StartOptions& options, QWidget* parent)
     tmStartConnect_.setInterval(300);
     connect(&tmStartConnect_, &QTimer::timeout, this, &TfmMain::rzbMenuLinkClick);
     if (options.startConnect) tmStartConnect_.start();
-    session_.UnitAddress = options.unitAddress;
+    session_.SetUnitAddress(options.unitAddress);
     // The session reaches the unit's USB device through the watch.
     if (options.watchUsb) usbWatch_.start(options.usbId);
 }
@@ -164,7 +164,7 @@ void TfmMain::wireMenu() {
     connect(m.upload, &QAction::triggered, files_.get(), &FileMenuActions::Upload);
     connect(m.download, &QAction::triggered, files_.get(), &FileMenuActions::Download);
     connect(m.factoryDefault, &QAction::triggered, this, [this] {
-        if (session_.Identified)
+        if (session_.identified())
             dialogs_->factory->open();
         else
             ShowInformation("SID_INFO_CON_FIRST", nullptr);
@@ -205,7 +205,7 @@ void TfmMain::wireDialogs() {
 
 LanguageScreenState TfmMain::languageState() const {
     // The gate and compressor titles name the channels their pages show.
-    return {session_.Online, gate_->displayChannel(), comp_->displayChannel()};
+    return {session_.online(), gate_->displayChannel(), comp_->displayChannel()};
 }
 
 void TfmMain::ApplyLanguage() {

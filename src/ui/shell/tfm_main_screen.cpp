@@ -37,10 +37,9 @@ void TfmMain::RefreshFromModel() {
     ++refreshCount_;
     // No band stays selected across a new model: the editor would show a band of the old one.
     for (OutputPage* page : outputs_) page->bands().clearSelection();
-    // Setting controls raises no edits (they are set under signal blockers); the flag keeps
-    // anything that still slips through from reaching the unit.
-    const bool wasSuppressed = session_.SuppressSend;
-    session_.SuppressSend = true;
+    // Setting controls raises no edits (they are set under signal blockers); the guard keeps
+    // anything that still slips through from reaching the unit or the undo history.
+    const auto showing = session_.ShowingModel();
     PresetChanged();
     std::vector<int> all;
     for (int ch = 0; ch < kChannelCount; ++ch) all.push_back(ch);
@@ -58,7 +57,6 @@ void TfmMain::RefreshFromModel() {
     // Every output page starts on its first band, drawn with its box.
     for (OutputPage* page : outputs_) page->bands().selectBand(0);
     refreshShownCopies();
-    session_.SuppressSend = wasSuppressed;
 }
 
 void TfmMain::showEverywhere(ParamKind kind, const std::vector<int>& channels) {
@@ -99,12 +97,12 @@ void TfmMain::rzbMenuLinkClick() {
     button->setEnabled(false);
     menu_->connect->setEnabled(false);
     button->setChecked(false);
-    if (session_.Online) {
+    if (session_.online()) {
         menu_->connected->setText(LookupText(QStringLiteral("SID_CONNECT")));
         QTimer::singleShot(300, this, [this] {
             if (!session_.link()) return;
             session_.Disconnect();
-            dialogs_->network->ReportLinkBroken();
+            session_.reportLinkBroken();
         });
         return;
     }
@@ -136,7 +134,8 @@ void TfmMain::ModelReplaced() {
 // Only the running preset's number and name: where the model changed as well, ModelReplaced
 // has refreshed the whole screen already.
 void TfmMain::PresetChanged() {
-    presetBar_->showPreset(session_.CurrentPreset, fromUnitText(model_.live.presetName()).left(14));
+    presetBar_->showPreset(session_.currentPreset(),
+                           fromUnitText(model_.live.presetName()).left(14));
 }
 void TfmMain::PresetNamesChanged() {}
 

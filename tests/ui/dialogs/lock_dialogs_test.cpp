@@ -57,7 +57,7 @@ TEST_F(LockFixture, PasswordSetInUpperCaseIsAskedForOnTheNextConnection) {
     EXPECT_EQ(setup.passwordEdit()->text(), "AB1");
     // The dialog closes and the editor disconnects, each 100 ms after the password went out.
     ASSERT_TRUE(waitFor([&] { return !setup.isVisible() && s.session.link() == nullptr; }));
-    EXPECT_FALSE(s.session.Online);
+    EXPECT_FALSE(s.session.online());
 
     const int loadedBefore = s.screen.loaded;
     // The simulator serves one editor at a time and may not have seen the first connection go
@@ -94,7 +94,7 @@ TEST_F(LockFixture, PasswordSetInUpperCaseIsAskedForOnTheNextConnection) {
               (std::vector<LDeviceScreen::Unlock>{LDeviceScreen::Unlock::Refused,
                                                   LDeviceScreen::Unlock::Accepted}));
     ASSERT_TRUE(waitFor([&] { return s.screen.loaded > loadedBefore; }));
-    EXPECT_TRUE(s.session.Online);
+    EXPECT_TRUE(s.session.online());
 }
 
 TEST_F(LockFixture, NoVerdictTimesOutAndDisconnects) {
@@ -106,7 +106,7 @@ TEST_F(LockFixture, NoVerdictTimesOutAndDisconnects) {
     EXPECT_TRUE(unlock.messageBox()->isVisible());
     EXPECT_EQ(unlock.messageBox()->text(), "Check Time Out!");
     EXPECT_EQ(s.session.link(), nullptr);
-    EXPECT_FALSE(s.session.Online);
+    EXPECT_FALSE(s.session.online());
     unlock.messageBox()->accept();
 }
 
@@ -117,7 +117,7 @@ TEST_F(LockFixture, CancelInTheUnlockDialogLeavesTheEditorOffLine) {
     QTest::keyClick(&unlock, Qt::Key_Escape);
     EXPECT_FALSE(unlock.isVisible());
     EXPECT_EQ(s.session.link(), nullptr);
-    EXPECT_FALSE(s.session.Online);
+    EXPECT_FALSE(s.session.online());
     EXPECT_TRUE(s.screen.unlock.empty());
 }
 
@@ -130,12 +130,12 @@ TEST_F(LockFixture, FactoryDialogSendsTheResetOnlyOnOk) {
     EXPECT_EQ(factory.messageLabel()->text(), "Are you Sure to Return Factory Default?");
     QTest::mouseClick(factory.cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(factory.isVisible());
-    EXPECT_EQ(s.session.TransferStep, step::kNone);
+    EXPECT_EQ(s.session.transferStep(), step::kNone);
 
     factory.open();
     QTest::mouseClick(factory.okButton(), Qt::LeftButton);
     EXPECT_FALSE(factory.isVisible());
-    EXPECT_EQ(s.session.TransferStep, step::kFactoryReset);
+    EXPECT_EQ(s.session.transferStep(), step::kFactoryReset);
     // The unit acknowledges and its parameters are read again.
     const int loadedBefore = s.screen.loaded;
     ASSERT_TRUE(waitFor([&] { return s.screen.loaded > loadedBefore; }));

@@ -48,7 +48,7 @@ TEST_F(ScanFixture, UsbUnitThenTwoSerialPortsInNumberOrder) {
     ASSERT_TRUE(QFile::link(silent.ptyPath(), port1));
     ASSERT_TRUE(QFile::link(unit.ptyPath(), port2));
     ports({port2, port1});
-    s.session.HidDevice = std::make_shared<MemoryHidTransport>();
+    s.session.SetHidDevice(std::make_shared<MemoryHidTransport>());
 
     startShown();
     EXPECT_EQ(dialog.CandidateCount(), 3);
@@ -62,8 +62,8 @@ TEST_F(ScanFixture, UsbUnitThenTwoSerialPortsInNumberOrder) {
     EXPECT_EQ(label("lblScan"), "Scaning" + port2 + " ......");
 
     ASSERT_TRUE(waitFor([&] { return !dialog.isVisible(); })) << "found: the dialog closes";
-    EXPECT_TRUE(s.session.Online);
-    EXPECT_EQ(s.session.PortName, port2);
+    EXPECT_TRUE(s.session.online());
+    EXPECT_EQ(s.session.portName(), port2);
     ASSERT_TRUE(waitFor([&] { return s.screen.loaded > 0; }));
     EXPECT_EQ(s.screen.scanResults, (std::vector<bool>{false, false, true}));
 }
@@ -81,7 +81,7 @@ TEST_F(ScanFixture, LinkLostOnLineShowsTheDialogInTheLinkBrokenState) {
     EXPECT_TRUE(dialog.isModal());
     EXPECT_EQ(dialog.findChild<QProgressBar*>("pbScan")->value(), 0);
     EXPECT_TRUE(button("btnOK")->isEnabled());
-    EXPECT_FALSE(s.session.Online);
+    EXPECT_FALSE(s.session.online());
     EXPECT_EQ(s.session.link(), nullptr);
 }
 
@@ -111,7 +111,7 @@ TEST_F(ScanFixture, PortThatDoesNotOpenEndsInTheLinkBrokenState) {
     EXPECT_TRUE(hint->isVisible());
     EXPECT_TRUE(hint->text().contains("/nonexistent/ttyS4: ")) << hint->text().toStdString();
     EXPECT_TRUE(hint->text().contains("dialout"));
-    EXPECT_EQ(s.session.SerialOpenFailure.size() > QString("/nonexistent/ttyS4: ").size(), true);
+    EXPECT_EQ(s.session.serialOpenFailure().size() > QString("/nonexistent/ttyS4: ").size(), true);
     // A new scan starts without the old hint.
     ports({});
     dialog.StartScan();
@@ -134,8 +134,8 @@ TEST_F(ScanFixture, FirstCandidateIsUsbElseAConfiguredNetworkUnit) {
         DialogSession local;
         TfmNetwork scan(local.session);
         scan.setPortProvider([] { return QStringList{"COM3", "COM1"}; });
-        if (c.usb) local.session.HidDevice = std::make_shared<MemoryHidTransport>();
-        local.session.UnitAddress = c.address;
+        if (c.usb) local.session.SetHidDevice(std::make_shared<MemoryHidTransport>());
+        local.session.SetUnitAddress(c.address);
         scan.StartScan();
         EXPECT_EQ(scan.CandidateCount(), c.count) << c.status;
         EXPECT_EQ(scan.findChild<QLabel*>("lblDeviceID")->text(), QString("1/%1").arg(c.count));
@@ -154,6 +154,6 @@ TEST_F(ScanFixture, DemonstrationLeavesTheEditorOffLine) {
     QTest::mouseClick(button("btnExit"), Qt::LeftButton);
     EXPECT_EQ(demo.count(), 1);
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_FALSE(s.session.Online);
+    EXPECT_FALSE(s.session.online());
     EXPECT_EQ(s.session.link(), nullptr);
 }

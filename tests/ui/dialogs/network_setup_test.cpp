@@ -59,7 +59,8 @@ TEST_F(SetupFixture, EditsClampOnEnter) {
 }
 
 TEST_F(SetupFixture, SetRefusesIdsOutsideOneTo250) {
-    session.Identified = session.Online = true;  // the address part is not applied on line
+    session.SetConnectionState(
+        {.identified = true, .online = true});  // the address part is not applied on line
     for (const char* id : {"0", "251", ""}) {
         session.SetUnitId(9);
         dialog.NetworkSetup();
@@ -67,7 +68,7 @@ TEST_F(SetupFixture, SetRefusesIdsOutsideOneTo250) {
         button("bnSet")->click();
         EXPECT_TRUE(info.isVisible()) << id;
         EXPECT_EQ(info.messageLabel()->text(), "ID Setting Error");
-        EXPECT_EQ(session.UnitId, 9);
+        EXPECT_EQ(session.unitId(), 9);
         EXPECT_EQ(edit("edId")->text(), "9");
         EXPECT_TRUE(dialog.isVisible()) << "nothing was applied, so the dialog stays open";
         info.okButton()->click();
@@ -87,8 +88,8 @@ TEST_F(SetupFixture, SetAppliesIdAndAddressOffLine) {
     QTest::mouseClick(button("bnSet"), Qt::LeftButton);
 
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(session.UnitId, 250);
-    EXPECT_EQ(session.UnitAddress, 0x7F000007u);
+    EXPECT_EQ(session.unitId(), 250);
+    EXPECT_EQ(session.unitAddress(), 0x7F000007u);
     ASSERT_EQ(ids.count(), 1);
     EXPECT_EQ(ids.at(0).at(0).toInt(), 250);
     ASSERT_EQ(addresses.count(), 1);
@@ -102,7 +103,7 @@ TEST_F(SetupFixture, SetAppliesIdAndAddressOffLine) {
 }
 
 TEST_F(SetupFixture, OnLineNothingCanBeChangedAndExitRestoresTheId) {
-    session.Identified = session.Online = true;
+    session.SetConnectionState({.identified = true, .online = true});
     dialog.NetworkSetup();
     EXPECT_FALSE(edit("edId")->isEnabled());
     EXPECT_FALSE(edit("edIp1")->isEnabled());
@@ -111,5 +112,5 @@ TEST_F(SetupFixture, OnLineNothingCanBeChangedAndExitRestoresTheId) {
     QTest::mouseClick(button("bnExit"), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(edit("edId")->text(), "1");
-    EXPECT_EQ(session.UnitId, 1);
+    EXPECT_EQ(session.unitId(), 1);
 }

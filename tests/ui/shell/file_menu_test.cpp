@@ -45,9 +45,10 @@ struct FileMenu : ::testing::Test {
     }
     void open(const QString& file) {
         w.menu().open->trigger();
-        EXPECT_TRUE(w.session().SuppressSend);
+        // An edit made while the dialog is up is the user's: sent and recorded as any other.
+        EXPECT_FALSE(w.session().showingModel());
         choose(files()->openPresetDialog(), file);
-        EXPECT_FALSE(w.session().SuppressSend);
+        EXPECT_FALSE(w.session().showingModel());
     }
 };
 
@@ -139,7 +140,7 @@ TEST_F(FileMenu, CancelledDialogsChangeNothing) {
     QFileDialog* d = files()->openPresetDialog();
     ASSERT_TRUE(waitFor([&] { return d->isVisible(); }, 5000));
     static_cast<QDialog*>(d)->reject();
-    EXPECT_FALSE(w.session().SuppressSend);
+    EXPECT_FALSE(w.session().showingModel());
     w.menu().save->trigger();
     static_cast<QDialog*>(files()->savePresetDialog())->reject();
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
@@ -156,7 +157,8 @@ TEST_F(FileMenu, DownloadAndUploadOffLineAskToConnectFirst) {
 // A download starts by erasing the unit's presets: a file that is no unit file, or holds values
 // the unit does not take, is refused with its reason and the download never starts.
 TEST_F(FileMenu, DownloadRefusesAnythingButAUnitFileNamingWhy) {
-    w.session().Identified = true;  // on line as far as the menu asks; no link is open
+    w.session().SetConnectionState(
+        {.identified = true});  // on line as far as the menu asks; no link is open
     Bytes presetPadded = buildPresetFile(FactoryDefaults());
     presetPadded.resize(kUnitFileSize, 0);
     LUnitControl unit;
@@ -184,7 +186,7 @@ TEST_F(FileMenu, DownloadRefusesAnythingButAUnitFileNamingWhy) {
         choose(files()->openUnitDialog(), path(c.file));
         EXPECT_EQ(w.dialogs().information->messageDetail(), c.detail);
         EXPECT_EQ(shownMessage(), "SID_INFO_ERROR_DOWNLAOD") << c.file;
-        EXPECT_EQ(w.session().TransferStep, 0) << c.file;
+        EXPECT_EQ(w.session().transferStep(), 0) << c.file;
     }
 }
 

@@ -97,7 +97,7 @@ TEST(GainStrips, RefreshShowsTheModelAndEditsNothing) {
     const PresetRecord before = w.model().live;
     w.RefreshFromModel();
     EXPECT_EQ(w.model().live, before);
-    EXPECT_FALSE(w.session().SuppressSend);
+    EXPECT_FALSE(w.session().showingModel());
     EXPECT_EQ(child<QSlider>(&w, "isGainBackupInB")->value(), -180);
     EXPECT_EQ(child<QLineEdit>(&w, "cvdGainBackupInB")->text(), "-18.0dB");
     EXPECT_TRUE(child<QAbstractButton>(&w, "rzbMuteOut6")->isChecked());

@@ -32,7 +32,7 @@ namespace {
 bool settled(TfmMain& w) {
     LLink* link = w.session().link();
     return link && !link->IsBusy() && link->QueuedPackets().empty() &&
-           w.session().TransferStep == step::kNone && !w.dialogs().process->isVisible() &&
+           w.session().transferStep() == step::kNone && !w.dialogs().process->isVisible() &&
            w.functionBar()->linkButton()->isEnabled();
 }
 
@@ -43,7 +43,7 @@ TEST(ShellOnLine, StoreRecallAndLinkEndHeldByTheUnit) {
     o.startConnect = true;
     ShellWindow s(o);
     TfmMain& w = *s.w;
-    ASSERT_TRUE(waitForLink([&] { return w.session().Online && settled(w); }, 20000));
+    ASSERT_TRUE(waitForLink([&] { return w.session().online() && settled(w); }, 20000));
 
     // Store U01 "Bass".
     QTest::mouseClick(w.presetBar()->storeButton(), Qt::LeftButton);
@@ -61,7 +61,7 @@ TEST(ShellOnLine, StoreRecallAndLinkEndHeldByTheUnit) {
     QTest::mouseClick(name.okButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForLink([&] { return settled(w); }, 10000));
     EXPECT_EQ(w.presetBar()->numberLabel()->text(), "F00");
-    EXPECT_EQ(w.session().CurrentPreset, 0);
+    EXPECT_EQ(w.session().currentPreset(), 0);
 
     // Recall U30, the last slot: one refresh shows what the unit loaded.
     const int refreshes = w.RefreshCount();

@@ -47,7 +47,7 @@ struct OnLineWindow {
         // unit answered its version, and over the terminal the parameters may be in before that.
         return waitFor(
             [&] {
-                return w.session().Online && w.functionBar()->linkButton()->isEnabled() &&
+                return w.session().online() && w.functionBar()->linkButton()->isEnabled() &&
                        !w.dialogs().network->isVisible();
             },
             20000);
@@ -122,7 +122,7 @@ TEST(ShellOnLine, AFullStartEndsOnLineAndClosingClosesTheLink) {
     QTest::mouseClick(exit->okButton(), Qt::LeftButton);
     EXPECT_TRUE(waitFor([&] { return !w.isVisible(); }, 5000));
     EXPECT_EQ(w.session().link(), nullptr);
-    EXPECT_FALSE(w.session().Online);
+    EXPECT_FALSE(w.session().online());
 }
 
 TEST(SingleInstance, ASecondCopyRaisesTheFirstAndEnds) {

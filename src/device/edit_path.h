@@ -1,0 +1,71 @@
+#pragma once
+// The one edit path, its undo history, and the whole-record steps (a file, a recall, a copy, a
+// link change, an A/B switch) that undo takes back as one.
+
+#include <cstddef>
+#include <vector>
+
+#include "device/edit_history.h"
+#include "device/session_parts.h"
+#include "model/param_edit.h"
+
+namespace orv {
+
+// What one edit did.
+struct EditResult {
+    std::vector<int> channels;      // the channels it touched (empty for unit-wide values)
+    std::size_t packetsQueued = 0;  // commands it put on the open link
+};
+
+class LEditPath {
+  public:
+    explicit LEditPath(SessionParts& parts) : parts_(parts) {}
+
+    // Applies `e` to the model (its link group included), sends its command unless the screen
+    // is being set from the model, records the step, and tells the screen once which channels it
+    // touched.
+    EditResult edit(const ParamEdit& e);
+
+    // While one lives, the screen is being set from the model: edits change the model but send
+    // nothing and record nothing. Scoped, so that nothing can leave it on.
+    class ShowingModel {
+      public:
+        explicit ShowingModel(LEditPath& path) : path_(path) { ++path_.showing_; }
+        ~ShowingModel() { --path_.showing_; }
+        ShowingModel(const ShowingModel&) = delete;
+        ShowingModel& operator=(const ShowingModel&) = delete;
+
+      private:
+        LEditPath& path_;
+    };
+    bool showingModel() const { return showing_ > 0; }
+
+    LEditHistory& history() { return history_; }
+    const LEditHistory& history() const { return history_; }
+    bool canUndo() const;
+    bool canRedo() const;
+    bool undo();
+    bool redo();
+    void beginStep(UndoStep::Whole what);
+    void endStep(bool awaitUnit);
+    std::size_t switchTo(const PresetRecord& to, UndoStep::Whole what);
+    // Empties the history; `tell`: the user is told when there was something to undo.
+    void clearHistory(bool tell);
+    // The unit reported its parameters: a step waiting for them ends. True when one did.
+    bool unitReported();
+
+  private:
+    EditResult applyEdit(const ParamEdit& e, bool forceAppend);
+    void replay(const std::vector<ParamEdit>& edits);
+    void stepBack(const UndoStep& s, bool undo);
+
+    SessionParts& parts_;
+    LEditHistory history_;
+    int stepDepth_ = 0;
+    UndoStep::Whole stepWhat_ = UndoStep::Whole::None;
+    PresetRecord stepBefore_{};
+    bool replaying_ = false;
+    int showing_ = 0;
+};
+
+}  // namespace orv

@@ -1,0 +1,89 @@
+#pragma once
+// The reply-driven transfers: the parameter read on connect, recall, store, factory reset, the
+// whole-unit upload and download, channel copy and link changes, and the sending of a preset file.
+
+#include <QObject>
+#include <QTimer>
+#include <cstdint>
+#include <string>
+
+#include "device/session_parts.h"
+#include "model/file_codec.h"
+#include "model/preset_record.h"
+#include "protocol/frame.h"
+
+namespace orv {
+
+class PresetLists;
+
+// What the next plain acknowledge continues.
+namespace step {
+constexpr int kNone = 0, kRecall = 1, kStoreName = 2, kFactoryReset = 3, kSlotSelected = 4,
+              kDownloadHeader = 5, kCopy = 6, kLocked = 8, kStoreDone = 9, kDownloadReset = 10;
+}
+
+class LTransfers : public QObject {
+    Q_OBJECT
+  public:
+    LTransfers(SessionParts& parts, PresetLists& lists);
+
+    int step() const { return step_; }
+    // For the fuzz targets and tests that start from a given step.
+    void setStep(int s) { step_ = s; }
+    int currentPreset() const { return currentPreset_; }
+    int uploadSlot() const { return uploadSlot_; }
+    int downloadSlot() const { return downloadSlot_; }
+    bool waitingForLevelReport() const { return waitLevelAfterFile_; }
+
+    // Each returns the "SID_" key of its refusal, or nullptr when it started.
+    const char* recall(int preset);
+    const char* store(int slot, const std::string& name14);
+    const char* factoryReset();
+    const char* startUnitUpload();
+    const char* startUnitDownload(const UnitFileContent& file);
+    void sendPresetFile(const Byte* body);
+    void copyChannel(int src, int dst, bool lastOfBatch);
+    void reloadAfterLinks();
+
+    // Replies routed here by the session.
+    void onReplyDelivered() { ++repliesDelivered_; }
+    void onAcknowledge();
+    void onSlotReport(const Bytes& p);
+    void onCurrentPreset(const Bytes& p);
+    void onPresetName(const Bytes& p);
+    void onLiveChunk(const Bytes& p);
+    void onEeprom(const Bytes& p);
+    void onSlotChunk(const Bytes& p);
+    void onDownloadRequest(const Bytes& p);
+    // A level report arrived: it may end the wait after a preset file.
+    void onLevelReport();
+    // The connection ended: nothing cut off continues on the next connection.
+    void connectionEnded();
+
+  private:
+    bool storeChunk(const Bytes& p, int& chunk);
+    void sendDownloadChunk(int chunk);
+    void sendNextDownloadSlot();
+    void finishDownload();
+    void writeUnitFile();
+    bool send(const LCmd& record, bool forceAppend);
+
+    SessionParts& parts_;
+    PresetLists& lists_;
+    int step_ = step::kNone;
+    int currentPreset_ = 0;
+    int uploadSlot_ = 1;
+    int downloadSlot_ = 1;
+    UnitFileContent download_;
+    bool downloadLoaded_ = false;
+    bool unitUploadRunning_ = false;
+    int uploadProgress_ = 0;
+    bool waitLevelAfterFile_ = false;
+    // Replies delivered so far, and how many must have come before the level report that ends a
+    // preset-file send (everything in flight or queued then, plus the file's own commands).
+    std::uint64_t repliesDelivered_ = 0;
+    std::uint64_t fileRepliesDue_ = 0;
+    QTimer tmProcessShow_, tmUpload_;
+};
+
+}  // namespace orv
