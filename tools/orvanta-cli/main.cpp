@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli_options.h"
+#include "fleet_command.h"
 #include "help_text.h"
 #include "orvanta_version.h"
 #include "preset_command.h"
@@ -29,6 +30,15 @@ int main(int argc, char** argv) {
     if (options.command == Command::Help) {
         std::cout << helpText(options.helpTopic);
         return kExitOk;
+    }
+    if (options.isFleetCommand()) {
+        QCoreApplication app(argc, argv);
+        FleetCommand fleet(options, std::cout, std::cerr, standardErrorIsTerminal(),
+                           [](const std::string& name) { return std::getenv(name.c_str()); });
+        QObject::connect(&fleet, &FleetCommand::finished, &app,
+                         [](int code) { QCoreApplication::exit(code); });
+        QTimer::singleShot(0, &fleet, &FleetCommand::start);
+        return app.exec();
     }
     if (!options.isUnitCommand()) return runPresetCommand(options, std::cout, std::cerr);
     std::string error;
