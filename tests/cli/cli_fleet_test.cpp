@@ -96,28 +96,32 @@ TEST(Fleet, SomeUnitsFailTheOthersCompleteAndTheTableSaysWhich) {
     EXPECT_FALSE(QFile::exists(out + "/silent.unt"));
     EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 4);
 
-    // The password from the environment opens the locked unit; --only leaves the others alone.
-    r = runCliWith({"ORVANTA_PASSWORD_LOCKED=ab12"},
-                   {"fleet", "backup", site, "--out", out, "--only", "locked"});
-    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
-    EXPECT_EQ(fileBytes(out + "/locked.unt").size(), kUnitFileSize);
-    EXPECT_TRUE(row(r.out, "good").isEmpty());
-
     // A restore: the refusing unit's file is cut short and refused before that unit is reached.
+    // The locked and the silent unit get whole files, so that only their links fail them.
     QFile::resize(out + "/refusing.unt", 100);
+    ASSERT_TRUE(QFile::copy(out + "/good.unt", out + "/locked.unt"));
+    ASSERT_TRUE(QFile::copy(out + "/good.unt", out + "/silent.unt"));
     r = runCli({"fleet", "restore", site, "--from", out, "--json"});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 1) << r.out.toStdString() << r.err.toStdString();
     const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8());
     ASSERT_TRUE(doc.isObject()) << r.out.toStdString();
-    EXPECT_EQ(doc.object()["failed"].toInt(), 3);
+    EXPECT_EQ(doc.object()["failed"].toInt(), 3) << r.out.toStdString();
     EXPECT_EQ(unitResult(doc, "good")["result"].toString(), "ok");
     EXPECT_TRUE(unitResult(doc, "good")["cause"].toString().startsWith("restored"));
     EXPECT_EQ(unitResult(doc, "refusing")["result"].toString(), "failed");
     EXPECT_TRUE(unitResult(doc, "refusing")["cause"].toString().contains("refusing.unt"));
     EXPECT_TRUE(unitResult(doc, "locked")["cause"].toString().contains("locked"));
     EXPECT_EQ(unitResult(doc, "silent")["result"].toString(), "failed");
-    EXPECT_GE(unitResult(doc, "silent")["seconds"].toDouble(), 0.0);
+    EXPECT_TRUE(unitResult(doc, "silent")["cause"].toString().contains("refused"));
+
+    // The password from the environment opens the locked unit; --only leaves the others alone.
+    QFile::remove(out + "/locked.unt");
+    r = runCliWith({"ORVANTA_PASSWORD_LOCKED=ab12"},
+                   {"fleet", "backup", site, "--out", out, "--only", "locked"});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(fileBytes(out + "/locked.unt").size(), kUnitFileSize);
+    EXPECT_TRUE(row(r.out, "good").isEmpty());
 }
 
 TEST(Fleet, VerifyNamesEachDifferenceByUnitSlotAndField) {
@@ -150,7 +154,9 @@ TEST(Fleet, VerifyNamesEachDifferenceByUnitSlotAndField) {
     ASSERT_TRUE(u1 >= 0 && u2 > u1) << text.toStdString();
     const QString u1Part = text.mid(u1, u2 - u1), u2Part = text.mid(u2);
     EXPECT_TRUE(u1Part.contains("U02 (file -> unit):\n")) << text.toStdString();
-    EXPECT_TRUE(u1Part.contains("Sim Preset 17 -> Sim Preset 02")) << text.toStdString();
+    EXPECT_TRUE(u1Part.contains("Preset name: \"Sim Preset 17 \" -> \"Sim Preset 02 \"\n"))
+        << text.toStdString();
+    EXPECT_TRUE(u1Part.contains("Out1 delay: 17.000 ms (step 816) -> 2.000 ms (step 96)\n"));
     EXPECT_TRUE(u1Part.contains("U17: empty in the file, stored on the unit\n"));
     EXPECT_FALSE(u1Part.contains("live parameters"));
     EXPECT_TRUE(u2Part.contains("live parameters (file -> unit):\n"));

@@ -31,7 +31,7 @@ TEST(FleetPasswords, BadLinesAreRefusedWithTheirNumber) {
         const char* text;
         const char* error;
     } cases[] = {
-        {"hall2 AB\nhall3 AB\n", "line 2: no unit \"hall3\""},
+        {"hall2 AB\nhall3 AB\n", "line 2: no unit \"hall3\" in the site file"},
         {"hall2 AB\nHALL2 CD\n", "line 2: \"HALL2\" is given twice"},
         {"hall2\n", "line 1: a line is NAME PASSWORD"},
         {"hall2 AB CD\n", "line 1: a line is NAME PASSWORD"},

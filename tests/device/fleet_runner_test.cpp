@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <map>
 
+#include "../support/event_wait.h"
 #include "device/fleet.h"
-#include "support/event_wait.h"
 
 using namespace orv;
 using namespace orv::test;
