@@ -1,7 +1,8 @@
 // Many units at once: 50 simulated units on loopback, each answering 5 ms late, backed up by
 // one fleet command with --jobs 16, against ceil(50 / 16) = 4 single backups one after the
 // other (the time a fleet of 16-wide waves should take when units do not slow each other).
-// Also: the tool's processor time per unit (all its threads; the simulator runs apart).
+// Also: the tool's processor time per unit (all its threads; the simulator runs apart), and a
+// bus of eight IDs on one pseudo-terminal against one unit there.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -95,8 +96,53 @@ void BM_SingleBackupsInSeries(benchmark::State& state) {
     state.counters["cli_cpu_ms_per_unit"] = cpu / double(state.iterations()) / waves;
 }
 
+// Eight IDs on one pseudo-terminal: the bus allows one conversation at a time, so the fleet
+// should take no more than eight single backups (the tool's share shows as the excess).
+constexpr int kBusUnits = 8;
+
+void BM_BusBackup8(benchmark::State& state) {
+    SimProcess sim;
+    if (!sim.start(QStringList{"--pty", "--ids", "1,2,3,4,5,6,7,8"} + kSim)) {
+        state.SkipWithError("simulator did not come up");
+        return;
+    }
+    QTemporaryDir dir;
+    QString site;
+    for (int id = 1; id <= kBusUnits; ++id)
+        site += QString("b%1 serial:%2 id=%1\n").arg(id).arg(sim.ptyPath());
+    QFile f(dir.filePath("bus.txt"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(site.toUtf8()) < 0) return;
+    f.close();
+    const ParseResult parsed = parseArguments(
+        {"fleet", "backup", f.fileName().toStdString(), "--out", dir.path().toStdString()});
+    for (auto _ : state) {
+        std::ostringstream out, err;
+        FleetCommand fleet(parsed.options, out, err, false, nullptr);
+        if (runToEnd(fleet) != kExitOk) state.SkipWithError(out.str().c_str());
+    }
+}
+
+void BM_BusSingleBackup(benchmark::State& state) {
+    SimProcess sim;
+    if (!sim.start(QStringList{"--pty"} + kSim)) {
+        state.SkipWithError("simulator did not come up");
+        return;
+    }
+    QTemporaryDir dir;
+    const ParseResult parsed =
+        parseArguments({"unit", "backup", "--serial", sim.ptyPath().toStdString(),
+                        dir.filePath("one.unt").toStdString()});
+    for (auto _ : state) {
+        std::ostringstream out, err;
+        UnitCommand one(parsed.options, out, err, false);
+        if (runToEnd(one) != kExitOk) state.SkipWithError(err.str().c_str());
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_BusBackup8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_BusSingleBackup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_FleetBackup50)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SingleBackupsInSeries)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
