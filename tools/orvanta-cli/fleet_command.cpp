@@ -361,44 +361,18 @@ void FleetCommand::unitFinished(std::size_t index, int exitCode) {
     unit.ended = true;
     const UnitCommand* command = unit.command.get();
     if (exitCode != kExitOk) {
+        // What info learnt before the failure (a locked unit still tells its version).
+        if (options_.command == Command::FleetInfo) unit.report = unit.out.str();
         runner_->unitDone(index, true, "failed", causeOf(unit.err.str(), unit.connection));
         return;
     }
     switch (options_.command) {
-        case Command::FleetBackup: {
-            // The live parameters beside the unit's memory, for a later verify.
-            const std::string prs = joinPath(options_.fleetDir, units_[index].name + ".prs");
-            std::string reason;
-            if (!saveFile(prs, buildPresetFile(command->model().live), &reason)) {
-                runner_->unitDone(index, true, "failed",
-                                  prs + ": cannot be written (" + reason + ")");
-                return;
-            }
-            runner_->unitDone(index, false, "ok", lastLine(unit.out.str()) + " and " + prs);
+        case Command::FleetBackup:
+            finishBackup(index, command->model().live);
             return;
-        }
-        case Command::FleetVerify: {
-            PresetRecord live = command->model().live;
-            compare(index);
-            if (unit.live) {
-                std::ostringstream diff;
-                const int n = printPresetDiff(diff, *unit.live, live);
-                if (n > 0) {
-                    unit.report = "live parameters (file -> unit):\n" + diff.str() + unit.report;
-                    unit.differences += n;
-                }
-            }
-            if (unit.differences == 0)
-                runner_->unitDone(index, false, "ok",
-                                  unit.live ? "no differences"
-                                            : "no differences in the stored presets (no " +
-                                                  units_[index].name + ".prs to compare live)");
-            else
-                runner_->unitDone(index, true, "differs",
-                                  std::to_string(unit.differences) +
-                                      (unit.differences == 1 ? " difference" : " differences"));
+        case Command::FleetVerify:
+            finishVerify(index, command->model().live);
             return;
-        }
         case Command::FleetInfo:
         case Command::FleetSet:
             unit.report = unit.out.str();
@@ -408,6 +382,40 @@ void FleetCommand::unitFinished(std::size_t index, int exitCode) {
             runner_->unitDone(index, false, "ok", lastLine(unit.out.str()));
             return;
     }
+}
+
+// The live parameters beside the unit's memory, for a later verify.
+void FleetCommand::finishBackup(std::size_t index, const PresetRecord& live) {
+    const std::string prs = joinPath(options_.fleetDir, units_[index].name + ".prs");
+    std::string reason;
+    if (!saveFile(prs, buildPresetFile(live), &reason)) {
+        runner_->unitDone(index, true, "failed", prs + ": cannot be written (" + reason + ")");
+        return;
+    }
+    runner_->unitDone(index, false, "ok", lastLine(state_[index]->out.str()) + " and " + prs);
+}
+
+void FleetCommand::finishVerify(std::size_t index, const PresetRecord& live) {
+    Unit& unit = *state_[index];
+    compare(index);
+    if (unit.live) {
+        std::ostringstream diff;
+        const int n = printPresetDiff(diff, *unit.live, live);
+        if (n > 0) {
+            unit.report = "live parameters (file -> unit):\n" + diff.str() + unit.report;
+            unit.differences += n;
+        }
+    }
+    if (unit.differences == 0) {
+        runner_->unitDone(index, false, "ok",
+                          unit.live ? "no differences"
+                                    : "no differences in the stored presets (no " +
+                                          units_[index].name + ".prs to compare live)");
+        return;
+    }
+    runner_->unitDone(index, true, "differs",
+                      std::to_string(unit.differences) +
+                          (unit.differences == 1 ? " difference" : " differences"));
 }
 
 // The unit's stored presets as this run read them, slot by slot against the file.

@@ -64,6 +64,8 @@ class FleetCommand : public QObject {
     void startUnit(std::size_t index);
     bool loadVerifyFiles(std::size_t index, std::string& cause);
     void unitFinished(std::size_t index, int exitCode);
+    void finishBackup(std::size_t index, const PresetRecord& live);
+    void finishVerify(std::size_t index, const PresetRecord& live);
     void compare(std::size_t index);
     void onStarted(int index);
     void onFinished(int index);

@@ -1,6 +1,7 @@
 // orvanta-cli: the installer's command-line tool for backing up, restoring and inspecting units.
 #include <QCoreApplication>
 #include <QTimer>
+#include <clocale>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
     }
     if (options.isFleetCommand()) {
         QCoreApplication app(argc, argv);
+        // Qt took the user's locale; numbers in tables and JSON keep a decimal point.
+        std::setlocale(LC_NUMERIC, "C");
         FleetCommand fleet(options, std::cout, std::cerr, standardErrorIsTerminal(),
                            [](const std::string& name) { return std::getenv(name.c_str()); });
         QObject::connect(&fleet, &FleetCommand::finished, &app,
@@ -48,6 +51,7 @@ int main(int argc, char** argv) {
     }
 
     QCoreApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
     // The progress bar only on a terminal, and not between traffic-log lines.
     UnitCommand command(options, std::cout, std::cerr,
                         standardErrorIsTerminal() && !options.verbose);
