@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <ctime>
 #include <sstream>
+#include <vector>
 
 #include "fleet_command.h"
 #include "support/sim_process.h"
@@ -71,22 +72,27 @@ void BM_FleetBackup50(benchmark::State& state) {
     state.counters["cli_cpu_ms_per_unit"] = cpu / double(state.iterations()) / kUnits;
 }
 
+// Each backup reaches its own unit: one unit served twice in quick succession may still be
+// closing the first connection when the second arrives, and turns it away.
 void BM_SingleBackupsInSeries(benchmark::State& state) {
+    const int waves = (kUnits + kJobs - 1) / kJobs;
     SimProcess sim;
-    if (!sim.start(kSim)) {
+    if (!sim.start(QStringList{"--units", QString::number(waves)} + kSim)) {
         state.SkipWithError("simulator did not come up");
         return;
     }
     QTemporaryDir dir;
-    const ParseResult parsed =
-        parseArguments({"unit", "backup", "--tcp", "127.0.0.1:" + std::to_string(sim.tcpPort()),
-                        dir.filePath("one.unt").toStdString()});
-    const int waves = (kUnits + kJobs - 1) / kJobs;
+    std::vector<Options> units;
+    for (int i = 0; i < waves; ++i)
+        units.push_back(parseArguments({"unit", "backup", "--tcp",
+                                        "127.0.0.1:" + std::to_string(sim.tcpPorts().value(i)),
+                                        dir.filePath("one.unt").toStdString()})
+                            .options);
     double cpu = 0;
     for (auto _ : state) {
-        for (int i = 0; i < waves; ++i) {
+        for (const Options& o : units) {
             std::ostringstream out, err;
-            UnitCommand one(parsed.options, out, err, false);
+            UnitCommand one(o, out, err, false);
             const double before = cpuMsNow();
             if (runToEnd(one) != kExitOk) state.SkipWithError(err.str().c_str());
             cpu += cpuMsNow() - before;
