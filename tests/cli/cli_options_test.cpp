@@ -112,6 +112,22 @@ TEST(CliOptions, AcceptedCommandLines) {
         EXPECT_TRUE(r.options.isUnitCommand());
     }
     {
+        const ParseResult r = parseArguments(
+            split("fleet set site.txt out1.mute=on --only hall1,hall2 --jobs 4 --json "
+                  "--passwords pw.txt"));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.options.command, Command::FleetSet);
+        EXPECT_EQ(r.options.files, (std::vector<std::string>{"site.txt", "out1.mute=on"}));
+        EXPECT_EQ(r.options.only, (std::vector<std::string>{"hall1", "hall2"}));
+        EXPECT_EQ(r.options.jobs, 4);
+        EXPECT_EQ(r.options.passwordsFile, "pw.txt");
+        EXPECT_TRUE(r.options.json && r.options.isFleetCommand() && !r.options.isUnitCommand());
+        const ParseResult b = parseArguments(split("fleet backup site.txt --out=dir"));
+        ASSERT_TRUE(b.ok) << b.error;
+        EXPECT_EQ(b.options.fleetDir, "dir");
+        EXPECT_EQ(b.options.jobs, kDefaultJobs);
+    }
+    {
         const ParseResult r = parseArguments(split("unit get --usb --json"));
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.options.command, Command::UnitGet);
@@ -200,6 +216,18 @@ TEST(CliOptions, RefusalsSayWhatIsWrong) {
         {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --clamp",
          "unknown option --clamp"},
         {"unit set --usb", "give at least one setting NAME=VALUE"},
+        {"fleet", "give a fleet subcommand"},
+        {"fleet backup site.txt", "--out DIR"},
+        {"fleet verify site.txt --out dir", "unknown option --out"},
+        {"fleet restore site.txt --against dir", "unknown option --against"},
+        {"fleet info", "give the site file"},
+        {"fleet set site.txt", "at least one setting"},
+        {"fleet info site.txt --password AB", "never from the command line"},
+        {"fleet info site.txt --password-stdin", "never from the command line"},
+        {"fleet info site.txt --tcp 127.0.0.1", "unknown option --tcp"},
+        {"fleet info site.txt --jobs 0", "1..256"},
+        {"fleet info site.txt --only a,,b", "separated by commas"},
+        {"fleet info site.txt --clamp", "unknown option --clamp"},
         {"unit set --usb --json out1.mute=on", "unknown option --json"},
     };
     for (const auto& c : cases) {

@@ -7,7 +7,12 @@
 namespace orv::test {
 
 CliResult runCli(const QStringList& args, int timeoutMs) {
+    return runCliWith({}, args, timeoutMs);
+}
+
+CliResult runCliWith(const QStringList& environment, const QStringList& args, int timeoutMs) {
     QProcess process;
+    if (!environment.isEmpty()) process.setEnvironment(QProcess::systemEnvironment() + environment);
     process.start(ORVANTA_CLI_PATH, args);
     CliResult r;
     if (!process.waitForStarted(10000)) return r;

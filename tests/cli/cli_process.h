@@ -18,6 +18,9 @@ struct CliResult {
 };
 
 CliResult runCli(const QStringList& args, int timeoutMs = 120000);
+// The same with these variables added to the environment ("NAME=VALUE").
+CliResult runCliWith(const QStringList& environment, const QStringList& args,
+                     int timeoutMs = 120000);
 
 // The connection arguments for a running simulator: its pseudo-terminal or its loopback port.
 QStringList connectionArgs(const SimProcess& sim, bool serial);

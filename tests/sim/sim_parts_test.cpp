@@ -264,14 +264,41 @@ TEST(SimOptionsTest, ParsesEveryOption) {
     EXPECT_TRUE(parseSimOptions({"--ack-only", "all"}, error)->faults.ackOnlyAll);
 }
 
+TEST(SimOptionsTest, ManyUnitsTakeTheirCountFromIdsAlone) {
+    std::string error;
+    const auto bus = parseSimOptions({"--pty", "--ids", "1,2,3"}, error);
+    ASSERT_TRUE(bus) << error;
+    EXPECT_EQ(bus->units, 3);
+    EXPECT_EQ(bus->ids, (std::vector<int>{1, 2, 3}));
+    const auto same = parseSimOptions({"--units", "4", "--port", "65532"}, error);
+    ASSERT_TRUE(same) << error;
+    EXPECT_EQ(same->units, 4);
+    EXPECT_TRUE(same->ids.empty());
+}
+
 TEST(SimOptionsTest, RefusesBadValues) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--id", "0"},          {"--id", "255"},           {"--slots", "0"},
-        {"--slots", "31"},      {"--slots", "2,"},         {"--lock", "ABCDE"},
-        {"--silent", "256"},    {"--port", "65536"},       {"--listen", "9761"},
-        {"--drop-every", "0"},  {"--latency", "x"},        {"--id"},
-        {"--no-such-option"},   {"--flip-bit-every", "0"}, {"--random-code", "-1"},
+        {"--id", "0"},
+        {"--id", "255"},
+        {"--slots", "0"},
+        {"--slots", "31"},
+        {"--slots", "2,"},
+        {"--lock", "ABCDE"},
+        {"--silent", "256"},
+        {"--port", "65536"},
+        {"--listen", "9761"},
+        {"--drop-every", "0"},
+        {"--latency", "x"},
+        {"--id"},
+        {"--no-such-option"},
+        {"--flip-bit-every", "0"},
+        {"--random-code", "-1"},
         {"--ack-only", "some"},
+        {"--units", "0"},
+        {"--units", "3", "--ids", "1,2"},
+        {"--ids", "1,255"},
+        {"--units", "2", "--port", "65535"},
+        {"--units", "2", "--dump-unit-file", "u.unt"},
     };
     for (const auto& args : bad) {
         std::string error;

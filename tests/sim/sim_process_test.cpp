@@ -106,6 +106,39 @@ TEST(SimProcessTest, HandshakeOverAPseudoTerminalSurvivesReopening) {
     }
 }
 
+TEST(SimProcessTest, ManyUnitsEachOnItsOwnPortAndAllOnOneBus) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.start({"--pty", "--ids", "4,5,6"})) << sim.errorText().toStdString();
+    ASSERT_EQ(sim.tcpPorts().size(), 3);
+    // Each port is its own unit: its ID, and its own memory.
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), sim.tcpPorts()[i]);
+        ASSERT_TRUE(socket.waitForConnected(kWaitMs));
+        PacketReader reader(socket);
+        const std::uint8_t id = std::uint8_t(4 + i);
+        socket.write(wire(CM_MCS_CMD(id, code::kIdentify)));
+        const auto identify = reader.next();
+        ASSERT_TRUE(identify);
+        EXPECT_EQ(identify->unitId, id);
+    }
+    // On the pseudo-terminal every ID answers for itself, and an ID not on the bus is silent.
+    QSerialPort port(sim.ptyPath());
+    ASSERT_TRUE(port.open(QIODevice::ReadWrite)) << port.errorString().toStdString();
+    PacketReader reader(port);
+    for (std::uint8_t id : {6, 4, 5}) {
+        port.write(wire(CM_MCS_CMD(id, code::kIdentify)));
+        port.waitForBytesWritten(kWaitMs);
+        const auto reply = reader.next();
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->unitId, id);
+    }
+    port.write(wire(CM_MCS_CMD(7, code::kIdentify)));
+    port.waitForBytesWritten(kWaitMs);
+    EXPECT_FALSE(port.waitForReadyRead(300));
+}
+
 TEST(SimProcessTest, SecondEditorIsTurnedAwayWhileTheFirstIsServed) {
     SimProcess sim;
     ASSERT_TRUE(sim.start()) << sim.errorText().toStdString();

@@ -83,8 +83,10 @@ void SimProcess::takeLine(const QString& line) {
     } else if (line.startsWith("TCP ")) {
         const QString endpoint = line.mid(4);
         const qsizetype colon = endpoint.lastIndexOf(':');
+        tcpPorts_.append(quint16(endpoint.mid(colon + 1).toUInt()));
+        if (tcpPorts_.size() > 1) return;
         tcpHost_ = endpoint.left(colon).remove('[').remove(']');
-        tcpPort_ = quint16(endpoint.mid(colon + 1).toUInt());
+        tcpPort_ = tcpPorts_.front();
     } else if (line.startsWith("PTY ")) {
         ptyPath_ = line.mid(4);
     }

@@ -9,6 +9,7 @@
 // can run side by side. It also ends by itself if the test process dies (its standard input
 // closes). The destructor kills it; stop() ends it cleanly so that --dump-unit-file is written.
 
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,8 @@ class SimProcess {
     bool running() const { return process_.state() != QProcess::NotRunning; }
 
     quint16 tcpPort() const { return tcpPort_; }
+    // Every port the simulator listens on (one per unit with --units), in its order.
+    const QList<quint16>& tcpPorts() const { return tcpPorts_; }
     QString tcpHost() const { return tcpHost_; }
     QString ptyPath() const { return ptyPath_; }
     QString errorText() const { return error_; }
@@ -51,6 +54,7 @@ class SimProcess {
 
     QProcess process_;
     quint16 tcpPort_ = 0;
+    QList<quint16> tcpPorts_;
     QString tcpHost_;
     QString ptyPath_;
     QString error_;

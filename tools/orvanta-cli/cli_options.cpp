@@ -16,6 +16,7 @@ struct SubcommandRule {
     int files;         // positional arguments it takes (with `many`: at least)
     bool unitOptions;  // --tcp, --serial, --usb, --id, --password, --verbose
     bool many = false;
+    bool fleet = false;  // a site file and the fleet options
 };
 
 const std::map<std::string, SubcommandRule>& rules() {
@@ -33,6 +34,11 @@ const std::map<std::string, SubcommandRule>& rules() {
         {"preset import-eq", {Command::PresetImportEq, 2, false}},
         {"preset export-eq", {Command::PresetExportEq, 1, false}},
         {"preset fit-eq", {Command::PresetFitEq, 1, false}},
+        {"fleet info", {Command::FleetInfo, 1, false, false, true}},
+        {"fleet backup", {Command::FleetBackup, 1, false, false, true}},
+        {"fleet verify", {Command::FleetVerify, 1, false, false, true}},
+        {"fleet restore", {Command::FleetRestore, 1, false, false, true}},
+        {"fleet set", {Command::FleetSet, 2, false, true, true}},
     };
     return table;
 }
@@ -121,6 +127,7 @@ class Walker {
     bool option(const std::string& arg) {
         const std::string name = arg.substr(0, arg.find('='));
         std::string v;
+        if (rule_.fleet) return fleetOption(name, arg);
         if (rule_.unitOptions) {
             if (name == "--tcp") {
                 if (!setLink(LinkChoice::Tcp) || !value(name, arg, v)) return false;
@@ -204,6 +211,73 @@ class Walker {
         return fail("unknown option " + arg);
     }
 
+    // The directory option each fleet command takes, if any.
+    const char* fleetDirOption() const {
+        switch (o_.command) {
+            case Command::FleetBackup:
+                return "--out";
+            case Command::FleetVerify:
+                return "--against";
+            case Command::FleetRestore:
+                return "--from";
+            default:
+                return nullptr;
+        }
+    }
+
+    bool fleetOption(const std::string& name, const std::string& arg) {
+        std::string v;
+        if (const char* dir = fleetDirOption(); dir && name == dir) {
+            if (!value(name, arg, v)) return false;
+            if (v.empty()) return fail(name + " needs a directory");
+            o_.fleetDir = v;
+            return true;
+        }
+        if (name == "--jobs") {
+            if (!value(name, arg, v)) return false;
+            if (!parseInt(v, 1, 256, o_.jobs))
+                return fail("--jobs: \"" + v + "\" is not a number of units 1..256");
+            return true;
+        }
+        if (name == "--only") {
+            if (!value(name, arg, v)) return false;
+            std::size_t pos = 0;
+            while (pos <= v.size()) {
+                const std::size_t comma = std::min(v.find(',', pos), v.size());
+                if (comma == pos) return fail("--only: give unit names separated by commas");
+                o_.only.push_back(v.substr(pos, comma - pos));
+                pos = comma + 1;
+            }
+            return true;
+        }
+        if (name == "--passwords") {
+            if (!value(name, arg, v)) return false;
+            if (v.empty()) return fail("--passwords needs a file name");
+            o_.passwordsFile = v;
+            return true;
+        }
+        if (name == "--password" || name == "--password-stdin")
+            return fail(name + ": a fleet takes its passwords from " + kFleetPasswordPrefix +
+                        "NAME or from --passwords FILE, never from the command line");
+        if (name == "--timeout") {
+            if (!value(name, arg, v)) return false;
+            if (!parseInt(v, 1, 3600, o_.timeoutSeconds))
+                return fail("--timeout: \"" + v + "\" is not a number of seconds 1..3600");
+            return true;
+        }
+        if (name == "--deadline") {
+            if (!value(name, arg, v)) return false;
+            if (!parseInt(v, 1, 86400, o_.deadlineSeconds))
+                return fail("--deadline: \"" + v + "\" is not a number of seconds 1..86400");
+            return true;
+        }
+        if (arg == "--json") return o_.json = true;
+        if (arg == "--clamp" &&
+            (o_.command == Command::FleetRestore || o_.command == Command::FleetSet))
+            return o_.clamp = true;
+        return fail("unknown option " + arg);
+    }
+
     // The options of fit-eq; `handled` tells whether `arg` was one of them.
     bool fitOption(const std::string& name, const std::string& arg, bool& handled) {
         handled = true;
@@ -259,6 +333,9 @@ class Walker {
 
     bool finish() {
         const int count = int(o_.files.size());
+        if (count < rule_.files && o_.command == Command::FleetSet)
+            return fail("give the site file and at least one setting NAME=VALUE");
+        if (count < 1 && rule_.fleet) return fail("give the site file");
         if (count < rule_.files && o_.command == Command::UnitSet)
             return fail("give at least one setting NAME=VALUE, e.g. out3.gain=-3.5dB");
         if (count < rule_.files && o_.command == Command::PresetImportEq)
@@ -268,6 +345,8 @@ class Walker {
             return fail("unexpected argument \"" + o_.files.back() + "\"");
         if (rule_.unitOptions && o_.link == LinkChoice::None)
             return fail("give the connection: --tcp HOST[:PORT], --serial DEVICE or --usb");
+        if (rule_.fleet && fleetDirOption() && o_.fleetDir.empty())
+            return fail(std::string("give the directory: ") + fleetDirOption() + " DIR");
         if (takesOutput(o_.command) && o_.output == 0)
             return fail("give the output: --output N (1..6)");
         if (o_.command == Command::PresetFitEq && o_.measurementFile.empty())
@@ -334,11 +413,11 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
     ParseResult r;
     if (args.empty() || isHelp(args[0])) {
         r.ok = !args.empty();
-        if (!r.ok) r.error = "give a command: unit or preset";
+        if (!r.ok) r.error = "give a command: unit, fleet or preset";
         return r;
     }
     const std::string group = args[0];
-    if (group != "unit" && group != "preset") {
+    if (group != "unit" && group != "preset" && group != "fleet") {
         r.error = "unknown command \"" + group + "\"";
         return r;
     }

@@ -18,6 +18,10 @@ constexpr int kExitOk = 0, kExitUnit = 1, kExitUsage = 2;
 constexpr int kDefaultTimeoutSeconds = 30;
 // The environment variable a password may come from, so that it never shows in the process list.
 constexpr const char* kPasswordVariable = "ORVANTA_PASSWORD";
+// Fleet commands: the variable of unit NAME is this followed by the name in upper case, with
+// '-' and '.' written as '_'.
+constexpr const char* kFleetPasswordPrefix = "ORVANTA_PASSWORD_";
+constexpr int kDefaultJobs = 16;
 
 enum class Command {
     Help,
@@ -34,6 +38,11 @@ enum class Command {
     PresetImportEq,
     PresetExportEq,
     PresetFitEq,
+    FleetInfo,
+    FleetBackup,
+    FleetVerify,
+    FleetRestore,
+    FleetSet,
 };
 
 enum class LinkChoice { None, Tcp, Serial, Usb };
@@ -77,11 +86,24 @@ struct Options {
     double maxBoostDb = 6, maxCutDb = 12;
     int bands = 7;
 
+    // fleet: files[0] is the site file (set: the settings follow it).
+    std::string fleetDir;           // --out, --against or --from
+    int jobs = kDefaultJobs;        // units at work at the same time
+    std::vector<std::string> only;  // --only NAME,NAME: these units of the site alone
+    std::string passwordsFile;      // --passwords FILE: "NAME PASSWORD" lines, mode 0600
+    // Said when a unit is locked and no password was given; empty: the unit commands' hint.
+    std::string lockHint;
+
     bool isUnitCommand() const {
         return command == Command::UnitBackup || command == Command::UnitRestore ||
                command == Command::UnitRead || command == Command::UnitApply ||
                command == Command::UnitInfo || command == Command::UnitGet ||
                command == Command::UnitSet;
+    }
+    bool isFleetCommand() const {
+        return command == Command::FleetInfo || command == Command::FleetBackup ||
+               command == Command::FleetVerify || command == Command::FleetRestore ||
+               command == Command::FleetSet;
     }
 };
 

@@ -39,6 +39,11 @@ Usage:
   orvanta-cli unit info     CONNECTION [--id N]           version, lock, stored presets
   orvanta-cli unit get      CONNECTION [--json] [NAME...] live parameters (out3, out3.gain, ...)
   orvanta-cli unit set      CONNECTION NAME=VALUE...      live parameters, e.g. out3.gain=-3.5dB
+  orvanta-cli fleet info    SITE                          every unit of a site file at once
+  orvanta-cli fleet backup  SITE --out DIR                one NAME.unt (and NAME.prs) per unit
+  orvanta-cli fleet verify  SITE --against DIR            each unit against its backup
+  orvanta-cli fleet restore SITE --from DIR               each unit from its NAME.unt
+  orvanta-cli fleet set     SITE NAME=VALUE... [--only NAMES]   the same settings on many units
   orvanta-cli preset show     FILE.prs [--json]           every field with its step and value
   orvanta-cli preset diff     A.prs B.prs [--commands]    the fields that differ
   orvanta-cli preset response FILE.prs --output N [--phase] [--csv]   an output's curve
@@ -49,10 +54,36 @@ Usage:
                                                           the seven bands fitted to a measurement
 
 CONNECTION is --tcp HOST[:PORT], --serial DEVICE or --usb.
-"orvanta-cli unit --help", "orvanta-cli preset --help" or "--help" after a subcommand tell more;
+"orvanta-cli unit --help", "orvanta-cli fleet --help", "orvanta-cli preset --help" or "--help"
+after a subcommand tell more;
 "orvanta-cli --version" prints the tool's version.
 Exit codes: 0 done; 1 the unit refused, did not answer or the connection failed; 2 bad
 arguments or files.
+)";
+
+constexpr const char* kFleet = R"(
+A site file lists the units, one a line ('#' starts a comment):
+  NAME tcp:HOST[:PORT] [id=N]     HOST an IP address ([ADDRESS] for IPv6), port 9761 if not given
+  NAME serial:DEVICE [id=N]       units on one serial device share a bus and are told apart by ID
+  NAME usb[:VVVV:PPPP] [id=N]
+NAME is 1..32 letters, digits, '_' or '-', unique whatever its case; ID 1..254 (default 1).
+A bad line is refused with its number (exit code 2) before any unit is reached.
+Options:
+  --jobs N              units at work at the same time (default 16); units on one serial
+                        device (or one USB ID, or one address and port) take turns, lowest ID
+                        first
+  --only NAME,NAME      these units of the site alone
+  --passwords FILE      "NAME PASSWORD" lines for locked units; refused unless only its owner
+                        may read it (chmod 600). The environment variable
+                        ORVANTA_PASSWORD_NAME (NAME in upper case, '-' as '_') wins over it.
+                        Passwords are never taken from the command line.
+  --timeout SECONDS, --deadline SECONDS   for each unit, as for the unit commands
+  --json                the results as one JSON object instead of the table
+A unit that fails (no answer, locked, a refused file) does not stop the others. The run ends
+with a table: unit, link, result, time and cause. Progress, unit by unit, goes to standard
+error when it is a terminal.
+Exit codes: 0 every unit done; 1 any unit failed (or, for verify, differs); 2 bad arguments,
+site file or password file (no unit was reached).
 )";
 
 const std::map<std::string, std::string>& texts() {
@@ -128,6 +159,46 @@ leaves out stays as it is. See "unit get --help" for every name. Every setting i
 before the unit is reached: a bad name or value, or a value beyond the unit's range, is refused
 (exit code 2) and nothing is sent; --clamp brings values beyond the range into it instead.
 )") + kConnection},
+        {"fleet", std::string(R"(orvanta-cli fleet SUBCOMMAND SITE [options]
+
+Subcommands:
+  info                 each unit's version, lock state, running preset and stored presets
+  backup --out DIR     each unit's memory to DIR/NAME.unt and its live parameters to
+                       DIR/NAME.prs; each file is written only when complete
+  verify --against DIR each unit's live parameters and stored presets against its backup:
+                       the differences by name, as "preset diff" prints them
+  restore --from DIR   each unit from DIR/NAME.unt
+  set NAME=VALUE...    the same settings on every unit (see "unit set --help")
+)") + kFleet},
+        {"fleet info", std::string(R"(orvanta-cli fleet info SITE [options]
+
+Prints, unit by unit, what "unit info" prints, then the table.
+)") + kFleet},
+        {"fleet backup", std::string(R"(orvanta-cli fleet backup SITE --out DIR [options]
+
+Backs up every unit as "unit backup" does into DIR/NAME.unt, and writes its live parameters to
+DIR/NAME.prs. Each file is written only when it is complete: a unit that fails leaves its old
+files as they were.
+)") + kFleet},
+        {"fleet verify", std::string(R"(orvanta-cli fleet verify SITE --against DIR [options]
+
+Reads each unit's stored presets (as a backup does, writing nothing) and live parameters and
+prints what differs from DIR/NAME.unt and DIR/NAME.prs, slot by slot, field by field, the
+file's value first. A unit without DIR/NAME.prs is compared by its stored presets alone. A unit
+that differs counts as failed.
+)") + kFleet},
+        {"fleet restore",
+         std::string(R"(orvanta-cli fleet restore SITE --from DIR [--clamp] [options]
+
+Restores every unit as "unit restore" does from DIR/NAME.unt. Each file is checked before its
+unit is reached; a refused file fails that unit alone.
+)") + kFleet},
+        {"fleet set",
+         std::string(R"(orvanta-cli fleet set SITE NAME=VALUE... [--only NAMES] [--clamp] [options]
+
+Changes the same live parameters on every unit (or on those of --only) as "unit set" does.
+The settings are checked before any unit is reached.
+)") + kFleet},
         {"preset", R"(orvanta-cli preset SUBCOMMAND FILE... [options]
 
 Subcommands:

@@ -1,12 +1,14 @@
 // orvanta-cli: the installer's command-line tool for backing up, restoring and inspecting units.
 #include <QCoreApplication>
 #include <QTimer>
+#include <clocale>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli_options.h"
+#include "fleet_command.h"
 #include "help_text.h"
 #include "orvanta_version.h"
 #include "preset_command.h"
@@ -30,6 +32,17 @@ int main(int argc, char** argv) {
         std::cout << helpText(options.helpTopic);
         return kExitOk;
     }
+    if (options.isFleetCommand()) {
+        QCoreApplication app(argc, argv);
+        // Qt took the user's locale; numbers in tables and JSON keep a decimal point.
+        std::setlocale(LC_NUMERIC, "C");
+        FleetCommand fleet(options, std::cout, std::cerr, standardErrorIsTerminal(),
+                           [](const std::string& name) { return std::getenv(name.c_str()); });
+        QObject::connect(&fleet, &FleetCommand::finished, &app,
+                         [](int code) { QCoreApplication::exit(code); });
+        QTimer::singleShot(0, &fleet, &FleetCommand::start);
+        return app.exec();
+    }
     if (!options.isUnitCommand()) return runPresetCommand(options, std::cout, std::cerr);
     std::string error;
     if (!resolvePassword(options, std::getenv(kPasswordVariable), std::cin, error)) {
@@ -38,6 +51,7 @@ int main(int argc, char** argv) {
     }
 
     QCoreApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
     // The progress bar only on a terminal, and not between traffic-log lines.
     UnitCommand command(options, std::cout, std::cerr,
                         standardErrorIsTerminal() && !options.verbose);

@@ -367,6 +367,10 @@ void UnitCommand::lockPrompt() {
         return;
     }
     if (options_.command == Command::UnitInfo) printInfo(false);
+    if (!options_.lockHint.empty()) {
+        finish(kExitUnit, connection_ + ": the unit is locked; " + options_.lockHint);
+        return;
+    }
     finish(kExitUnit, connection_ +
                           ": the unit is locked; give its password in the environment "
                           "variable " +

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,8 @@ int fail(const std::string& why) {
     return 2;
 }
 
-bool buildMemory(const SimOptions& o, UnitMemory& m, std::string& error) {
-    m.unitId = orv::Byte(o.unitId);
+bool buildMemory(const SimOptions& o, int unitId, UnitMemory& m, std::string& error) {
+    m.unitId = orv::Byte(unitId);
     m.version = o.version;
     if (o.lockPassword) {
         m.locked = true;
@@ -71,17 +72,27 @@ int main(int argc, char** argv) {
     }
     QCoreApplication app(argc, argv);
 
-    UnitMemory memory;
-    if (!buildMemory(*options, memory, error)) return fail(error);
-    UnitCore core(memory);
-
+    // One memory, core and port per unit: a site's units in one process.
+    const int count = options->units;
+    std::vector<std::unique_ptr<UnitCore>> cores;
+    std::vector<std::unique_ptr<TcpFront>> fronts;
     const QHostAddress address = listenAddress(options->listenHost);
-    TcpFront tcp(core, options->faults);
     QString why;
-    if (!tcp.listen(address, quint16(options->listenPort), why)) return fail(why.toStdString());
-    say(QString("TCP %1:%2").arg(hostText(address)).arg(tcp.port()));
+    for (int i = 0; i < count; ++i) {
+        UnitMemory memory;
+        const int id = options->ids.empty() ? options->unitId : options->ids[std::size_t(i)];
+        if (!buildMemory(*options, id, memory, error)) return fail(error);
+        cores.push_back(std::make_unique<UnitCore>(memory));
+        fronts.push_back(std::make_unique<TcpFront>(*cores.back(), options->faults));
+        const int port = options->listenPort > 0 ? options->listenPort + i : 0;
+        if (!fronts.back()->listen(address, quint16(port), why)) return fail(why.toStdString());
+        say(QString("TCP %1:%2").arg(hostText(address)).arg(fronts.back()->port()));
+    }
+    UnitCore& core = *cores.front();
 
-    PtyFront pty(core, options->faults);
+    std::vector<UnitCore*> bus;
+    for (const auto& c : cores) bus.push_back(c.get());
+    PtyFront pty(bus, options->faults);
     if (options->pty) {
         if (!pty.open(why)) return fail(why.toStdString());
         say("PTY " + pty.path());

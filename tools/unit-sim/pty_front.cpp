@@ -5,7 +5,10 @@
 namespace orv::sim {
 
 PtyFront::PtyFront(UnitCore& core, FaultPlan plan, QObject* parent)
-    : QObject(parent), core_(core), plan_(std::move(plan)) {}
+    : PtyFront(std::vector<UnitCore*>{&core}, std::move(plan), parent) {}
+
+PtyFront::PtyFront(std::vector<UnitCore*> bus, FaultPlan plan, QObject* parent)
+    : QObject(parent), bus_(std::move(bus)), plan_(std::move(plan)) {}
 
 bool PtyFront::open(QString& error) {
     std::string why;
@@ -21,7 +24,8 @@ bool PtyFront::open(QString& error) {
     auto close = [this] {
         QMetaObject::invokeMethod(this, &PtyFront::shutDown, Qt::QueuedConnection);
     };
-    session_ = std::make_unique<SimSession>(core_, plan_, write, close);
+    for (UnitCore* core : bus_)
+        sessions_.push_back(std::make_unique<SimSession>(*core, plan_, write, close));
     notifier_ = std::make_unique<QSocketNotifier>(pty_.masterFd(), QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &PtyFront::onReadable);
     return true;
@@ -37,13 +41,14 @@ void PtyFront::onReadable() {
             shutDown();
             return;
         }
-        session_->receive(buffer, qsizetype(n));
+        // Every unit on the bus hears every byte (closing is queued, so the list stays).
+        for (const auto& session : sessions_) session->receive(buffer, qsizetype(n));
     }
 }
 
 void PtyFront::shutDown() {
     notifier_.reset();
-    session_.reset();
+    sessions_.clear();
     pty_.close();
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // The unit's serial port, as a pseudo-terminal: the editor opens the printed device path. When a
 // fault plan closes the connection, the terminal is closed for good and the path disappears, as if
-// the cable had been pulled.
+// the cable had been pulled. Given several units it is their shared bus: every unit hears every
+// packet and answers those for its own ID.
 
 #include <QObject>
 #include <QSocketNotifier>
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "fault_injector.h"
 #include "pty_posix.h"
@@ -18,6 +20,7 @@ namespace orv::sim {
 class PtyFront : public QObject {
   public:
     PtyFront(UnitCore& core, FaultPlan plan, QObject* parent = nullptr);
+    PtyFront(std::vector<UnitCore*> bus, FaultPlan plan, QObject* parent = nullptr);
 
     bool open(QString& error);
     QString path() const { return QString::fromStdString(pty_.slavePath()); }
@@ -26,11 +29,11 @@ class PtyFront : public QObject {
     void onReadable();
     void shutDown();
 
-    UnitCore& core_;
+    std::vector<UnitCore*> bus_;
     FaultPlan plan_;
     PtyEndpoint pty_;
     std::unique_ptr<QSocketNotifier> notifier_;
-    std::unique_ptr<SimSession> session_;
+    std::vector<std::unique_ptr<SimSession>> sessions_;
 };
 
 }  // namespace orv::sim

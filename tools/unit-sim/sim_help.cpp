@@ -20,6 +20,13 @@ Where it listens:
 
 The unit:
   --id N                 unit ID 1..254 (default 1); packets addressed to another ID get no reply
+  --units N              serve N units (1..254), each with its own memory, on N consecutive TCP
+                         ports from --port (with port 0 each takes any free port); one "TCP"
+                         line each. Every other option applies to each unit. With --pty the
+                         one pseudo-terminal is a bus to all of them: each unit answers only
+                         packets for its ID. Not with --dump-unit-file.
+  --ids LIST             the unit IDs of the units, in order (default: --id for all); alone it
+                         gives their number, e.g. --pty --ids 1,2,3
   --version TEXT         version text of reply 19 (default "2*6 V010"); "--version" alone
                          prints the simulator's own version and ends
   --lock PASS            start locked with this password (1..4 characters, zero-padded)

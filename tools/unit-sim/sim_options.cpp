@@ -68,6 +68,13 @@ const std::map<std::string, Setter>& valueOptions() {
         {"--port",
          [](SimOptions& o, const std::string& v) { return setInt(o.listenPort, v, 0, 65535); }},
         {"--id", [](SimOptions& o, const std::string& v) { return setInt(o.unitId, v, 1, 254); }},
+        {"--units", [](SimOptions& o, const std::string& v) { return setInt(o.units, v, 1, 254); }},
+        {"--ids",
+         [](SimOptions& o, const std::string& v) {
+             const auto ids = toIntList(v, 1, 254);
+             if (ids) o.ids = *ids;
+             return ids.has_value();
+         }},
         {"--version",
          [](SimOptions& o, const std::string& v) {
              o.version = v;
@@ -198,6 +205,22 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args,
             error = "unknown option: " + a;
             return std::nullopt;
         }
+    }
+    // --ids alone gives the number of units.
+    if (o.units == 1 && o.ids.size() > 1) o.units = int(o.ids.size());
+    if (!o.ids.empty() && int(o.ids.size()) != o.units) {
+        error = "--ids gives " + std::to_string(o.ids.size()) + " IDs for " +
+                std::to_string(o.units) + " units (--units)";
+        return std::nullopt;
+    }
+    if (o.units > 1 && o.listenPort > 0 && o.listenPort + o.units - 1 > 65535) {
+        error = "--units " + std::to_string(o.units) + " from port " +
+                std::to_string(o.listenPort) + " runs past port 65535";
+        return std::nullopt;
+    }
+    if (o.units > 1 && !o.dumpUnitFile.empty()) {
+        error = "--dump-unit-file writes one unit's memory: not with several units";
+        return std::nullopt;
     }
     return o;
 }

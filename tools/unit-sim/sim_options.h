@@ -18,6 +18,11 @@ struct SimOptions {
     bool help = false;
 
     int unitId = 1;
+    // --units N: N units, each with its own memory, on N consecutive ports from listenPort (any
+    // free port each when it is 0); --ids gives each its unit ID, in order (and, alone, their
+    // number). With --pty the pseudo-terminal is one bus to all of them.
+    int units = 1;
+    std::vector<int> ids;
     std::string version = "2*6 V010";
     std::optional<std::string> lockPassword;  // 1..4 characters, zero-padded to four
     std::vector<int> seededSlots;             // user preset numbers 1..30

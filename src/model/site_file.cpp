@@ -1,0 +1,261 @@
+#include "model/site_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <set>
+
+namespace orv {
+
+namespace {
+
+constexpr std::size_t kMaxNameLength = 32;
+
+bool parseNumber(std::string_view s, int base, int lo, int hi, int& out) {
+    int v = 0;
+    const char* end = s.data() + s.size();
+    const auto r = std::from_chars(s.data(), end, v, base);
+    if (s.empty() || r.ec != std::errc() || r.ptr != end || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool isIpv4(std::string_view s) {
+    int parts = 0;
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t dot = std::min(s.find('.', pos), s.size());
+        const std::string_view part = s.substr(pos, dot - pos);
+        int v = 0;
+        // No leading zeros: "010" reads as octal to some tools and decimal to others.
+        if (part.size() > 3 || (part.size() > 1 && part[0] == '0') ||
+            !parseNumber(part, 10, 0, 255, v))
+            return false;
+        ++parts;
+        if (dot == s.size()) break;
+        pos = dot + 1;
+    }
+    return parts == 4;
+}
+
+// The shape of an IPv6 address: hexadecimal groups of up to four digits, at most one "::",
+// eight groups without it (an IPv4 tail counting as two).
+bool isIpv6(std::string_view s) {
+    if (s.size() < 2 || s.size() > 45) return false;
+    const std::size_t gap = s.find("::");
+    if (gap != std::string_view::npos && s.find("::", gap + 1) != std::string_view::npos)
+        return false;
+    int groups = 0;
+    std::size_t pos = 0;
+    while (pos <= s.size()) {
+        std::size_t colon = s.find(':', pos);
+        if (colon == std::string_view::npos) colon = s.size();
+        const std::string_view group = s.substr(pos, colon - pos);
+        if (group.empty()) {
+            // Only the ends of "::" (or of a leading or trailing "::") are empty.
+            const bool inGap = gap != std::string_view::npos && pos >= gap && pos <= gap + 2;
+            if (!inGap) return false;
+        } else if (colon == s.size() && group.find('.') != std::string_view::npos) {
+            if (!isIpv4(group)) return false;
+            groups += 2;
+        } else {
+            if (group.size() > 4) return false;
+            for (char c : group)
+                if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+            ++groups;
+        }
+        if (colon == s.size()) break;
+        pos = colon + 1;
+    }
+    return gap == std::string_view::npos ? groups == 8 : groups < 8;
+}
+
+bool validName(std::string_view name) {
+    if (name.empty() || name.size() > kMaxNameLength) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+    });
+}
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool parseTcp(std::string_view rest, SiteUnit& u, std::string& error) {
+    std::string_view host = rest, port;
+    if (!rest.empty() && rest[0] == '[') {
+        const std::size_t close = rest.find(']');
+        if (close == std::string_view::npos) {
+            error = "an IPv6 address is written [ADDRESS] or [ADDRESS]:PORT";
+            return false;
+        }
+        host = rest.substr(1, close - 1);
+        const std::string_view after = rest.substr(close + 1);
+        if (!after.empty()) {
+            if (after[0] != ':') {
+                error = "an IPv6 address is written [ADDRESS] or [ADDRESS]:PORT";
+                return false;
+            }
+            port = after.substr(1);
+            if (port.empty()) {
+                error = "a port is 1..65535";
+                return false;
+            }
+        }
+        if (!isIpv6(host)) {
+            error = "\"" + std::string(host) + "\" is not an IPv6 address";
+            return false;
+        }
+    } else {
+        const std::size_t colon = rest.find(':');
+        if (colon != std::string_view::npos) {
+            host = rest.substr(0, colon);
+            port = rest.substr(colon + 1);
+            if (port.empty() || port.find(':') != std::string_view::npos) {
+                error = port.empty() ? "a port is 1..65535"
+                                     : "an IPv6 address is written in brackets: [ADDRESS]:PORT";
+                return false;
+            }
+        }
+        if (!isIpv4(host)) {
+            error = "\"" + std::string(host) + "\" is not an IP address";
+            return false;
+        }
+    }
+    int p = 0;
+    if (!port.empty() && !parseNumber(port, 10, 1, 65535, p)) {
+        error = "\"" + std::string(port) + "\" is not a port 1..65535";
+        return false;
+    }
+    u.kind = SiteLinkKind::Tcp;
+    u.host = std::string(host);
+    u.port = std::uint16_t(p);
+    return true;
+}
+
+bool parseUsb(std::string_view rest, SiteUnit& u, std::string& error) {
+    u.kind = SiteLinkKind::Usb;
+    if (rest.empty()) return true;
+    int vendor = 0, product = 0;
+    const std::size_t colon = rest.find(':');
+    if (colon != 4 || rest.size() != 9 || !parseNumber(rest.substr(0, 4), 16, 0, 0xFFFF, vendor) ||
+        !parseNumber(rest.substr(5), 16, 0, 0xFFFF, product)) {
+        error = "a USB ID is usb:VVVV:PPPP in hexadecimal";
+        return false;
+    }
+    u.usbIdGiven = true;
+    u.usbVendor = std::uint16_t(vendor);
+    u.usbProduct = std::uint16_t(product);
+    return true;
+}
+
+bool parseLink(std::string_view link, SiteUnit& u, std::string& error) {
+    if (link.rfind("tcp:", 0) == 0) return parseTcp(link.substr(4), u, error);
+    if (link.rfind("serial:", 0) == 0) {
+        u.kind = SiteLinkKind::Serial;
+        u.device = std::string(link.substr(7));
+        if (u.device.empty()) error = "serial: needs a device path";
+        return !u.device.empty();
+    }
+    if (link == "usb") return parseUsb({}, u, error);
+    if (link.rfind("usb:", 0) == 0) return parseUsb(link.substr(4), u, error);
+    error = "\"" + std::string(link) + "\" is not a link (tcp:HOST[:PORT], serial:DEVICE or usb)";
+    return false;
+}
+
+std::vector<std::string_view> words(std::string_view line) {
+    std::vector<std::string_view> out;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        while (pos < line.size() && std::isspace(static_cast<unsigned char>(line[pos]))) ++pos;
+        std::size_t end = pos;
+        while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
+        if (end > pos) out.push_back(line.substr(pos, end - pos));
+        pos = end;
+    }
+    return out;
+}
+
+bool parseLine(std::string_view line, SiteUnit& u, std::string& error) {
+    const auto w = words(line);
+    if (w.size() < 2) {
+        error = "a unit line is NAME LINK [id=N]";
+        return false;
+    }
+    if (!validName(w[0])) {
+        error =
+            "\"" + std::string(w[0]) + "\" is not a unit name (1..32 letters, digits, '_' or '-')";
+        return false;
+    }
+    u.name = std::string(w[0]);
+    if (!parseLink(w[1], u, error)) return false;
+    bool idGiven = false;
+    for (std::size_t i = 2; i < w.size(); ++i) {
+        if (w[i].rfind("id=", 0) != 0) {
+            error = "unexpected \"" + std::string(w[i]) + "\" (only id=N may follow the link)";
+            return false;
+        }
+        if (idGiven || !parseNumber(w[i].substr(3), 10, 1, 254, u.id)) {
+            error = idGiven ? "id= given twice" : "\"" + std::string(w[i]) + "\" is not id=1..254";
+            return false;
+        }
+        idGiven = true;
+    }
+    return true;
+}
+
+}  // namespace
+
+SiteFile parseSiteFile(std::string_view text) {
+    SiteFile site;
+    std::set<std::string> names;
+    int number = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++number;
+        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
+            line = line.substr(0, hash);
+        if (words(line).empty()) continue;
+        SiteUnit u;
+        u.line = number;
+        std::string error;
+        if (!parseLine(line, u, error)) {
+            site.errors.push_back({number, error});
+            continue;
+        }
+        if (!names.insert(upper(u.name)).second) {
+            site.errors.push_back({number, "the name \"" + u.name + "\" is used twice"});
+            continue;
+        }
+        site.units.push_back(std::move(u));
+    }
+    return site;
+}
+
+std::string siteLinkText(const SiteUnit& u) {
+    switch (u.kind) {
+        case SiteLinkKind::Tcp: {
+            std::string host = u.host.find(':') != std::string::npos ? "[" + u.host + "]" : u.host;
+            return "tcp:" + host + (u.port ? ":" + std::to_string(u.port) : "");
+        }
+        case SiteLinkKind::Serial:
+            return "serial:" + u.device;
+        case SiteLinkKind::Usb: {
+            if (!u.usbIdGiven) return "usb";
+            char id[16];
+            std::snprintf(id, sizeof id, "usb:%04X:%04X", unsigned(u.usbVendor),
+                          unsigned(u.usbProduct));
+            return id;
+        }
+    }
+    return "";
+}
+
+}  // namespace orv

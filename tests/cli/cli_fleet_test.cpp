@@ -1,0 +1,204 @@
+// The fleet commands of the real program against simulated units on loopback: a site where some
+// units fail while the others complete, and a verify that names each difference.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include "cli_process.h"
+#include "device/file_save.h"
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+// A loopback port that nothing listens on: taken free, then let go.
+quint16 deadPort() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+QString writeSite(const QTemporaryDir& dir, const QString& text) {
+    const QString path = dir.filePath("site.txt");
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write(text.toUtf8());
+    return path;
+}
+
+QString tcpLine(const QString& name, quint16 port) {
+    return QString("%1 tcp:127.0.0.1:%2\n").arg(name).arg(port);
+}
+
+// The table's row of a unit, its columns separated by runs of blanks.
+QStringList row(const QString& out, const QString& unit) {
+    for (const QString& line : out.split('\n'))
+        if (line.startsWith(unit + " "))
+            return line.split(QRegularExpression("\\s{2,}"), Qt::SkipEmptyParts);
+    return {};
+}
+
+QJsonObject unitResult(const QJsonDocument& doc, const QString& unit) {
+    for (const QJsonValue& v : doc.object()["units"].toArray())
+        if (v.toObject()["unit"].toString() == unit) return v.toObject();
+    return {};
+}
+
+std::size_t recordAt(int slotIndex) {
+    return kSignatureSize + kUnitInfoSize + kUnitRecordStride * std::size_t(slotIndex);
+}
+
+}  // namespace
+
+TEST(Fleet, SomeUnitsFailTheOthersCompleteAndTheTableSaysWhich) {
+    QTemporaryDir dir;
+    SimProcess pair, locked;
+    ASSERT_TRUE(pair.start({"--units", "2", "--slots", "2,17"})) << pair.errorText().toStdString();
+    ASSERT_EQ(pair.tcpPorts().size(), 2);
+    ASSERT_TRUE(locked.start({"--lock", "AB12", "--slots", "3"}));
+    const quint16 silent = deadPort();
+    const QString site =
+        writeSite(dir, "# the hall\n" + tcpLine("good", pair.tcpPorts()[0]) +
+                           tcpLine("refusing", pair.tcpPorts()[1]) +
+                           tcpLine("locked", locked.tcpPort()) + tcpLine("silent", silent));
+    const QString out = dir.filePath("backup");
+    ASSERT_TRUE(QDir().mkpath(out));
+
+    CliResult r = runCli({"fleet", "backup", site, "--out", out, "--jobs", "2"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 1) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(r.err, "");  // not a terminal: no progress
+    EXPECT_EQ(row(r.out, "good").mid(0, 3),
+              (QStringList{"good", QString("tcp:127.0.0.1:%1").arg(pair.tcpPorts()[0]), "ok"}));
+    EXPECT_EQ(row(r.out, "refusing").value(2), "ok");
+    const QStringList lockedRow = row(r.out, "locked");
+    EXPECT_EQ(lockedRow.value(2), "failed");
+    EXPECT_TRUE(lockedRow.value(4).contains("locked") &&
+                lockedRow.value(4).contains("ORVANTA_PASSWORD_LOCKED"))
+        << lockedRow.join('|').toStdString();
+    EXPECT_EQ(row(r.out, "silent").value(2), "failed");
+    EXPECT_TRUE(row(r.out, "silent").value(4).contains("refused")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.endsWith("2 of 4 units done; 2 failed\n")) << r.out.toStdString();
+    // Whole files for the units that answered, none for the others.
+    EXPECT_EQ(fileBytes(out + "/good.unt").size(), kUnitFileSize);
+    EXPECT_EQ(fileBytes(out + "/refusing.unt").size(), kUnitFileSize);
+    EXPECT_EQ(fileBytes(out + "/good.prs").size(), kPresetFileSize);
+    EXPECT_FALSE(QFile::exists(out + "/locked.unt"));
+    EXPECT_FALSE(QFile::exists(out + "/silent.unt"));
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 4);
+
+    // A restore: the refusing unit's file is cut short and refused before that unit is reached.
+    // The locked and the silent unit get whole files, so that only their links fail them.
+    QFile::resize(out + "/refusing.unt", 100);
+    ASSERT_TRUE(QFile::copy(out + "/good.unt", out + "/locked.unt"));
+    ASSERT_TRUE(QFile::copy(out + "/good.unt", out + "/silent.unt"));
+    r = runCli({"fleet", "restore", site, "--from", out, "--json"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 1) << r.out.toStdString() << r.err.toStdString();
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8());
+    ASSERT_TRUE(doc.isObject()) << r.out.toStdString();
+    EXPECT_EQ(doc.object()["failed"].toInt(), 3) << r.out.toStdString();
+    EXPECT_EQ(unitResult(doc, "good")["result"].toString(), "ok");
+    EXPECT_TRUE(unitResult(doc, "good")["cause"].toString().startsWith("restored"));
+    EXPECT_EQ(unitResult(doc, "refusing")["result"].toString(), "failed");
+    EXPECT_TRUE(unitResult(doc, "refusing")["cause"].toString().contains("refusing.unt"));
+    EXPECT_TRUE(unitResult(doc, "locked")["cause"].toString().contains("locked"));
+    EXPECT_EQ(unitResult(doc, "silent")["result"].toString(), "failed");
+    EXPECT_TRUE(unitResult(doc, "silent")["cause"].toString().contains("refused"));
+
+    // The password from the environment opens the locked unit; --only leaves the others alone.
+    QFile::remove(out + "/locked.unt");
+    r = runCliWith({"ORVANTA_PASSWORD_LOCKED=ab12"},
+                   {"fleet", "backup", site, "--out", out, "--only", "locked"});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(fileBytes(out + "/locked.unt").size(), kUnitFileSize);
+    EXPECT_TRUE(row(r.out, "good").isEmpty());
+}
+
+TEST(Fleet, VerifyNamesEachDifferenceByUnitSlotAndField) {
+    QTemporaryDir dir;
+    SimProcess units;
+    ASSERT_TRUE(units.start({"--units", "2", "--slots", "2,17"}));
+    const QString site =
+        writeSite(dir, tcpLine("u1", units.tcpPorts()[0]) + tcpLine("u2", units.tcpPorts()[1]));
+    const QString out = dir.path();
+    CliResult r = runCli({"fleet", "backup", site, "--out", out});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    r = runCli({"fleet", "verify", site, "--against", out});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(row(r.out, "u1").value(4), "no differences");
+
+    // u2's live parameters change; u1's file gets U17's preset in U02 and an empty U17.
+    r = runCli({"fleet", "set", site, "out1.mute=on", "--only", "u2"});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    Bytes file = fileBytes(out + "/u1.unt");
+    ASSERT_EQ(file.size(), kUnitFileSize);
+    std::copy_n(file.begin() + std::ptrdiff_t(recordAt(16) + 1), kUnitRecordSize - 1,
+                file.begin() + std::ptrdiff_t(recordAt(1) + 1));
+    std::fill_n(file.begin() + std::ptrdiff_t(recordAt(16)), kUnitRecordSize, kUnitFiller);
+    ASSERT_TRUE(saveFile((out + "/u1.unt").toStdString(), file));
+
+    r = runCli({"fleet", "verify", site, "--against", out});
+    EXPECT_EQ(r.exitCode, 1);
+    const QString& text = r.out;
+    const qsizetype u1 = text.indexOf("== u1 "), u2 = text.indexOf("== u2 ");
+    ASSERT_TRUE(u1 >= 0 && u2 > u1) << text.toStdString();
+    const QString u1Part = text.mid(u1, u2 - u1), u2Part = text.mid(u2);
+    EXPECT_TRUE(u1Part.contains("U02 (file -> unit):\n")) << text.toStdString();
+    EXPECT_TRUE(u1Part.contains("Preset name: \"Sim Preset 17 \" -> \"Sim Preset 02 \"\n"))
+        << text.toStdString();
+    EXPECT_TRUE(u1Part.contains("Out1 delay: 17.000 ms (step 816) -> 2.000 ms (step 96)\n"));
+    EXPECT_TRUE(u1Part.contains("U17: empty in the file, stored on the unit\n"));
+    EXPECT_FALSE(u1Part.contains("live parameters"));
+    EXPECT_TRUE(u2Part.contains("live parameters (file -> unit):\n"));
+    EXPECT_TRUE(u2Part.contains(QRegularExpression("Out1 mute: off.* -> on")))
+        << text.toStdString();
+    EXPECT_FALSE(u2Part.contains("U02"));
+    EXPECT_EQ(row(text, "u1").value(2), "differs");
+    EXPECT_EQ(row(text, "u2").value(4), "1 difference");
+}
+
+TEST(Fleet, NothingIsReachedWhenTheSiteOrPasswordsAreRefused) {
+    QTemporaryDir dir;
+    SimProcess unit;
+    ASSERT_TRUE(unit.start({"--slots", "2"}));
+    const QString good = tcpLine("a", unit.tcpPort());
+    const QString passwords = dir.filePath("pw.txt");
+    QFile pw(passwords);
+    ASSERT_TRUE(pw.open(QIODevice::WriteOnly));
+    pw.write("a AB\n");
+    pw.close();
+    pw.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    const struct {
+        QString site;
+        QStringList extra;
+        QString error;
+    } cases[] = {
+        {good + "b tcp:127.0.0.1:0\n", {}, "site.txt:2: \"0\" is not a port"},
+        {good + "A usb\n", {}, "site.txt:2: the name \"A\" is used twice"},
+        {good, {"--only", "b"}, "--only: no unit \"b\""},
+        {good, {"--passwords", passwords}, "others may read it"},
+        {good, {}, "out9.mute"},  // a setting checked once, before any unit
+    };
+    for (const auto& c : cases) {
+        const QString site = writeSite(dir, c.site);
+        const QString setting = c.error == "out9.mute" ? "out9.mute=on" : "out1.mute=on";
+        const CliResult r = runCli(QStringList{"fleet", "set", site, setting} + c.extra);
+        EXPECT_EQ(r.exitCode, 2) << c.error.toStdString() << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.error)) << r.err.toStdString();
+        EXPECT_EQ(r.out, "");
+    }
+    // Nothing reached the unit: its output 1 is as it was.
+    const CliResult r =
+        runCli({"unit", "get", "--tcp", QString("127.0.0.1:%1").arg(unit.tcpPort()), "out1.mute"});
+    EXPECT_EQ(r.out, "out1.mute=off\n");
+}

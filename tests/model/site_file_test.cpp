@@ -1,0 +1,103 @@
+// Site files: which lines name a unit (and what they name), and which are refused with their line
+// number before anything is reached.
+#include "model/site_file.h"
+
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+
+struct GoodLine {
+    const char* line;
+    SiteLinkKind kind;
+    const char* where;  // host, device or "" for USB
+    int port, id;
+    const char* written;  // siteLinkText
+};
+
+TEST(SiteFile, ReadsEachKindOfLink) {
+    const GoodLine cases[] = {
+        {"hall tcp:192.168.1.20", SiteLinkKind::Tcp, "192.168.1.20", 0, 1, "tcp:192.168.1.20"},
+        {"hall tcp:10.0.0.2:9000 id=7", SiteLinkKind::Tcp, "10.0.0.2", 9000, 7,
+         "tcp:10.0.0.2:9000"},
+        {"v6 tcp:[::1]:9761", SiteLinkKind::Tcp, "::1", 9761, 1, "tcp:[::1]:9761"},
+        {"v6 tcp:[fe80::1:2]", SiteLinkKind::Tcp, "fe80::1:2", 0, 1, "tcp:[fe80::1:2]"},
+        {"v6 tcp:[::ffff:127.0.0.1]", SiteLinkKind::Tcp, "::ffff:127.0.0.1", 0, 1,
+         "tcp:[::ffff:127.0.0.1]"},
+        {"bus-1 serial:/dev/ttyUSB0 id=254", SiteLinkKind::Serial, "/dev/ttyUSB0", 0, 254,
+         "serial:/dev/ttyUSB0"},
+        {"  rack-A\tusb   id=3  # front of house", SiteLinkKind::Usb, "", 0, 3, "usb"},
+        {"rack_B usb:0483:5750", SiteLinkKind::Usb, "", 0, 1, "usb:0483:5750"},
+        {"crlf tcp:127.0.0.1:1\r", SiteLinkKind::Tcp, "127.0.0.1", 1, 1, "tcp:127.0.0.1:1"},
+    };
+    for (const GoodLine& c : cases) {
+        SCOPED_TRACE(c.line);
+        const SiteFile site = parseSiteFile(c.line);
+        ASSERT_TRUE(site.ok()) << site.errors[0].text;
+        ASSERT_EQ(site.units.size(), 1u);
+        const SiteUnit& u = site.units[0];
+        EXPECT_EQ(u.kind, c.kind);
+        EXPECT_EQ(u.kind == SiteLinkKind::Serial ? u.device : u.host, c.where);
+        EXPECT_EQ(u.port, c.port);
+        EXPECT_EQ(u.id, c.id);
+        EXPECT_EQ(siteLinkText(u), c.written);
+    }
+}
+
+TEST(SiteFile, RefusesBadLinesWithTheirNumber) {
+    const char* const bad[] = {
+        "lonely",                                 // no link
+        "bad/name tcp:127.0.0.1",                 // a name that would leave its folder
+        "hall.1 tcp:127.0.0.1",                   // a dot would start the file's extension
+        "n tcp:localhost",                        // names are not looked up
+        "n tcp:256.1.1.1",                        // octet out of range
+        "n tcp:1.2.3",                            // too few octets
+        "n tcp:01.2.3.4",                         // leading zero
+        "n tcp:127.0.0.1:0",                      // port 0
+        "n tcp:127.0.0.1:65536",                  // port too large
+        "n tcp:127.0.0.1:",                       // empty port
+        "n tcp:::1",                              // IPv6 without brackets
+        "n tcp:[::1",                             // unclosed bracket
+        "n tcp:[1::2::3]",                        // two gaps
+        "n tcp:[12345::1]",                       // group too long
+        "n serial:",                              // no device
+        "n usb:483:5750",                         // short vendor
+        "n usb:0483:57500",                       // long product
+        "n usb:04G3:5750",                        // not hexadecimal
+        "n ftp:1.2.3.4",                          // unknown link
+        "n tcp:127.0.0.1 id=0",                   // ID out of range
+        "n tcp:127.0.0.1 id=255",                 // ID out of range
+        "n tcp:127.0.0.1 id=2 id=3",              // ID twice
+        "n tcp:127.0.0.1 port=1",                 // unknown word
+        "averyveryveryverylongunitnameof33 usb",  // 33 characters
+    };
+    for (const char* line : bad) {
+        SCOPED_TRACE(line);
+        const std::string text = std::string("# site\n\nok tcp:127.0.0.1\n") + line + "\n";
+        const SiteFile site = parseSiteFile(text);
+        ASSERT_EQ(site.errors.size(), 1u);
+        EXPECT_EQ(site.errors[0].line, 4);
+        EXPECT_FALSE(site.errors[0].text.empty());
+    }
+}
+
+TEST(SiteFile, NamesAreUniqueWhateverTheirCaseAndEveryBadLineIsNamed) {
+    const SiteFile site = parseSiteFile(
+        "# two halls\n"
+        "Hall1 tcp:127.0.0.1:9761\n"
+        "   \n"
+        "hall1 tcp:127.0.0.1:9762   # same file name on a case-blind disk\n"
+        "hall2 serial:/dev/ttyS0 id=2\n"
+        "hall3 serial:/dev/ttyS0 id=x\n"
+        "hall4 serial:/dev/ttyS0 id=1");
+    ASSERT_EQ(site.errors.size(), 2u);
+    EXPECT_EQ(site.errors[0].line, 4);
+    EXPECT_NE(site.errors[0].text.find("twice"), std::string::npos);
+    EXPECT_EQ(site.errors[1].line, 6);
+    ASSERT_EQ(site.units.size(), 3u);
+    EXPECT_EQ(site.units[2].name, "hall4");
+    EXPECT_EQ(site.units[2].line, 7);
+}
+
+}  // namespace

@@ -1,0 +1,533 @@
+#include "fleet_command.h"
+
+#include <QFileInfo>
+#include <QTimer>
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "device/file_save.h"
+#include "model/scales.h"
+#include "preset_report.h"
+#include "unit_command.h"
+#include "unit_params.h"
+
+namespace orv::cli {
+
+namespace {
+
+// Site and password files are a few lines per unit.
+constexpr std::size_t kSmallFileMaxBytes = 1 << 20;
+
+std::string upper(std::string s) {
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool readSmallFile(const std::string& path, std::string& text, std::string& error) {
+    Bytes file;
+    std::uintmax_t size = 0;
+    std::string reason;
+    if (!readFileStart(path, kSmallFileMaxBytes + 1, file, size, reason)) {
+        error = path + ": " + reason;
+        return false;
+    }
+    if (size > kSmallFileMaxBytes) {
+        error = path + ": too large";
+        return false;
+    }
+    text.assign(file.begin(), file.end());
+    return true;
+}
+
+std::string joinPath(const std::string& dir, const std::string& file) {
+    return dir.empty() || dir.back() == '/' ? dir + file : dir + "/" + file;
+}
+
+// The unit command's message without the "orvanta-cli: " it starts with, and without the
+// connection, which the table shows in its own column.
+std::string causeOf(std::string text, const std::string& connection) {
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    if (const auto nl = text.rfind('\n'); nl != std::string::npos) text = text.substr(nl + 1);
+    const std::string tool = "orvanta-cli: ";
+    if (text.rfind(tool, 0) == 0) text = text.substr(tool.size());
+    if (text.rfind(connection + ": ", 0) == 0) text = text.substr(connection.size() + 2);
+    return text;
+}
+
+std::string lastLine(std::string text) {
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    const auto nl = text.rfind('\n');
+    return nl == std::string::npos ? text : text.substr(nl + 1);
+}
+
+std::string commandName(Command c) {
+    switch (c) {
+        case Command::FleetInfo:
+            return "info";
+        case Command::FleetBackup:
+            return "backup";
+        case Command::FleetVerify:
+            return "verify";
+        case Command::FleetRestore:
+            return "restore";
+        default:
+            return "set";
+    }
+}
+
+PresetRecord recordOf(const std::array<Byte, kUnitRecordStride>& stored) {
+    // The image follows the number byte and has the parameter record's layout.
+    PresetRecord rec;
+    std::copy_n(stored.begin() + 1, PresetRecord::kSize, rec.bytes.begin());
+    return rec;
+}
+
+}  // namespace
+
+std::string fleetPasswordVariable(const std::string& name) {
+    std::string v = upper(name);
+    std::replace(v.begin(), v.end(), '-', '_');
+    return kFleetPasswordPrefix + v;
+}
+
+bool parsePasswordFile(const std::string& text, const std::vector<SiteUnit>& units,
+                       std::map<std::string, std::string>& passwords, std::string& error) {
+    std::map<std::string, std::string> names;  // upper case -> as the site writes it
+    for (const SiteUnit& u : units) names[upper(u.name)] = u.name;
+    std::set<std::string> seen;
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string name, password, extra;
+        if (!(words >> name)) continue;
+        const std::string where = "line " + std::to_string(number) + ": ";
+        if (!(words >> password) || (words >> extra)) {
+            error = where + "a line is NAME PASSWORD";
+            return false;
+        }
+        const auto it = names.find(upper(name));
+        if (it == names.end()) {
+            error = where + "no unit \"" + name + "\" in the site file";
+            return false;
+        }
+        if (!seen.insert(it->first).second) {
+            error = where + "\"" + name + "\" is given twice";
+            return false;
+        }
+        if (password.size() > 4) {
+            error = where + "a password has 1 to 4 characters";
+            return false;
+        }
+        // The unlock dialog takes upper case only.
+        passwords[it->second] = upper(password);
+    }
+    return true;
+}
+
+FleetCommand::FleetCommand(const Options& options, std::ostream& out, std::ostream& err,
+                           bool progress, Environment environment)
+    : options_(options),
+      out_(out),
+      err_(err),
+      progress_(progress),
+      environment_(std::move(environment)) {}
+
+FleetCommand::~FleetCommand() = default;
+
+void FleetCommand::start() {
+    if (!loadSite() || !loadPasswords()) return;
+    // The settings once, before any unit is reached; each unit checks them again against
+    // nothing but the same rules.
+    for (std::size_t i = 1; options_.command == Command::FleetSet && i < options_.files.size();
+         ++i) {
+        Setting setting;
+        std::string error;
+        if (!parseSetting(options_.files[i], setting, error, options_.clamp)) {
+            err_ << "orvanta-cli: " << error << "; no unit was reached\n";
+            finish(kExitUsage);
+            return;
+        }
+    }
+    if (options_.command == Command::FleetVerify) {
+        scratch_ = std::make_unique<QTemporaryDir>();
+        if (!scratch_->isValid()) {
+            err_ << "orvanta-cli: no temporary directory for the units' memories\n";
+            finish(kExitUsage);
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < units_.size(); ++i) {
+        state_.push_back(std::make_unique<Unit>());
+        state_.back()->connection = connectionName(unitOptions(i));
+    }
+    runner_ = std::make_unique<FleetRunner>(units_, options_.jobs,
+                                            [this](std::size_t i) { startUnit(i); });
+    connect(runner_.get(), &FleetRunner::unitStarted, this, &FleetCommand::onStarted);
+    connect(runner_.get(), &FleetRunner::unitFinished, this, &FleetCommand::onFinished);
+    connect(runner_.get(), &FleetRunner::finished, this, &FleetCommand::report);
+    runner_->start();
+}
+
+bool FleetCommand::loadSite() {
+    const std::string& path = options_.files.at(0);
+    std::string text, error;
+    if (!readSmallFile(path, text, error)) {
+        err_ << "orvanta-cli: " << error << "\n";
+        finish(kExitUsage);
+        return false;
+    }
+    const SiteFile site = parseSiteFile(text);
+    for (const SiteError& e : site.errors)
+        err_ << "orvanta-cli: " << path << ":" << e.line << ": " << e.text << "\n";
+    if (!site.ok()) {
+        err_ << "orvanta-cli: " << path << ": refused; no unit was reached\n";
+        finish(kExitUsage);
+        return false;
+    }
+    if (site.units.empty()) {
+        err_ << "orvanta-cli: " << path << ": names no unit\n";
+        finish(kExitUsage);
+        return false;
+    }
+    if (options_.only.empty()) {
+        units_ = site.units;
+        return true;
+    }
+    std::set<std::string> wanted;
+    for (const std::string& name : options_.only) {
+        const auto it = std::find_if(site.units.begin(), site.units.end(), [&](const SiteUnit& u) {
+            return upper(u.name) == upper(name);
+        });
+        if (it == site.units.end()) {
+            err_ << "orvanta-cli: --only: no unit \"" << name << "\" in " << path << "\n";
+            finish(kExitUsage);
+            return false;
+        }
+        wanted.insert(it->name);
+    }
+    for (const SiteUnit& u : site.units)
+        if (wanted.count(u.name)) units_.push_back(u);
+    return true;
+}
+
+// A password file readable by others gives its passwords away: it is refused, as ssh refuses a
+// private key that others can read.
+bool FleetCommand::loadPasswords() {
+    if (!options_.passwordsFile.empty()) {
+        const std::string& path = options_.passwordsFile;
+        const QFileInfo info(QString::fromStdString(path));
+        constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+        std::string text, error;
+        if (info.exists() && info.isFile() && (info.permissions() & others)) {
+            err_ << "orvanta-cli: " << path
+                 << ": others may read it; allow only its owner (chmod 600)\n";
+            finish(kExitUsage);
+            return false;
+        }
+        if (!readSmallFile(path, text, error) ||
+            !parsePasswordFile(text, units_, passwords_, error)) {
+            err_ << "orvanta-cli: " << (error.rfind(path, 0) == 0 ? "" : path + ": ") << error
+                 << "\n";
+            finish(kExitUsage);
+            return false;
+        }
+    }
+    // The environment, set for this run, wins over the file.
+    for (const SiteUnit& u : units_) {
+        const std::string variable = fleetPasswordVariable(u.name);
+        const char* value = environment_ ? environment_(variable) : nullptr;
+        if (!value || !*value) continue;
+        const std::string password = value;
+        if (password.size() > 4) {
+            err_ << "orvanta-cli: " << variable << ": a password has 1 to 4 characters\n";
+            finish(kExitUsage);
+            return false;
+        }
+        passwords_[u.name] = upper(password);
+    }
+    return true;
+}
+
+Options FleetCommand::unitOptions(std::size_t index) const {
+    const SiteUnit& u = units_[index];
+    Options o = options_;
+    o.files.clear();
+    o.json = false;
+    o.verbose = false;
+    switch (u.kind) {
+        case SiteLinkKind::Tcp:
+            o.link = LinkChoice::Tcp;
+            o.host = u.host;
+            o.port = u.port ? u.port : linkset::kNetPort;
+            break;
+        case SiteLinkKind::Serial:
+            o.link = LinkChoice::Serial;
+            o.device = u.device;
+            break;
+        case SiteLinkKind::Usb:
+            o.link = LinkChoice::Usb;
+            if (u.usbIdGiven) o.usbId = {u.usbVendor, u.usbProduct};
+            break;
+    }
+    o.unitId = u.id;
+    o.password.reset();
+    if (const auto it = passwords_.find(u.name); it != passwords_.end()) o.password = it->second;
+    o.lockHint = "give its password in the environment variable " + fleetPasswordVariable(u.name) +
+                 " or in the file of --passwords";
+    const std::string file = u.name + ".unt";
+    switch (options_.command) {
+        case Command::FleetInfo:
+            o.command = Command::UnitInfo;
+            break;
+        case Command::FleetBackup:
+            o.command = Command::UnitBackup;
+            o.files = {joinPath(options_.fleetDir, file)};
+            break;
+        case Command::FleetVerify:
+            o.command = Command::UnitBackup;
+            o.files = {scratch_ ? joinPath(scratch_->path().toStdString(), file) : file};
+            break;
+        case Command::FleetRestore:
+            o.command = Command::UnitRestore;
+            o.files = {joinPath(options_.fleetDir, file)};
+            break;
+        default:
+            o.command = Command::UnitSet;
+            o.files.assign(options_.files.begin() + 1, options_.files.end());
+            break;
+    }
+    return o;
+}
+
+void FleetCommand::startUnit(std::size_t index) {
+    Unit& unit = *state_[index];
+    std::string cause;
+    if (options_.command == Command::FleetVerify && !loadVerifyFiles(index, cause)) {
+        // Not from inside the runner's own call.
+        QTimer::singleShot(
+            0, this, [this, index, cause] { runner_->unitDone(index, true, "failed", cause); });
+        return;
+    }
+    unit.command = std::make_unique<UnitCommand>(unitOptions(index), unit.out, unit.err, false);
+    connect(unit.command.get(), &UnitCommand::finished, this,
+            [this, index](int code) { unitFinished(index, code); });
+    unit.command->start();
+}
+
+// The files are read before the unit is reached: a unit without a usable backup is not
+// touched.
+bool FleetCommand::loadVerifyFiles(std::size_t index, std::string& cause) {
+    Unit& unit = *state_[index];
+    const std::string name = units_[index].name;
+    const std::string path = joinPath(options_.fleetDir, name + ".unt");
+    Bytes file;
+    std::uintmax_t size = 0;
+    std::string reason;
+    if (!readFileStart(path, kUnitFileSize + 1, file, size, reason)) {
+        cause = path + ": " + reason;
+        return false;
+    }
+    if (size != kUnitFileSize || parseUnitFile(file, unit.stored) != FileResult::Ok) {
+        cause = path + ": not a unit file";
+        return false;
+    }
+    // The live parameters are compared when the backup kept them.
+    const std::string prs = joinPath(options_.fleetDir, name + ".prs");
+    if (QFileInfo::exists(QString::fromStdString(prs))) {
+        PresetRecord rec;
+        if (!readFileStart(prs, kPresetFileSize + 1, file, size, reason)) {
+            cause = prs + ": " + reason;
+            return false;
+        }
+        const Byte* body = nullptr;
+        if (size != kPresetFileSize || checkPresetFile(file, &body) != FileResult::Ok) {
+            cause = prs + ": not a preset file";
+            return false;
+        }
+        applyPresetBody(body, rec);
+        unit.live = rec;
+    }
+    return true;
+}
+
+void FleetCommand::unitFinished(std::size_t index, int exitCode) {
+    Unit& unit = *state_[index];
+    if (unit.ended || !unit.command) return;
+    unit.ended = true;
+    const UnitCommand* command = unit.command.get();
+    if (exitCode != kExitOk) {
+        // What info learnt before the failure (a locked unit still tells its version).
+        if (options_.command == Command::FleetInfo) unit.report = unit.out.str();
+        runner_->unitDone(index, true, "failed", causeOf(unit.err.str(), unit.connection));
+        return;
+    }
+    switch (options_.command) {
+        case Command::FleetBackup:
+            finishBackup(index, command->model().live);
+            return;
+        case Command::FleetVerify:
+            finishVerify(index, command->model().live);
+            return;
+        case Command::FleetInfo:
+        case Command::FleetSet:
+            unit.report = unit.out.str();
+            runner_->unitDone(index, false, "ok", "");
+            return;
+        default:
+            runner_->unitDone(index, false, "ok", lastLine(unit.out.str()));
+            return;
+    }
+}
+
+// The live parameters beside the unit's memory, for a later verify.
+void FleetCommand::finishBackup(std::size_t index, const PresetRecord& live) {
+    const std::string prs = joinPath(options_.fleetDir, units_[index].name + ".prs");
+    std::string reason;
+    if (!saveFile(prs, buildPresetFile(live), &reason)) {
+        runner_->unitDone(index, true, "failed", prs + ": cannot be written (" + reason + ")");
+        return;
+    }
+    runner_->unitDone(index, false, "ok", lastLine(state_[index]->out.str()) + " and " + prs);
+}
+
+void FleetCommand::finishVerify(std::size_t index, const PresetRecord& live) {
+    Unit& unit = *state_[index];
+    compare(index);
+    if (unit.live) {
+        std::ostringstream diff;
+        const int n = printPresetDiff(diff, *unit.live, live);
+        if (n > 0) {
+            unit.report = "live parameters (file -> unit):\n" + diff.str() + unit.report;
+            unit.differences += n;
+        }
+    }
+    if (unit.differences == 0) {
+        runner_->unitDone(index, false, "ok",
+                          unit.live ? "no differences"
+                                    : "no differences in the stored presets (no " +
+                                          units_[index].name + ".prs to compare live)");
+        return;
+    }
+    runner_->unitDone(index, true, "differs",
+                      std::to_string(unit.differences) +
+                          (unit.differences == 1 ? " difference" : " differences"));
+}
+
+// The unit's stored presets as this run read them, slot by slot against the file.
+void FleetCommand::compare(std::size_t index) {
+    Unit& unit = *state_[index];
+    const std::string path = joinPath(scratch_->path().toStdString(), units_[index].name + ".unt");
+    Bytes file;
+    UnitFileContent now;
+    if (!readWholeFile(path, file, kUnitFileSize + 1) ||
+        parseUnitFile(file, now) != FileResult::Ok) {
+        unit.report += "the unit's memory could not be read back\n";
+        ++unit.differences;
+        return;
+    }
+    QFile::remove(QString::fromStdString(path));
+    for (int i = 0; i < kSlotCount; ++i) {
+        const bool inFile = unit.stored.stored(i), onUnit = now.stored(i);
+        const std::string slot = scales::format("U%02d", i + 1);
+        if (!inFile && !onUnit) continue;
+        if (inFile != onUnit) {
+            unit.report += slot + (inFile ? ": stored in the file, empty on the unit\n"
+                                          : ": empty in the file, stored on the unit\n");
+            ++unit.differences;
+            continue;
+        }
+        std::ostringstream diff;
+        const int n = printPresetDiff(diff, recordOf(unit.stored.records[std::size_t(i)]),
+                                      recordOf(now.records[std::size_t(i)]));
+        if (n == 0) continue;
+        unit.report += slot + " (file -> unit):\n" + diff.str();
+        unit.differences += n;
+    }
+}
+
+void FleetCommand::onStarted(int index) {
+    if (progress_) err_ << units_[std::size_t(index)].name << ": started\n" << std::flush;
+}
+
+void FleetCommand::onFinished(int index) {
+    if (!progress_) return;
+    const FleetResult& r = runner_->results()[std::size_t(index)];
+    err_ << units_[std::size_t(index)].name << ": " << r.result
+         << scales::format(" (%.1f s)", r.seconds) << (r.cause.empty() ? "" : ": " + r.cause)
+         << "\n"
+         << std::flush;
+}
+
+void FleetCommand::report() {
+    if (options_.json)
+        printJson();
+    else
+        printTable();
+    finish(runner_->failures() > 0 ? kExitUnit : kExitOk);
+}
+
+void FleetCommand::printTable() {
+    const auto& results = runner_->results();
+    for (std::size_t i = 0; i < units_.size(); ++i) {
+        const std::string& text = state_[i]->report;
+        if (text.empty()) continue;
+        out_ << "== " << units_[i].name << " (" << siteLinkText(units_[i]) << ")\n" << text;
+        if (text.back() != '\n') out_ << "\n";
+    }
+    std::vector<std::vector<std::string>> rows{{"UNIT", "LINK", "RESULT", "TIME", "CAUSE"}};
+    for (std::size_t i = 0; i < units_.size(); ++i) {
+        const SiteUnit& u = units_[i];
+        std::string link = siteLinkText(u);
+        if (u.kind != SiteLinkKind::Tcp || u.id != 1) link += " id=" + std::to_string(u.id);
+        rows.push_back({u.name, link, results[i].result,
+                        scales::format("%.1f s", results[i].seconds), results[i].cause});
+    }
+    std::vector<std::size_t> width(4, 0);
+    for (const auto& row : rows)
+        for (std::size_t c = 0; c < width.size(); ++c) width[c] = std::max(width[c], row[c].size());
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t c = 0; c < width.size(); ++c)
+            line += row[c] + std::string(width[c] - row[c].size() + 2, ' ');
+        line += row[4];
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out_ << line << "\n";
+    }
+    const int failed = runner_->failures();
+    out_ << units_.size() - std::size_t(failed) << " of " << units_.size() << " units "
+         << (options_.command == Command::FleetVerify ? "match" : "done");
+    if (failed) out_ << "; " << failed << " failed";
+    out_ << "\n";
+}
+
+void FleetCommand::printJson() {
+    const auto& results = runner_->results();
+    out_ << "{\"command\": " << jsonString("fleet " + commandName(options_.command))
+         << ", \"failed\": " << runner_->failures() << ", \"units\": [";
+    for (std::size_t i = 0; i < units_.size(); ++i) {
+        const SiteUnit& u = units_[i];
+        out_ << (i ? ",\n" : "\n") << "  {\"unit\": " << jsonString(u.name)
+             << ", \"link\": " << jsonString(siteLinkText(u)) << ", \"id\": " << u.id
+             << ", \"result\": " << jsonString(results[i].result)
+             << scales::format(", \"seconds\": %.3f", results[i].seconds)
+             << ", \"cause\": " << jsonString(results[i].cause);
+        if (!state_[i]->report.empty()) out_ << ", \"report\": " << jsonString(state_[i]->report);
+        out_ << "}";
+    }
+    out_ << "\n]}\n";
+}
+
+void FleetCommand::finish(int exitCode) {
+    if (done_) return;
+    done_ = true;
+    out_.flush();
+    err_.flush();
+    QTimer::singleShot(0, this, [this, exitCode] { Q_EMIT finished(exitCode); });
+}
+
+}  // namespace orv::cli
