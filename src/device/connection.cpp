@@ -39,7 +39,7 @@ LConnection::LConnection(SessionParts& parts) : parts_(parts) {
         // A reply from another unit: while the scan runs, this candidate is given up, and with
         // it whatever the connection had reached (on line, a parameter upload under way).
         if (!parts_.link.get()) return;
-        if (parts_.screen.ConnectionDialogVisible()) {
+        if (parts_.screens.connection.ConnectionDialogVisible()) {
             disconnect();
             reportScanResult(false);
             return;
@@ -48,17 +48,17 @@ LConnection::LConnection(SessionParts& parts) : parts_(parts) {
         // transfer waiting for its reply would wait for ever.
         if (identified_) {
             disconnect();
-            parts_.screen.ShowLinkBroken();
+            parts_.screens.connection.ShowLinkBroken();
             reportLinkBroken();
         }
     });
     connect(&tmLockPrompt_, &QTimer::timeout, this, [this] {
-        if (parts_.transfers->step() == step::kLocked) parts_.screen.LockPrompt();
+        if (parts_.transfers->step() == step::kLocked) parts_.screens.connection.LockPrompt();
     });
     connect(&tmLinkBroken_, &QTimer::timeout, this, [this] {
         if (!parts_.link.get()) return;
         disconnect();
-        parts_.screen.ShowLinkBroken();
+        parts_.screens.connection.ShowLinkBroken();
         reportLinkBroken();
     });
 }
@@ -75,7 +75,7 @@ void LConnection::setState(const State& s) {
 void LConnection::closeLink() {
     if (!parts_.link.close()) return;
     // A step still waiting for the unit's parameters ends with what the editor holds.
-    if (parts_.edits->unitReported()) parts_.screen.HistoryChanged();
+    if (parts_.edits->unitReported()) parts_.screens.model.HistoryChanged();
 }
 
 void LConnection::afterOpen(const LinkKindProfile& kind) {
@@ -147,12 +147,12 @@ void LConnection::connectNetUnit() {
 
 void LConnection::reportScanResult(bool found) {
     unitFound_ = found;
-    parts_.screen.ReportScanResult(found);
+    parts_.screens.connection.ReportScanResult(found);
 }
 
 void LConnection::reportLinkBroken() {
     unitFound_ = false;
-    parts_.screen.ReportLinkBroken();
+    parts_.screens.connection.ReportLinkBroken();
 }
 
 void LConnection::disconnect() {
@@ -165,9 +165,9 @@ void LConnection::disconnect() {
     // the next connection, nor leave its progress window up.
     parts_.transfers->connectionEnded();
     parts_.lock->connectionEnded();
-    parts_.screen.ProgressClose();
-    parts_.screen.OnlineChanged(false, "Disconnected");
-    parts_.screen.MainWindowEnabled(true);
+    parts_.screens.connection.ProgressClose();
+    parts_.screens.connection.OnlineChanged(false, "Disconnected");
+    parts_.screens.connection.MainWindowEnabled(true);
     parts_.levels->stop();
 }
 
@@ -223,7 +223,7 @@ void LConnection::linkEvent(int code) {
         // A unit that went between its identify and its version answer leaves no connection
         // either: nothing stays identified without a link.
         identified_ = false;
-        parts_.screen.ShowLinkBroken();
+        parts_.screens.connection.ShowLinkBroken();
         reportLinkBroken();
     }
 }
@@ -255,7 +255,7 @@ void LConnection::onVersion(const Bytes& payload) {
         return;
     }
     online_ = true;
-    parts_.screen.OnlineChanged(true, statusText());
+    parts_.screens.connection.OnlineChanged(true, statusText());
     parts_.link.setReplyTimeout(parts_.link.profile().onlineReplyTimeoutMs);
     parts_.link.send(CM_MCS_CMD(parts_.link.id(), code::kWorkModeQuery), true);
 }
@@ -263,9 +263,9 @@ void LConnection::onVersion(const Bytes& payload) {
 void LConnection::rejectUnit(const char* sidKey) {
     parts_.link.send(CM_MCS_CMD(255, code::kRelease), true);
     if (LLink* link = parts_.link.get()) link->HoldPoll = true;
-    parts_.screen.HideConnectionDialog();
+    parts_.screens.connection.HideConnectionDialog();
     identified_ = false;
-    parts_.screen.ShowInformation(sidKey, [this] { tmDisconnect_.start(); });
+    parts_.screens.messages.ShowInformation(sidKey, [this] { tmDisconnect_.start(); });
 }
 
 void LConnection::onWorkMode(const Bytes& payload) {

@@ -1,7 +1,9 @@
 #pragma once
-// What the device session asks of the screen. The main window implements it with its dialogs and
-// controls; tests and the command-line tool implement it without widgets. Every call arrives on
-// the main thread. The defaults do nothing, and dialogs that the session waits on answer at once.
+// What the device session asks of the screen, in four narrow parts: the connection and its
+// progress, the model and its edits, the level meters, and messages. The main window implements
+// each with a small presenter; tests and the command-line tool implement all four in one object
+// (LDeviceScreen). Every call arrives on the main thread. The defaults do nothing, and dialogs
+// that the session waits on answer at once.
 
 #include <functional>
 #include <optional>
@@ -13,9 +15,11 @@
 
 namespace orv {
 
-class LDeviceScreen {
+// The connection dialog, the progress window, the on-line state, the lock and the file name of a
+// whole-unit upload.
+class ConnectionScreen {
   public:
-    virtual ~LDeviceScreen() = default;
+    virtual ~ConnectionScreen() = default;
 
     // Progress window: set up (status text key, maximum), shown (modal or not), moved, closed.
     virtual void ProgressSetup(const char* statusKey, int maximum) {
@@ -24,33 +28,6 @@ class LDeviceScreen {
     virtual void ProgressShow(bool modal) { (void)modal; }
     virtual void ProgressPosition(int position) { (void)position; }
     virtual void ProgressClose() {}
-
-    // The information dialog with the text of a "SID_" key, shown modally; `closed` runs when
-    // the user has closed it.
-    virtual void ShowInformation(const char* sidKey, std::function<void()> closed) {
-        (void)sidKey;
-        if (closed) closed();
-    }
-
-    // The live model was replaced as a whole (upload, file, off-line copy): refresh every control.
-    virtual void ModelReplaced() {}
-    // One edit has been applied to the model: every view of that value on `channels` (the edited
-    // channel and those linked with it; empty for unit-wide values) shows the model again.
-    virtual void ParamEdited(const ParamEdit& e, const std::vector<int>& channels) {
-        (void)e, (void)channels;
-    }
-    // The undo history changed (a step recorded, undone or redone): menu captions follow.
-    virtual void HistoryChanged() {}
-    // The undo history was emptied because the unit's parameters were replaced as a whole
-    // (whole-unit download): the user is told that there is nothing left to undo.
-    virtual void HistoryCleared() {}
-    // The running preset or the preset name lists changed.
-    virtual void PresetChanged() {}
-    virtual void PresetNamesChanged() {}
-
-    // Level meters.
-    virtual void Levels(const LevelReading& reading) { (void)reading; }
-    virtual void MetersReset() {}
 
     // Connection dialog.
     virtual void ReportScanResult(bool found) { (void)found; }
@@ -85,6 +62,64 @@ class LDeviceScreen {
     }
     // A unit file was written (or could not be).
     virtual void UnitFileWritten(const std::string& path, bool ok) { (void)path, (void)ok; }
+};
+
+// The live model and the views of it.
+class ModelScreen {
+  public:
+    virtual ~ModelScreen() = default;
+
+    // The live model was replaced as a whole (upload, file, off-line copy): refresh every control.
+    virtual void ModelReplaced() {}
+    // One edit has been applied to the model: every view of that value on `channels` (the edited
+    // channel and those linked with it; empty for unit-wide values) shows the model again.
+    virtual void ParamEdited(const ParamEdit& e, const std::vector<int>& channels) {
+        (void)e, (void)channels;
+    }
+    // The undo history changed (a step recorded, undone or redone): menu captions follow.
+    virtual void HistoryChanged() {}
+    // The undo history was emptied because the unit's parameters were replaced as a whole
+    // (whole-unit download): the user is told that there is nothing left to undo.
+    virtual void HistoryCleared() {}
+    // The running preset or the preset name lists changed.
+    virtual void PresetChanged() {}
+    virtual void PresetNamesChanged() {}
+};
+
+// The level meters and limiter lamps.
+class LevelScreen {
+  public:
+    virtual ~LevelScreen() = default;
+    virtual void Levels(const LevelReading& reading) { (void)reading; }
+    virtual void MetersReset() {}
+};
+
+// Messages to the user, by "SID_" key.
+class MessageScreen {
+  public:
+    virtual ~MessageScreen() = default;
+    // The information dialog with the text of a "SID_" key, shown modally; `closed` runs when
+    // the user has closed it.
+    virtual void ShowInformation(const char* sidKey, std::function<void()> closed) {
+        (void)sidKey;
+        if (closed) closed();
+    }
+};
+
+// All four in one object.
+class LDeviceScreen : public ConnectionScreen,
+                      public ModelScreen,
+                      public LevelScreen,
+                      public MessageScreen {};
+
+// The four parts a session talks to.
+struct SessionScreens {
+    ConnectionScreen& connection;
+    ModelScreen& model;
+    LevelScreen& levels;
+    MessageScreen& messages;
+
+    static SessionScreens of(LDeviceScreen& all) { return {all, all, all, all}; }
 };
 
 }  // namespace orv

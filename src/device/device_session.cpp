@@ -4,10 +4,11 @@
 
 namespace orv {
 
-LDeviceSession::LDeviceSession(LUnitControl& model, LDeviceScreen& screen, QObject* parent)
+LDeviceSession::LDeviceSession(LUnitControl& model, const SessionScreens& screens, QObject* parent)
     : QObject(parent),
       model_(model),
-      parts_{model, screen, link_},
+      screens_(screens),
+      parts_{model, screens_, link_},
       edits_(parts_),
       levels_(parts_),
       lock_(parts_),
@@ -30,11 +31,11 @@ void LDeviceSession::PageSwitched() {
 }
 
 void LDeviceSession::onNetConnecting() {
-    parts_.screen.NetStatus("Network Connecting");
+    parts_.screens.connection.NetStatus("Network Connecting");
 }
 
 void LDeviceSession::onNetConnected(const QString& peer) {
-    parts_.screen.NetStatus("Connecting IP:" + peer.toStdString());
+    parts_.screens.connection.NetStatus("Connecting IP:" + peer.toStdString());
 }
 
 // ---------------------------------------------------------------- replies and link events

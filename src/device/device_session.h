@@ -35,7 +35,10 @@ class LDeviceSession : public QObject, public LinkOwner {
   public:
     using LinkKindTag = orv::LinkKindTag;
 
-    LDeviceSession(LUnitControl& model, LDeviceScreen& screen, QObject* parent = nullptr);
+    // The screen in four parts (the window's presenters), or in one object.
+    LDeviceSession(LUnitControl& model, const SessionScreens& screens, QObject* parent = nullptr);
+    LDeviceSession(LUnitControl& model, LDeviceScreen& screen, QObject* parent = nullptr)
+        : LDeviceSession(model, SessionScreens::of(screen), parent) {}
     ~LDeviceSession() override;
 
     LUnitControl& model() { return model_; }
@@ -204,6 +207,7 @@ class LDeviceSession : public QObject, public LinkOwner {
     void checkSender(const BSTM& packet);
 
     LUnitControl& model_;
+    SessionScreens screens_;
     PresetLists lists_;
     SessionLink link_;
     SessionParts parts_;

@@ -42,8 +42,8 @@ EditResult LEditPath::applyEdit(const ParamEdit& e, bool forceAppend) {
             if (parts_.link.send(c->record, c->forceAppend || forceAppend)) done.packetsQueued = 1;
     if (record)
         history_.recordEdit(e, done.channels, std::move(before), valuesOn(model, e, done.channels));
-    parts_.screen.ParamEdited(e, done.channels);
-    if (record) parts_.screen.HistoryChanged();
+    parts_.screens.model.ParamEdited(e, done.channels);
+    if (record) parts_.screens.model.HistoryChanged();
     return done;
 }
 
@@ -84,9 +84,9 @@ void LEditPath::stepBack(const UndoStep& s, bool undo) {
         replay(undo ? s.oldValues : s.newValues);
     } else {
         replay(recordDiff(parts_.model.live, undo ? s.before : s.after));
-        parts_.screen.ModelReplaced();
+        parts_.screens.model.ModelReplaced();
     }
-    parts_.screen.HistoryChanged();
+    parts_.screens.model.HistoryChanged();
 }
 
 void LEditPath::beginStep(UndoStep::Whole what) {
@@ -98,7 +98,7 @@ void LEditPath::beginStep(UndoStep::Whole what) {
 void LEditPath::endStep(bool awaitUnit) {
     if (stepDepth_ == 0 || --stepDepth_ > 0) return;
     history_.recordWhole(stepWhat_, stepBefore_, parts_.model.live, awaitUnit);
-    parts_.screen.HistoryChanged();
+    parts_.screens.model.HistoryChanged();
 }
 
 std::size_t LEditPath::switchTo(const PresetRecord& to, UndoStep::Whole what) {
@@ -107,15 +107,15 @@ std::size_t LEditPath::switchTo(const PresetRecord& to, UndoStep::Whole what) {
     beginStep(what);
     replay(edits);
     endStep(false);
-    parts_.screen.ModelReplaced();
+    parts_.screens.model.ModelReplaced();
     return edits.size();
 }
 
 void LEditPath::clearHistory(bool tell) {
     const bool had = history_.canUndo() || history_.canRedo();
     history_.clear();
-    parts_.screen.HistoryChanged();
-    if (tell && had) parts_.screen.HistoryCleared();
+    parts_.screens.model.HistoryChanged();
+    if (tell && had) parts_.screens.model.HistoryCleared();
 }
 
 bool LEditPath::unitReported() {

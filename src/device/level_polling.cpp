@@ -21,11 +21,11 @@ void LLevelPolling::start() {
 void LLevelPolling::stop() {
     tmInLevelDet_.stop();
     tmLevelRestart_.stop();
-    parts_.screen.MetersReset();
+    parts_.screens.levels.MetersReset();
 }
 
 void LLevelPolling::onLevels(const Bytes& payload) {
-    parts_.screen.Levels(decodeLevels(payload, parts_.model));
+    parts_.screens.levels.Levels(decodeLevels(payload, parts_.model));
 }
 
 }  // namespace orv

@@ -15,7 +15,7 @@ LOperationLock::LOperationLock(SessionParts& parts) : parts_(parts) {
     connect(&tmCheck_, &QTimer::timeout, this, &LOperationLock::checkVerdict);
     connect(&tmCmd_, &QTimer::timeout, this, [this] {
         parts_.link.send(CM_MCS_CMD(parts_.link.id(), code::kSlotTable), false);
-        parts_.screen.UnlockResult(LDeviceScreen::Unlock::Accepted);
+        parts_.screens.connection.UnlockResult(LDeviceScreen::Unlock::Accepted);
     });
     connect(&tmLockClose_, &QTimer::timeout, this, [this] {
         // The new password must have gone out before the link is dropped: while it (or a level
@@ -51,7 +51,7 @@ void LOperationLock::checkVerdict() {
     ++checkCount_;
     switch (verdict_) {
         case 0:
-            parts_.screen.UnlockResult(LDeviceScreen::Unlock::Refused);
+            parts_.screens.connection.UnlockResult(LDeviceScreen::Unlock::Refused);
             break;
         case 1:
             tmCmd_.start();
@@ -60,7 +60,7 @@ void LOperationLock::checkVerdict() {
             if (checkCount_ <= 30) {
                 tmCheck_.start();
             } else {
-                parts_.screen.UnlockResult(LDeviceScreen::Unlock::TimedOut);
+                parts_.screens.connection.UnlockResult(LDeviceScreen::Unlock::TimedOut);
                 cancelUnlock();
             }
             break;

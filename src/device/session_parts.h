@@ -7,7 +7,7 @@
 namespace orv {
 
 class LUnitControl;
-class LDeviceScreen;
+struct SessionScreens;
 class SessionLink;
 class LConnection;
 class LTransfers;
@@ -18,7 +18,7 @@ class LinkOwner;
 
 struct SessionParts {
     LUnitControl& model;
-    LDeviceScreen& screen;
+    SessionScreens& screens;
     SessionLink& link;
     LinkOwner* owner = nullptr;  // hears the open link's replies and events
     LConnection* connection = nullptr;

@@ -26,7 +26,8 @@ std::uint8_t u8(int v) {
 LTransfers::LTransfers(SessionParts& parts, PresetLists& lists) : parts_(parts), lists_(lists) {
     setupSessionTimer(tmProcessShow_, 100, true);
     setupSessionTimer(tmUpload_, 300, true);
-    connect(&tmProcessShow_, &QTimer::timeout, this, [this] { parts_.screen.ProgressShow(true); });
+    connect(&tmProcessShow_, &QTimer::timeout, this,
+            [this] { parts_.screens.connection.ProgressShow(true); });
     connect(&tmUpload_, &QTimer::timeout, this, &LTransfers::writeUnitFile);
 }
 
@@ -50,7 +51,7 @@ void LTransfers::onLevelReport() {
         // The unit has answered every command of the preset file sent before this query.
         waitLevelAfterFile_ = false;
         send(CM_MCS_CMD(parts_.link.id(), code::kPoll), false);
-        parts_.screen.ProgressClose();
+        parts_.screens.connection.ProgressClose();
     }
 }
 
@@ -69,12 +70,12 @@ void LTransfers::onAcknowledge() {
             parts_.link.setReplyTimeout(10000);
             send(CM_MCS_CMD(id, code::kStore, u8(currentPreset_)), true);
             step_ = step::kStoreDone;
-            parts_.screen.ProgressPosition(1);
+            parts_.screens.connection.ProgressPosition(1);
             break;
         case step::kStoreDone:
-            parts_.screen.ProgressPosition(2);
+            parts_.screens.connection.ProgressPosition(2);
             send(CM_MCS_CMD(id, code::kPoll), false);
-            parts_.screen.ProgressClose();
+            parts_.screens.connection.ProgressClose();
             parts_.levels->start();
             break;
         case step::kFactoryReset:
@@ -108,9 +109,9 @@ void LTransfers::onSlotReport(const Bytes& p) {
         parts_.model.slotUsed[std::size_t(i)] =
             (std::size_t(i) < p.size() && p[std::size_t(i)] == 0xFF) ? 1 : 0;
     lists_.resetUserRows();
-    parts_.screen.PresetNamesChanged();
-    parts_.screen.ProgressSetup("SID_UPLOAD_PARAMETER", kChunkCount);
-    parts_.screen.ProgressPosition(0);
+    parts_.screens.model.PresetNamesChanged();
+    parts_.screens.connection.ProgressSetup("SID_UPLOAD_PARAMETER", kChunkCount);
+    parts_.screens.connection.ProgressPosition(0);
     tmProcessShow_.start();
 }
 
@@ -127,7 +128,7 @@ void LTransfers::onPresetName(const Bytes& p) {
     const std::string name = PresetLists::nameFromUnit(p.data() + 1, p.size() - 1);
     lists_.SetStoreListName(n, name);
     lists_.SetRecallListName(n + 1, name);
-    parts_.screen.PresetNamesChanged();
+    parts_.screens.model.PresetNamesChanged();
     if (n + 1 <= kSlotCount - 1)
         send(CM_MCS_CMD(parts_.link.id(), code::kReadName, u8(n + 1)), true);
     else
@@ -147,22 +148,22 @@ void LTransfers::onLiveChunk(const Bytes& p) {
     if (!storeChunk(p, c)) return;
     if (c < kLastChunk) {
         send(CM_MCS_CMD(parts_.link.id(), code::kReadLiveChunk, u8(c + 1)), true);
-        parts_.screen.ProgressPosition(c);
+        parts_.screens.connection.ProgressPosition(c);
         return;
     }
     parts_.model.parseImage(parts_.model.transferBuffer.data());
     // A recall, copy or link step ends with what the unit now holds. Any other reading (a new
     // connection, a factory reset) starts from a state the recorded steps do not lead to.
     if (!parts_.edits->unitReported()) parts_.edits->clearHistory(false);
-    parts_.screen.HistoryChanged();
-    parts_.screen.ProgressPosition(kChunkCount);
+    parts_.screens.model.HistoryChanged();
+    parts_.screens.connection.ProgressPosition(kChunkCount);
     send(CM_MCS_CMD(parts_.link.id(), code::kPoll), false);
     tmProcessShow_.stop();
-    parts_.screen.ProgressClose();
-    parts_.screen.ModelReplaced();
-    parts_.screen.PresetChanged();
+    parts_.screens.connection.ProgressClose();
+    parts_.screens.model.ModelReplaced();
+    parts_.screens.model.PresetChanged();
     parts_.levels->start();
-    parts_.screen.ParametersLoaded();
+    parts_.screens.connection.ParametersLoaded();
 }
 
 // ---------------------------------------------------------------- presets on the unit
@@ -177,9 +178,9 @@ const char* LTransfers::recall(int preset) {
         parts_.edits->beginStep(UndoStep::Whole::Recall);
         parts_.edits->endStep(true);
         step_ = step::kRecall;
-        parts_.screen.ProgressSetup("SID_LOAD_PRESET", kChunkCount);
-        parts_.screen.ProgressPosition(0);
-        parts_.screen.ProgressShow(true);
+        parts_.screens.connection.ProgressSetup("SID_LOAD_PRESET", kChunkCount);
+        parts_.screens.connection.ProgressPosition(0);
+        parts_.screens.connection.ProgressShow(true);
     }
     return nullptr;
 }
@@ -188,19 +189,19 @@ const char* LTransfers::store(int slot, const std::string& name14) {
     if (slot < 1 || slot > kSlotCount) return nullptr;
     lists_.SetStoreListName(slot - 1, name14);
     lists_.SetRecallListName(slot, name14);
-    parts_.screen.PresetNamesChanged();
+    parts_.screens.model.PresetNamesChanged();
     if (!parts_.connection->identified()) return nullptr;
     currentPreset_ = slot;
     parts_.model.slotUsed[std::size_t(slot - 1)] = 1;
     parts_.model.live.setPresetName(name14);
-    parts_.screen.PresetChanged();
+    parts_.screens.model.PresetChanged();
     parts_.levels->stop();
     parts_.link.setReplyTimeout(10000);
     if (send(CM_MCS_PRESETNAME(parts_.link.id(), parts_.model.live.presetName()), true)) {
         step_ = step::kStoreName;
-        parts_.screen.ProgressSetup("SID_STORE_PRESET", 2);
-        parts_.screen.ProgressPosition(0);
-        parts_.screen.ProgressShow(true);
+        parts_.screens.connection.ProgressSetup("SID_STORE_PRESET", 2);
+        parts_.screens.connection.ProgressPosition(0);
+        parts_.screens.connection.ProgressShow(true);
     }
     return nullptr;
 }
@@ -232,7 +233,7 @@ void LTransfers::copyChannel(int src, int dst, bool lastOfBatch) {
     }
     parts_.model.copyChannel(src, dst);
     parts_.edits->endStep(false);
-    if (lastOfBatch) parts_.screen.ModelReplaced();
+    if (lastOfBatch) parts_.screens.model.ModelReplaced();
 }
 
 void LTransfers::reloadAfterLinks() {
@@ -256,9 +257,9 @@ void LTransfers::sendPresetFile(const Byte* body) {
     // running (a transfer or the lock stopped it), and the wait must end all the same.
     if (parts_.connection->identified()) send(CM_MCS_CMD(parts_.link.id(), code::kLevel), true);
     parts_.edits->endStep(false);
-    parts_.screen.ModelReplaced();
+    parts_.screens.model.ModelReplaced();
     waitLevelAfterFile_ = true;
-    if (parts_.connection->identified()) parts_.screen.ProgressShow(true);
+    if (parts_.connection->identified()) parts_.screens.connection.ProgressShow(true);
 }
 
 // ---------------------------------------------------------------- whole-unit upload
@@ -273,11 +274,11 @@ const char* LTransfers::startUnitUpload() {
     uploadProgress_ = 0;
     parts_.levels->stop();
     send(CM_MCS_READ_EEPROM(parts_.link.id(), 0, kUnitInfoSize), true);
-    parts_.screen.ProgressSetup(
+    parts_.screens.connection.ProgressSetup(
         "SID_UPLOAD_PRESET",
         int(std::count_if(used.begin(), used.end(), [](Byte b) { return b != 0; })));
-    parts_.screen.ProgressPosition(0);
-    parts_.screen.ProgressShow(true);
+    parts_.screens.connection.ProgressPosition(0);
+    parts_.screens.connection.ProgressShow(true);
     return nullptr;
 }
 
@@ -305,24 +306,24 @@ void LTransfers::onSlotChunk(const Bytes& p) {
     if (uploadSlot_ <= kSlotCount) {
         step_ = step::kSlotSelected;
         ++uploadProgress_;
-        parts_.screen.ProgressPosition(uploadProgress_);
+        parts_.screens.connection.ProgressPosition(uploadProgress_);
         send(CM_MCS_CMD(parts_.link.id(), code::kSelectSlot, u8(uploadSlot_)), true);
         return;
     }
     unitUploadRunning_ = false;
     send(CM_MCS_CMD(parts_.link.id(), code::kPoll), false);
-    parts_.screen.ProgressClose();
+    parts_.screens.connection.ProgressClose();
     tmUpload_.start();
 }
 
 void LTransfers::writeUnitFile() {
     const Bytes file = buildUnitFile(parts_.model);
-    parts_.screen.AskUnitFileName([this, file](std::optional<std::string> chosen) {
+    parts_.screens.connection.AskUnitFileName([this, file](std::optional<std::string> chosen) {
         if (chosen) {
             const std::string path = formFileName(*chosen, "unt");
             const bool ok = saveFile(path, file);
-            parts_.screen.UnitFileWritten(path, ok);
-            if (!ok) parts_.screen.ShowInformation("SID_INFO_ERROR_SAVE", nullptr);
+            parts_.screens.connection.UnitFileWritten(path, ok);
+            if (!ok) parts_.screens.messages.ShowInformation("SID_INFO_ERROR_SAVE", nullptr);
         }
         if (parts_.connection->online()) parts_.levels->restartSoon();
     });
@@ -341,10 +342,10 @@ const char* LTransfers::startUnitDownload(const UnitFileContent& file) {
     parts_.link.setReplyTimeout(10000);
     step_ = step::kDownloadReset;
     send(CM_MCS_CMD(parts_.link.id(), code::kFactoryReset), true);
-    parts_.screen.MainWindowEnabled(false);
-    parts_.screen.ProgressSetup("SID_DOWNLOAD_PRESET", download_.storedCount());
-    parts_.screen.ProgressPosition(0);
-    parts_.screen.ProgressShow(false);
+    parts_.screens.connection.MainWindowEnabled(false);
+    parts_.screens.connection.ProgressSetup("SID_DOWNLOAD_PRESET", download_.storedCount());
+    parts_.screens.connection.ProgressPosition(0);
+    parts_.screens.connection.ProgressShow(false);
     return nullptr;
 }
 
@@ -365,7 +366,7 @@ void LTransfers::sendNextDownloadSlot() {
             return;
         }
         ++downloadSlot_;
-        parts_.screen.ProgressPosition(downloadSlot_);
+        parts_.screens.connection.ProgressPosition(downloadSlot_);
     }
     finishDownload();
 }
@@ -378,14 +379,14 @@ void LTransfers::onDownloadRequest(const Bytes& p) {
         return;
     }
     ++downloadSlot_;
-    parts_.screen.ProgressPosition(downloadSlot_);
+    parts_.screens.connection.ProgressPosition(downloadSlot_);
     sendNextDownloadSlot();
 }
 
 void LTransfers::finishDownload() {
     downloadLoaded_ = false;
-    parts_.screen.ProgressClose();
-    parts_.screen.MainWindowEnabled(true);
+    parts_.screens.connection.ProgressClose();
+    parts_.screens.connection.MainWindowEnabled(true);
     send(CM_MCS_MCU_RESET(parts_.link.id()), true);
     parts_.connection->disconnectSoon();
 }

@@ -65,7 +65,7 @@ void FileMenuActions::Save() {
         if (!chosen) return;
         remember(*chosen);
         const std::string path = formFileName(chosen->toStdString(), "prs");
-        if (!saveFile(path, file)) main_.ShowInformation("SID_INFO_ERROR_SAVE", nullptr);
+        if (!saveFile(path, file)) main_.messages().ShowInformation("SID_INFO_ERROR_SAVE", nullptr);
     });
 }
 
@@ -82,7 +82,7 @@ void FileMenuActions::openPresetChosen(const QString& path) {
     // A file that cannot be read or is not a preset file changes nothing.
     if (!readWholeFile(path.toStdString(), file) ||
         checkPresetFile(file, &body) != FileResult::Ok) {
-        main_.ShowInformation("SID_INFO_ERROR_FILE", nullptr);
+        main_.messages().ShowInformation("SID_INFO_ERROR_FILE", nullptr);
         return;
     }
     // A value the unit does not take is refused before the model or the unit sees any of them.
@@ -113,7 +113,7 @@ void FileMenuActions::importEqChosen(const QString& path, int out) {
     std::uintmax_t size = 0;
     std::string reason;
     if (!readFileStart(path.toStdString(), kMaxBytes + 1, file, size, reason) || size > kMaxBytes) {
-        main_.ShowInformation("SID_INFO_ERROR_FILE", nullptr);
+        main_.messages().ShowInformation("SID_INFO_ERROR_FILE", nullptr);
         return;
     }
     const FilterListParse parsed =
@@ -144,18 +144,18 @@ void FileMenuActions::ExportEq() {
         remember(*chosen);
         const std::string path = formFileName(chosen->toStdString(), "txt");
         if (!saveFile(path, Bytes(text.begin(), text.end())))
-            main_.ShowInformation("SID_INFO_ERROR_SAVE", nullptr);
+            main_.messages().ShowInformation("SID_INFO_ERROR_SAVE", nullptr);
     });
 }
 
 void FileMenuActions::Upload() {
     if (const char* refused = main_.session().StartUnitUpload())
-        main_.ShowInformation(refused, nullptr);
+        main_.messages().ShowInformation(refused, nullptr);
 }
 
 void FileMenuActions::Download() {
     if (!main_.session().identified()) {
-        main_.ShowInformation("SID_INFO_CON_FIRST", nullptr);
+        main_.messages().ShowInformation("SID_INFO_CON_FIRST", nullptr);
         return;
     }
     ask(odOpenUnit_, [this](std::optional<QString> chosen) {
@@ -170,7 +170,7 @@ void FileMenuActions::openUnitChosen(const QString& path) {
     std::string reason;
     // One byte past a unit file's size tells a longer file, which is none.
     if (!readFileStart(path.toStdString(), kUnitFileSize + 1, file, size, reason)) {
-        main_.ShowInformation("SID_INFO_ERROR_FILE", nullptr);
+        main_.messages().ShowInformation("SID_INFO_ERROR_FILE", nullptr);
         return;
     }
     // The download starts by erasing the unit's presets: the whole file is checked first.
@@ -187,7 +187,7 @@ void FileMenuActions::openUnitChosen(const QString& path) {
         return;
     }
     if (const char* refused = main_.session().StartUnitDownload(content))
-        main_.ShowInformation(refused, nullptr);
+        main_.messages().ShowInformation(refused, nullptr);
 }
 
 void FileMenuActions::showFileError(const char* sidKey, const QString& path,

@@ -76,7 +76,7 @@ void TfmMain::wireLinks() {
     connect(menu_->chNameList, &QAction::triggered, dialogs_->chNameList, &QDialog::open);
     matrix_->setNameClick([this](int ch) { dialogs_->channelName->ask(ch); });
     for (TfmPresetList* list : {dialogs_->storePreset, dialogs_->recallPreset})
-        list->refuse = [this](const char* key) { ShowInformation(key, nullptr); };
+        list->refuse = [this](const char* key) { messages_.ShowInformation(key, nullptr); };
     connect(presetBar_->storeButton(), &QPushButton::clicked, dialogs_->storePreset,
             &QDialog::open);
     connect(presetBar_->recallButton(), &QPushButton::clicked, dialogs_->recallPreset,

@@ -43,7 +43,7 @@
 namespace orv {
 
 TfmMain::TfmMain(const StartOptions& options, QWidget* parent)
-    : QMainWindow(parent), session_(model_, *this) {
+    : QMainWindow(parent), session_(model_, {connectionScreen_, *this, levels_, messages_}) {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QString::fromLatin1(kCaption));
     session_.setTrafficLog(log_.log());
@@ -125,11 +125,7 @@ void TfmMain::buildPages() {
     tmEqCurve_.setSingleShot(true);
     tmEqCurve_.setInterval(1);
     connect(&tmEqCurve_, &QTimer::timeout, this, &TfmMain::redrawDirtyCurves);
-    for (LProgressBar* meter : workArea_->findChildren<LProgressBar*>())
-        if (isInput(tagOf(meter)) || isOutput(tagOf(meter))) meters_.push_back(meter);
-    for (QFrame* lamp : workArea_->findChildren<QFrame*>())
-        if (lamp->objectName().startsWith(QStringLiteral("pbLimit")) && isOutput(tagOf(lamp)))
-            lamps_.push_back(lamp);
+    levels_.collect(workArea_);
 }
 
 // Seven curve holders: one per output plot and the Gain page's overview, all in magnitude mode.
@@ -167,7 +163,7 @@ void TfmMain::wireMenu() {
         if (session_.identified())
             dialogs_->factory->open();
         else
-            ShowInformation("SID_INFO_CON_FIRST", nullptr);
+            messages_.ShowInformation("SID_INFO_CON_FIRST", nullptr);
     });
     connect(m.exit, &QAction::triggered, this, [this] { dialogs_->exit->open(); });
     connect(m.networkSetup, &QAction::triggered, dialogs_->networkSetup,

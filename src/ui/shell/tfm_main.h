@@ -2,7 +2,8 @@
 // TfmMain: the editor's main window. It owns the unit model, the device session, the traffic log,
 // the seven curve holders and every dialog, assembles the pages, the function bar, the preset bar
 // and the menu, switches pages, applies the layout rule on resize and asks before every close.
-// It is the screen of the device session (LDeviceScreen), forwarding to its dialogs and controls.
+// It shows the session's model itself (ModelScreen) and hands the session's other screen parts to
+// small presenters (screen_presenters.h).
 
 #include <QMainWindow>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include "model/unit_control.h"
 #include "ui/editors/page.h"
 #include "ui/language/apply_language.h"
+#include "ui/shell/screen_presenters.h"
 #include "ui/shell/start_options.h"
 
 class QAbstractButton;
@@ -38,7 +40,7 @@ class PresetBar;
 class ShellDialogs;
 struct MainMenu;
 
-class TfmMain : public QMainWindow, public LDeviceScreen {
+class TfmMain : public QMainWindow, public ModelScreen {
     Q_OBJECT
   public:
     static constexpr const char* kProductName = "Orvanta";
@@ -64,6 +66,10 @@ class TfmMain : public QMainWindow, public LDeviceScreen {
     MainMenu& menu() { return *menu_; }
     EditMenu* editMenu() const { return editMenu_; }
     ShellDialogs& dialogs() { return *dialogs_; }
+    FileMenuActions& files() { return *files_; }
+    ConnectionPresenter& connectionScreen() { return connectionScreen_; }
+    LevelPresenter& levels() { return levels_; }
+    MessagePresenter& messages() { return messages_; }
     QScrollArea* scrollArea() const { return scroll_; }
     QWidget* workArea() const { return workArea_; }
     Page* page(int tag) const;
@@ -86,33 +92,13 @@ class TfmMain : public QMainWindow, public LDeviceScreen {
     // A later copy of the program asked this one to come to the front.
     void raiseFromSecondCopy();
 
-    // --- LDeviceScreen
-    void ProgressSetup(const char* statusKey, int maximum) override;
-    void ProgressShow(bool modal) override;
-    void ProgressPosition(int position) override;
-    void ProgressClose() override;
-    void ShowInformation(const char* sidKey, std::function<void()> closed) override;
+    // --- ModelScreen
     void ModelReplaced() override;
     void PresetChanged() override;
     void PresetNamesChanged() override;
-    void Levels(const LevelReading& reading) override;
-    void MetersReset() override;
-    void ReportScanResult(bool found) override;
-    void ReportLinkBroken() override;
-    void ShowLinkBroken() override;
-    bool ConnectionDialogVisible() const override;
-    void HideConnectionDialog() override;
-    void NetStatus(const std::string& text) override;
-    void OnlineChanged(bool online, const std::string& status) override;
-    void ParametersLoaded() override;
-    void MainWindowEnabled(bool enabled) override;
-    void LockPrompt() override;
-    void UnlockResult(Unlock result) override;
-    void AskUnitFileName(std::function<void(std::optional<std::string>)> done) override;
     void ParamEdited(const ParamEdit& e, const std::vector<int>& channels) override;
     void HistoryChanged() override;
     void HistoryCleared() override;
-    void UnitFileWritten(const std::string& path, bool ok) override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -149,6 +135,9 @@ class TfmMain : public QMainWindow, public LDeviceScreen {
 
     LUnitControl model_;
     TrafficFeed log_;
+    ConnectionPresenter connectionScreen_{*this};
+    LevelPresenter levels_;
+    MessagePresenter messages_{*this};
     LDeviceSession session_;
     std::array<std::unique_ptr<Plot>, 7> plots_;
     std::unique_ptr<MainMenu> menu_;
@@ -169,9 +158,6 @@ class TfmMain : public QMainWindow, public LDeviceScreen {
     MatrixPage* matrix_ = nullptr;
     std::array<OutputPage*, 6> outputs_{};
     std::vector<std::unique_ptr<Page>> pages_;
-    // The level meters and limiter lamps of every page, found once after the pages are built.
-    std::vector<LProgressBar*> meters_;
-    std::vector<QFrame*> lamps_;
     int currentPage_ = page::kGain;
     Page* shownPage_ = nullptr;
     QTimer tmStartConnect_;

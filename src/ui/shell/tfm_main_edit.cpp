@@ -8,7 +8,7 @@ namespace orv {
 void TfmMain::wireEditMenu() {
     editMenu_ = new EditMenu(*menu_, session_, this);
     connect(editMenu_, &EditMenu::saveFailed, this,
-            [this] { ShowInformation("SID_INFO_ERROR_SAVE", nullptr); });
+            [this] { messages_.ShowInformation("SID_INFO_ERROR_SAVE", nullptr); });
 }
 
 void TfmMain::HistoryChanged() {
@@ -16,7 +16,7 @@ void TfmMain::HistoryChanged() {
 }
 
 void TfmMain::HistoryCleared() {
-    ShowInformation("SID_INFO_UNDO_CLEARED", nullptr);
+    messages_.ShowInformation("SID_INFO_UNDO_CLEARED", nullptr);
 }
 
 }  // namespace orv

@@ -1,5 +1,5 @@
-// The main window as the device session's screen: each call goes to the dialog or control that
-// shows it.
+// The main window as the view of the session's model: every control of a value, the curves and the
+// preset bar follow the model.
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -111,23 +111,6 @@ void TfmMain::rzbMenuLinkClick() {
     dialogs_->network->open();
 }
 
-void TfmMain::ProgressSetup(const char* statusKey, int maximum) {
-    dialogs_->process->ProgressSetup(QString::fromLatin1(statusKey), maximum);
-}
-void TfmMain::ProgressShow(bool modal) {
-    dialogs_->process->ProgressShow(modal);
-}
-void TfmMain::ProgressPosition(int position) {
-    dialogs_->process->ProgressPosition(position);
-}
-void TfmMain::ProgressClose() {
-    dialogs_->process->ProgressClose();
-}
-
-void TfmMain::ShowInformation(const char* sidKey, std::function<void()> closed) {
-    dialogs_->information->ShowMessage(QString::fromLatin1(sidKey), std::move(closed));
-}
-
 void TfmMain::ModelReplaced() {
     RefreshFromModel();
 }
@@ -138,83 +121,5 @@ void TfmMain::PresetChanged() {
                            fromUnitText(model_.live.presetName()).left(14));
 }
 void TfmMain::PresetNamesChanged() {}
-
-void TfmMain::Levels(const LevelReading& reading) {
-    for (LProgressBar* meter : meters_)
-        meter->SetPosition(reading.position[std::size_t(tagOf(meter))]);
-    // Limiter lamps: red while the output's limiter works.
-    for (QFrame* lamp : lamps_) {
-        const bool on = reading.limiter[std::size_t(tagOf(lamp) - 2)] != 0;
-        const QString style = on ? QStringLiteral("background: red;") : QString();
-        if (lamp->styleSheet() != style) lamp->setStyleSheet(style);
-    }
-}
-
-void TfmMain::MetersReset() {
-    Levels(LevelReading{});
-}
-
-void TfmMain::ReportScanResult(bool found) {
-    dialogs_->network->ReportScanResult(found);
-}
-void TfmMain::ReportLinkBroken() {
-    dialogs_->network->ReportLinkBroken();
-}
-void TfmMain::ShowLinkBroken() {
-    dialogs_->network->ShowLinkBroken();
-}
-bool TfmMain::ConnectionDialogVisible() const {
-    return dialogs_->network->isVisible();
-}
-void TfmMain::HideConnectionDialog() {
-    dialogs_->network->hide();
-}
-void TfmMain::NetStatus(const std::string& text) {
-    dialogs_->network->ShowNetStatus(QString::fromStdString(text));
-}
-
-void TfmMain::OnlineChanged(bool online, const std::string& status) {
-    QPushButton* button = functionBar_->linkButton();
-    button->setText(
-        LookupText(online ? QStringLiteral("SID_ONLINE") : QStringLiteral("SID_OFFLINE")));
-    menu_->connected->setText(
-        LookupText(online ? QStringLiteral("SID_DISCONNECT") : QStringLiteral("SID_CONNECT")));
-    setWindowTitle(QString::fromLatin1(kCaption));
-    presetBar_->linkLabel()->setText(QString::fromStdString(status));
-    if (!online) {
-        button->setEnabled(true);
-        button->setChecked(false);
-        menu_->connect->setEnabled(true);
-    }
-}
-
-void TfmMain::ParametersLoaded() {
-    QPushButton* button = functionBar_->linkButton();
-    button->setEnabled(true);
-    button->setChecked(true);
-    menu_->connect->setEnabled(true);
-}
-
-// The dialogs stay usable while the window's own controls are disabled.
-void TfmMain::MainWindowEnabled(bool enabled) {
-    scroll_->setEnabled(enabled);
-    menuBar()->setEnabled(enabled);
-}
-
-void TfmMain::LockPrompt() {
-    dialogs_->lockPassword->open();
-}
-void TfmMain::UnlockResult(Unlock result) {
-    dialogs_->lockPassword->UnlockResult(result);
-}
-
-void TfmMain::AskUnitFileName(std::function<void(std::optional<std::string>)> done) {
-    files_->AskUnitFileName(std::move(done));
-}
-
-// A failed write is reported by the session itself.
-void TfmMain::UnitFileWritten(const std::string& path, bool ok) {
-    (void)path, (void)ok;
-}
 
 }  // namespace orv

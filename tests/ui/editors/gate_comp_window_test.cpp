@@ -34,7 +34,7 @@ TEST(GateCompWindow, LargeMetersAndLampFollowTheShownChannel) {
 
     openPage(w, page::kGate);
     QTest::mouseClick(child<QLabel>(&w, "lbGateInB"), Qt::LeftButton);
-    w.Levels(r);
+    w.levels().Levels(r);
     EXPECT_EQ(child<LProgressBar>(&w, "pbLevelGateIn")->Position(), 2);
     EXPECT_EQ(child<LProgressBar>(&w, "pbLevelGateInA")->Position(), 1);
 
@@ -46,7 +46,7 @@ TEST(GateCompWindow, LargeMetersAndLampFollowTheShownChannel) {
     EXPECT_EQ(meter->Position(), 4) << "at once, from Out2's own meter";
     EXPECT_EQ(lamp->styleSheet(), child<QFrame>(&w, "pbLimitCompOut2")->styleSheet());
     EXPECT_FALSE(lamp->styleSheet().isEmpty());
-    w.MetersReset();
+    w.levels().MetersReset();
     EXPECT_EQ(meter->Position(), 0);
     EXPECT_TRUE(lamp->styleSheet().isEmpty());
 }
@@ -58,12 +58,12 @@ TEST(GateCompWindow, RaisingTheRatioFromItsFirstEntryLetsTheLimiterLampsLight) {
     QTest::mouseClick(child<QLabel>(&w, "lbCompOut1"), Qt::LeftButton);
     std::vector<std::uint8_t> payload(25, 0);
     payload[24] = 0x01;  // Out1's limiter works
-    w.Levels(decodeLevels(payload, w.model()));
+    w.levels().Levels(decodeLevels(payload, w.model()));
     EXPECT_TRUE(child<QFrame>(&w, "pbLimitCompOut1")->styleSheet().isEmpty()) << "ratio 1:1.0";
     EXPECT_TRUE(child<QFrame>(&w, "pbLimitCompOut")->styleSheet().isEmpty());
     QTest::mouseClick(child<LUpDown>(&w, "udCompRatioOut1")->upButton(), Qt::LeftButton);
     EXPECT_EQ(child<QLineEdit>(&w, "cvdCompRatioOut1")->text(), "1:1.1");
-    w.Levels(decodeLevels(payload, w.model()));
+    w.levels().Levels(decodeLevels(payload, w.model()));
     EXPECT_FALSE(child<QFrame>(&w, "pbLimitCompOut1")->styleSheet().isEmpty());
     EXPECT_FALSE(child<QFrame>(&w, "pbLimitCompOut")->styleSheet().isEmpty());
     EXPECT_TRUE(child<QFrame>(&w, "pbLimitCompOut2")->styleSheet().isEmpty());

@@ -325,7 +325,7 @@ TEST(MainWindow, LevelsReachEveryMeterOfTheirChannelAndResetClearsThem) {
     LevelReading r;
     r.position = {5, 9, 1, 2, 3, 4, 6, 8};
     r.limiter = {0, 1, 0, 0, 0, 0};
-    w.Levels(r);
+    w.levels().Levels(r);
     const struct {
         const char* meter;
         int position;
@@ -335,7 +335,7 @@ TEST(MainWindow, LevelsReachEveryMeterOfTheirChannelAndResetClearsThem) {
         EXPECT_EQ(child<LProgressBar>(&w, c.meter)->Position(), c.position) << c.meter;
     EXPECT_TRUE(child<QWidget>(&w, "pbLimitCompOut2")->styleSheet().contains("red"));
     EXPECT_FALSE(child<QWidget>(&w, "pbLimitCompOut1")->styleSheet().contains("red"));
-    w.MetersReset();
+    w.levels().MetersReset();
     EXPECT_EQ(child<LProgressBar>(&w, "pbLevelGateInB")->Position(), 0);
     EXPECT_FALSE(child<QWidget>(&w, "pbLimitCompOut2")->styleSheet().contains("red"));
 }
