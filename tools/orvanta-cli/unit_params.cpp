@@ -89,7 +89,7 @@ std::optional<bool> onOff(const std::string& v) {
 // nearest one in range).
 bool inRange(double step, const std::string& field, const std::string& typed, Setting& s,
              bool clamp, const std::string& takes, std::string& why) {
-    const ParamRange* r = paramRangeNamed(field);
+    const ParamSpec* r = paramNamed(field);
     if (!r || (step >= r->min && step <= r->max)) return true;
     if (clamp) {
         s.clamped.push_back(typed);
@@ -99,7 +99,8 @@ bool inRange(double step, const std::string& field, const std::string& typed, Se
     return false;
 }
 
-// One part of a band or crossover side, read by its catalogue field ("out3.eq2.gain").
+// A value, or one part of a band or crossover side, read by its catalogue field
+// ("out3.gain", "out3.eq2.gain"): refused with `why` or noted when it lies beyond the range.
 enum class Part { Read, NotThis, Beyond };
 Part readPart(const std::string& field, const std::string& token, Setting& s, bool clamp,
               const char* takes, std::string& why, std::optional<int>& into) {
@@ -220,17 +221,15 @@ bool parseValue(const std::string& v, Setting& s, bool clamp, std::string& why) 
             break;
     }
     // A single value: its catalogue field reads the text and knows the range.
-    const std::string field = s.name.text();
-    const ParamSpec* f = paramNamed(field);
-    const auto p = f ? f->parse(v) : std::nullopt;
-    if (!p) {
+    std::optional<int> step;
+    const Part read = readPart(s.name.text(), v, s, clamp, rangeWords(s.name.param), why, step);
+    if (read == Part::NotThis) {
         // A gain or a polarity that is no such value is told what it takes.
         const bool says = s.name.param == Param::Gain || s.name.param == Param::Polarity;
         why = says ? rangeWords(s.name.param) : "not a valid value";
-        return false;
     }
-    if (!inRange(p->asked, field, v, s, clamp, rangeWords(s.name.param), why)) return false;
-    s.step = p->step;
+    if (read != Part::Read) return false;
+    s.step = *step;
     return true;
 }
 
