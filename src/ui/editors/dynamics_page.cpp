@@ -133,7 +133,7 @@ int stepOf(const GateSettings& g, Slot s) {
     return s == F::Threshold ? g.threshold
            : s == F::Attack  ? g.attack
            : s == F::Release ? g.release
-                           : g.hold;
+                             : g.hold;
 }
 int stepOf(const CompSettings& c, Slot s) {
     switch (s) {
@@ -157,7 +157,7 @@ ParamEdit editOf(const LUnitControl& unit, ParamKind kind, int ch, Slot s, int s
         (s == F::Threshold ? g.threshold
          : s == F::Attack  ? g.attack
          : s == F::Release ? g.release
-                         : g.hold) = v;
+                           : g.hold) = v;
         return ParamEdit::gateOf(ch, g);
     }
     CompSettings c = unit.comp(ch);

@@ -22,7 +22,6 @@ class LMyXYPlot;
 class LProgressBar;
 class LUpDown;
 struct DynamicsKind;
-struct DynamicsField;
 
 class DynamicsPage : public Page {
   public:
