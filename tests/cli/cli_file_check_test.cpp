@@ -138,7 +138,7 @@ TEST(FileChecks, UnitSetRefusesValuesBeyondTheRangeUnlessClamped) {
         {"out1.eq2=+20dB", "out1.eq2: \"+20dB\": a band gain is -12dB to +12dB",
          "out1.eq2=PK 101.5Hz 12dB Q1.70"},
         {"out1.delay=100000ms", "out1.delay: \"100000ms\": a delay is 0ms to 680ms",
-         "out1.delay=680.0001ms"},
+         "out1.delay=680.000 ms"},
         {"ina.gate.threshold=-80dB", "ina.gate.threshold: \"-80dB\": a gate threshold is -70dB",
          "ina.gate.threshold=-70.0dB"},
         {"inb.gate.hold=5ms", "inb.gate.hold: \"5ms\": a gate hold is 10ms to 999ms",

@@ -82,6 +82,26 @@ TEST(PresetResponse, OneBandFileMatchesTheCurveTheEditorDraws) {
     }
 }
 
+// A link mask counts within its own side: Out1's bits are Out1..Out6, as the link window names
+// them.
+TEST(PresetFiles, ShowNamesLinkedChannelsAsTheLinkWindowDoes) {
+    QTemporaryDir dir;
+    PresetRecord rec = FactoryDefaults();
+    rec.input(0).setLinkMask(0b11);
+    rec.input(1).setLinkMask(0);
+    rec.output(0).setLinkMask(0b100011);
+    rec.output(1).setLinkMask(0);
+    rec.output(5).setLinkMask(0);
+    const CliResult r = runCli({"preset", "show", writePreset(dir, "linked.prs", rec), "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (const char* line :
+         {"{\"channel\": \"InA\", \"field\": \"link\", \"step\": 3, \"text\": \"InA+InB\"}",
+          "{\"channel\": \"Out1\", \"field\": \"link\", \"step\": 35, "
+          "\"text\": \"Out1+Out2+Out6\"}",
+          "{\"channel\": \"Out2\", \"field\": \"link\", \"step\": 0, \"text\": \"none\"}"})
+        EXPECT_TRUE(r.out.contains(line)) << line << "\n" << r.out.toStdString();
+}
+
 TEST(PresetFiles, ShowDiffAndRefusedFiles) {
     QTemporaryDir dir;
     PresetRecord b = FactoryDefaults();

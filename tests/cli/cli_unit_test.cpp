@@ -397,3 +397,18 @@ TEST(UnitSet, ARefusedSettingSendsNothing) {
         runCli(QStringList{"unit", "get", "out1.gain"} + connectionArgs(unit, false));
     EXPECT_EQ(r.out, "out1.gain=+0.0dB\n");
 }
+
+// "unit get" prints a delay as the Delay page shows it, and "unit set" takes that text back.
+TEST(UnitGet, DelaysReadAsTheDelayPageShowsThem) {
+    SimProcess unit;
+    ASSERT_TRUE(unit.start());
+    CliResult r =
+        runCli(QStringList{"unit", "set"} + connectionArgs(unit, false) +
+               QStringList{"out1.delay=1.5ms", "out2.delay=680ms", "out3.delay=0.979 ms"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = runCli(QStringList{"unit", "get", "out1.delay", "out2.delay", "out3.delay", "out4.delay"} +
+               connectionArgs(unit, false));
+    EXPECT_EQ(r.out,
+              "out1.delay=1.500 ms\nout2.delay=680.000 ms\nout3.delay=0.979 ms\n"
+              "out4.delay=0.000 ms\n");
+}

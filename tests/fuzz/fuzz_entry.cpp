@@ -2,6 +2,10 @@
 // user types into the unit's 8-bit text and back. A rule's answer must lie in the range it was
 // given; an encoded name must fit its width.
 //
+// Selectors 128 and up read the text as a value of one catalogue field (chosen by the two range
+// bytes): its step must lie in the field's range, and the field's text for that step must read
+// back to it.
+//
 // Input: a selector byte, two range bytes, then the text.
 
 #include <QString>
@@ -12,6 +16,7 @@
 #include "fuzz_support.h"
 #include "model/delay_entry.h"
 #include "model/entry_rules.h"
+#include "model/param_catalogue.h"
 
 using namespace orv;
 
@@ -31,6 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(in.rest()), in.restSize());
     // Ranges as the controls have them: from below zero to a few hundred positions.
     const entry::Range range{std::min(a, b) - 200, std::max(a, b) + 60};
+    if (selector >= 128) {
+        const auto& catalogue = paramCatalogue();
+        const ParamSpec& f = catalogue[std::size_t(a * 256 + b) % catalogue.size()];
+        const auto p = f.parse(text);
+        if (!p) return 0;
+        if (!f.contains(p->step)) std::abort();
+        const auto back = f.parse(f.format(p->step));
+        if (!back || (f.kind != ParamSpec::Kind::Flag && back->step != p->step)) std::abort();
+        return 0;
+    }
     switch (selector % 7) {
         case 0:
             within(entry::decibelEntry(text, entry::DecibelField(b % 3), range), range.min,
@@ -41,10 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    range.max);
             break;
         case 2:
-            within(entry::ratioEntry(text), 0, 15);
+            within(entry::ratioEntry(text), 0, paramNamed("out1.comp.ratio")->max);
             break;
         case 3:
-            within(typedDelaySamples(text, a % 4), 0, 32640);  // 3: no such unit
+            // 3: no such unit
+            within(typedDelaySamples(text, a % 4), 0, paramNamed("out1.delay")->max);
             break;
         case 4: {
             const std::size_t width = a % 20;

@@ -16,7 +16,7 @@
 #include "dsp/eq_import.h"
 #include "fuzz_support.h"
 #include "model/file_codec.h"
-#include "model/param_ranges.h"
+#include "model/param_catalogue.h"
 #include "model/scales.h"
 #include "model/unit_file_check.h"
 #include "protocol/preset_apply.h"
@@ -83,6 +83,18 @@ void importList(std::string_view bytes, bool clamp) {
     (void)EqImportReport(r);
 }
 
+// Each catalogue field of a record in range: its text, and that text typed back.
+void showCatalogue(const PresetRecord& rec) {
+    for (const ParamSpec& f : paramCatalogue()) {
+        if (f.offset + std::size_t(f.width) > kPresetFileRecordEnd) continue;
+        const int step = fieldValue(rec.bytes.data(), f);
+        (void)f.value(step);
+        const auto back = f.parse(f.format(step));
+        if (f.kind == ParamSpec::Kind::Flag) continue;  // any nonzero value reads back as 1
+        if (!back || back->step != step) std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -100,9 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         PresetRecord rec = FactoryDefaults();
         applyPresetBody(body, rec);
         showAll(rec);
-        // Brought into range, nothing is out of range any more.
+        // Brought into range, nothing is out of range any more, and every field's shown text
+        // reads back to its step.
         clampRanges(rec.bytes.data(), 2, kPresetFileRecordEnd);
         if (!rangeFaults(rec.bytes.data(), 2, kPresetFileRecordEnd).empty()) std::abort();
+        showCatalogue(rec);
         return 0;
     }
     static UnitFileContent content;  // 16 KB: kept off the stack
