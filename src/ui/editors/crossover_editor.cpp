@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include "controls/on_off_look.h"
 #include "dsp/band_section.h"
 #include "model/scales.h"
 #include "model/unit_control.h"
@@ -68,6 +69,7 @@ CrossoverEditor::CrossoverEditor(QWidget* parent, const Page& page, int ch, bool
     bypass_ =
         makeToggle(frame_, QStringLiteral("rzb%1Bypass%2").arg(role, sfx), QString(), 6, 104, 100);
     setTag(bypass_, ch);
+    onoff::mark(bypass_, onoff::stopColor());
 
     QObject::connect(slider_, &QSlider::valueChanged, slider_, [this](int step) {
         field_->setText(QString::fromStdString(scales::eqPageFreqText(FreqStepHz(step))));

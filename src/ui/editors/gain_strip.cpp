@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include "controls/on_off_look.h"
 #include "controls/progress_bar.h"
 #include "model/scales.h"
 #include "model/unit_control.h"
@@ -46,6 +47,7 @@ GainStrip::GainStrip(QWidget* parent, const Page& page, int ch, const QString& i
     mute_ =
         makeToggle(frame_, QStringLiteral("rzbMute%1%2").arg(infix, sfx), QString(), 4, h - 28, 50);
     setTag(mute_, ch);
+    onoff::mark(mute_, onoff::stopColor());
     phase_ = makeToggle(frame_, QStringLiteral("rzbPhase%1%2").arg(infix, sfx), QString(), 56,
                         h - 28, 50);
     setTag(phase_, ch);

@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 
 #include "controls/fft_draw_phase.h"
+#include "controls/on_off_look.h"
 #include "controls/peq_allpass.h"
 #include "dsp/band_section.h"
 #include "dsp/colours.h"
@@ -41,6 +42,7 @@ OutputPage::OutputPage(int out, QWidget* workArea)
                              2, 52, 18);
         const Rgb c = channelColour(k + 2);
         b->setStyleSheet(QStringLiteral("color: rgb(%1,%2,%3);").arg(c.r).arg(c.g).arg(c.b));
+        onoff::mark(b, QColor(c.r, c.g, c.b));
         setTag(b, k + 2);
         overlays_[std::size_t(k)] = b;
     }
@@ -57,6 +59,7 @@ OutputPage::OutputPage(int out, QWidget* workArea)
         setTag(eqButtons_[std::size_t(k)], ch);
     }
     eqButtons_[1]->setCheckable(false);
+    onoff::mark(eqButtons_[kBypass], onoff::stopColor());
     auto* modes = new QButtonGroup(buttons_);
     const char* modeNames[] = {"rzbMagnitude", "rzbPhaseMode"};
     const char* modeTexts[] = {"dB", "Phase"};
@@ -72,7 +75,7 @@ OutputPage::OutputPage(int out, QWidget* workArea)
                      [this](int id) { setPhaseMode(id == 1); });
 
     QFrame* param = paramPanel();
-    makeLabel(param, QStringLiteral("lbEq") + sfx, QString(), 6, 2, 300);
+    makeLabel(param, QStringLiteral("lbEq") + sfx, QString(), 6, 2, 556);
     table_ = new TMyPEQAllpass(param);
     table_->setObjectName(QStringLiteral("peqPeq") + sfx);
     table_->setGeometry(4, 22, 560, 200);
@@ -130,6 +133,9 @@ void OutputPage::show(ParamKind kind, int ch) {
         case ParamKind::EqBypass: {
             const QSignalBlocker quiet(eqButtons_[kBypass]);
             eqButtons_[kBypass]->setChecked(unit().eqBypassed(ch));
+            // An undo or redo changes the bypass without a click: the page on screen keeps its
+            // "BYPASS" mark in step. Hidden linked pages get it at the next whole refresh.
+            if (!curvePanel()->isHidden()) showEqBypass(unit().eqBypassed(ch));
             break;
         }
         default:

@@ -50,6 +50,7 @@ class OutputPage : public Page {
     int output() const { return out_; }
     LMyFFTDrawPhase* plot() const { return plot_; }
     TMyPEQAllpass* bandTable() const { return table_; }
+    QAbstractButton* eqBypassButton() const { return eqButtons_[kBypass]; }
     // The channel label and the gain strip title show the output being edited, which differs from
     // this page's own output while it stands in for an output that follows it.
     void setShownName(const QString& name);

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <algorithm>
 
+#include "controls/on_off_look.h"
 #include "controls/progress_bar.h"
 
 namespace orv {
@@ -44,6 +45,7 @@ QAbstractButton* makeToggle(QWidget* parent, const QString& name, const QString&
     button->setText(text);
     button->setCheckable(true);
     button->setGeometry(x, y, w, h);
+    onoff::mark(button);
     return button;
 }
 

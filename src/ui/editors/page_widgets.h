@@ -26,7 +26,7 @@ QString channelSuffix(int ch);
 QFrame* makePanel(QWidget* parent, const QString& name, int x, int y, int w, int h);
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int w,
                   int h = 18);
-// A two-state (checkable) button.
+// A two-state (checkable) button with the unmistakable pressed look of controls/on_off_look.h.
 QAbstractButton* makeToggle(QWidget* parent, const QString& name, const QString& text, int x, int y,
                             int w, int h = 22);
 QLineEdit* makeValueBox(QWidget* parent, const QString& name, int x, int y, int w = 56);

@@ -51,6 +51,22 @@ void TfmMain::showPage(int tag, int shownOut) {
     if (menu_) {
         menu_->importEq->setEnabled(page::isOutput(tag));
         menu_->exportEq->setEnabled(page::isOutput(tag));
+        menu_->eqBypass->setEnabled(page::isOutput(tag));
+    }
+}
+
+void TfmMain::stepPage(int delta) {
+    const auto& tags = FunctionBar::pageTags();
+    const int count = int(tags.size());
+    int at = int(std::find(tags.begin(), tags.end(), currentPage_) - tags.begin());
+    // An output whose page cannot be shown on its own is passed over, as its button would be.
+    for (int tries = 1; tries < count; ++tries) {
+        at = ((at + delta) % count + count) % count;
+        QAbstractButton* b = functionBar_->pageButton(tags[std::size_t(at)]);
+        if (!b) continue;
+        const int before = currentPage_;
+        b->click();
+        if (currentPage_ != before) return;
     }
 }
 

@@ -180,7 +180,7 @@ void TfmMain::OnlineChanged(bool online, const std::string& status) {
         LookupText(online ? QStringLiteral("SID_ONLINE") : QStringLiteral("SID_OFFLINE")));
     menu_->connected->setText(
         LookupText(online ? QStringLiteral("SID_DISCONNECT") : QStringLiteral("SID_CONNECT")));
-    setWindowTitle(QString::fromLatin1(kCaption));
+    setWindowTitle(caption());
     presetBar_->linkLabel()->setText(QString::fromStdString(status));
     if (!online) {
         button->setEnabled(true);
