@@ -55,6 +55,7 @@ BandEditor::BandEditor(QWidget* panel, TMyPEQAllpass* table, const Page& page, i
     for (int f = 0; f < 3; ++f) {
         const QString name = QString::fromLatin1(names[f]) + sfx;
         auto* s = new QSlider(Qt::Horizontal, panel);
+        fineDrag(s);
         s->setObjectName(QStringLiteral("isEq") + name);
         s->setRange(0, maxima[f]);
         s->setPageStep(pages[f]);

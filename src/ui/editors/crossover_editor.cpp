@@ -48,6 +48,7 @@ CrossoverEditor::CrossoverEditor(QWidget* parent, const Page& page, int ch, bool
     setTag(frame_, ch);
     makeLabel(frame_, QStringLiteral("lb%1Freq%2").arg(role, sfx), role, 6, 4, 158);
     slider_ = new QSlider(Qt::Horizontal, frame_);
+    fineDrag(slider_);
     slider_->setObjectName(QStringLiteral("is%1Freq%2").arg(role, sfx));
     slider_->setRange(0, scales::kFreqStepMax);
     slider_->setPageStep(15);

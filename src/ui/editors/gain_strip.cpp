@@ -28,6 +28,7 @@ GainStrip::GainStrip(QWidget* parent, const Page& page, int ch, const QString& i
                                           : QStringLiteral("lbGain%1%2").arg(infix, sfx);
     makeLabel(frame_, title, sfx, 4, 2, 102)->setAlignment(Qt::AlignCenter);
     slider_ = new QSlider(Qt::Vertical, frame_);
+    fineDrag(slider_);
     slider_->setObjectName(QStringLiteral("isGain%1%2").arg(infix, sfx));
     slider_->setRange(kMinPosition, kMaxPosition);
     slider_->setValue(0);

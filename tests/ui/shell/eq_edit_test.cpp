@@ -222,6 +222,39 @@ TEST(EqEditing, SlopeEntriesWithoutAListItemAreShownAndKept) {
     EXPECT_EQ(high.slopeEntry(), 20);
 }
 
+void shiftMove(QWidget* w, QPoint at) {
+    QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                  Qt::ShiftModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// With Shift a dragged marker moves one step per pixel: frequency across, gain up and down; the
+// high-pass marker likewise moves its crossover one step per pixel.
+TEST(EqEditing, ShiftDragsAMarkerOneStepPerPixel) {
+    EqWindow s;
+    LMyFFTDrawPhase* plot = s.out1.plot();
+    const PeqBand start = s.w->model().band(2, 3);
+    const QPoint m = s.marker(3);
+    mouse(plot, QEvent::MouseButtonPress, m);
+    ASSERT_EQ(s.out1.mouse().draggedBlock(), 3);
+    shiftMove(plot, m + QPoint(1, 0));
+    shiftMove(plot, m + QPoint(6, -7));
+    mouse(plot, QEvent::MouseButtonRelease, m + QPoint(6, -7));
+    EXPECT_EQ(s.w->model().band(2, 3).freq, start.freq + 5);
+    EXPECT_EQ(s.w->model().band(2, 3).gain, start.gain + 7);
+
+    s.w->model().setHighPass(2, 100, 10);
+    s.w->RefreshFromModel();
+    letTimersRun();
+    const QPoint hp = s.marker(CurveMouse::kHighPassSlot);
+    mouse(plot, QEvent::MouseButtonPress, hp);
+    ASSERT_EQ(s.out1.mouse().draggedBlock(), CurveMouse::kHighPassSlot);
+    shiftMove(plot, hp + QPoint(0, 2));
+    shiftMove(plot, hp + QPoint(-3, 2));
+    mouse(plot, QEvent::MouseButtonRelease, hp + QPoint(-3, 2));
+    EXPECT_EQ(s.w->model().crossover(2).lowCutFreq, 97);
+}
+
 // A value typed in band 5, then band 2 pressed: band 2 alone is green in the table and pressed
 // among the band buttons.
 TEST(EqEditing, OnlyTheSelectedBandIsHighlighted) {
