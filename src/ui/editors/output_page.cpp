@@ -32,7 +32,8 @@ OutputPage::OutputPage(int out, QWidget* workArea)
     const int ch = out + 2;
     const QString sfx = channelSuffix(ch);
     QFrame* curve = curvePanel();
-    channel_ = makeLabel(curve, QStringLiteral("lbFftChannel") + sfx, sfx, 8, 4, 80);
+    channel_ = makeLabel(curve, QStringLiteral("lbFftChannel") + sfx, sfx, 8, 4, 36);
+    channelName_ = makeLabel(curve, QStringLiteral("lbFftChannelName") + sfx, QString(), 46, 4, 52);
     hint_ = makeLabel(curve, QStringLiteral("lbFftParam") + sfx, QString(), 100, 4, 400);
     // The other outputs' curves can be laid over this one, each in its output's colour.
     for (int k = 0; k < 6; ++k) {
@@ -194,6 +195,17 @@ void OutputPage::resetEq() {
 void OutputPage::setShownName(const QString& name) {
     channel_->setText(name);
     gainTitle_->setText(name);
+}
+
+void OutputPage::setShownChannelName(const QString& name) {
+    QFont bold = channelName_->font();
+    bold.setBold(true);
+    channelName_->setFont(bold);
+    // The factory names repeat the title ("Out1"): only a name of the user's own is shown.
+    const QString own = name.trimmed() == channel_->text() ? QString() : name.trimmed();
+    channelName_->setText(
+        channelName_->fontMetrics().elidedText(own, Qt::ElideRight, channelName_->width()));
+    channelName_->setToolTip(own);
 }
 
 void OutputPage::showEqBypass(bool bypassed) {

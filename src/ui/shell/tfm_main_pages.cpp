@@ -39,6 +39,8 @@ void TfmMain::showPage(int tag, int shownOut) {
     if (page::isOutput(tag)) {
         const int clicked = tag - page::kOut1;
         outputs_[std::size_t(shownOut)]->setShownName(QStringLiteral("Out%1").arg(clicked + 1));
+        outputs_[std::size_t(shownOut)]->setShownChannelName(
+            functionBar_->pageButton(tag)->toolTip());
         refreshOutputCurve(shownOut, clicked);
     }
     functionBar_->markCurrent(tag);

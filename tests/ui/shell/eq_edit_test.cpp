@@ -243,9 +243,11 @@ TEST(EqEditing, ShiftDragsAMarkerOneStepPerPixel) {
     EXPECT_EQ(s.w->model().band(2, 3).freq, start.freq + 5);
     EXPECT_EQ(s.w->model().band(2, 3).gain, start.gain + 7);
 
+    const QPoint factoryHp = s.marker(CurveMouse::kHighPassSlot);
     s.w->model().setHighPass(2, 100, 10);
     s.w->RefreshFromModel();
-    letTimersRun();
+    // The markers move when the curve is recomputed, on a short timer.
+    ASSERT_TRUE(waitFor([&] { return s.marker(CurveMouse::kHighPassSlot) != factoryHp; }, 5000));
     const QPoint hp = s.marker(CurveMouse::kHighPassSlot);
     mouse(plot, QEvent::MouseButtonPress, hp);
     ASSERT_EQ(s.out1.mouse().draggedBlock(), CurveMouse::kHighPassSlot);
