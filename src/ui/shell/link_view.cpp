@@ -69,6 +69,8 @@ void TfmMain::showLinks() {
                 showCopy(plot, out, false);
             }
             b->setHidden(follows);
+            // The legend names each curve as the user named its output.
+            b->setToolTip(fromUnitText(model_.channelName(ch)).trimmed());
         }
     }
     if (dialogs_ && dialogs_->linkSel) dialogs_->linkSel->showFromModel();
