@@ -27,14 +27,13 @@ class TrafficLines : public QAbstractListModel {
         if (!index.isValid()) return {};
         // The view asks one row for the size of all (uniform sizes): the answer is as wide as
         // the longest line held, so that none is cut.
-        if (role == Qt::SizeHintRole) return QSize(widest_ * charWidth_ + 8, lineHeight_);
+        if (role == Qt::SizeHintRole) return QSize(widest_ + 8, lineHeight_);
         if (role != Qt::DisplayRole) return {};
         return line(index.row());
     }
     void setFont(const QFont& font) {
-        const QFontMetrics fm(font);
-        charWidth_ = fm.horizontalAdvance(QLatin1Char('0'));
-        lineHeight_ = fm.height() + 2;
+        metrics_ = QFontMetrics(font);
+        lineHeight_ = metrics_.height() + 2;
     }
     void append(const QString& line) {
         // Hours of level polling must not grow the list without bound: the oldest lines go.
@@ -47,8 +46,9 @@ class TrafficLines : public QAbstractListModel {
         beginInsertRows({}, row, row);
         lines_.push_back(line.toUtf8());
         endInsertRows();
-        if (line.size() > widest_) {
-            widest_ = int(line.size());
+        // Measured once, as it comes: the font may not be fixed-width after all.
+        if (const int width = metrics_.horizontalAdvance(line); width > widest_) {
+            widest_ = width;
             Q_EMIT dataChanged(index(0), index(row), {Qt::SizeHintRole});
         }
     }
@@ -70,8 +70,9 @@ class TrafficLines : public QAbstractListModel {
 
   private:
     std::deque<QByteArray> lines_;
-    int widest_ = 0;  // characters of the longest line held
-    int charWidth_ = 8, lineHeight_ = 16;
+    int widest_ = 0;  // pixels of the widest line held
+    int lineHeight_ = 16;
+    QFontMetrics metrics_{QFont()};
 };
 
 TfmHidData::TfmHidData(TrafficFeed& log, QWidget* parent) : QWidget(parent, Qt::Window), log_(log) {

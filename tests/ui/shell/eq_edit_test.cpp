@@ -301,8 +301,11 @@ TEST(EqEditing, TheBandTableHeadingIsWhole) {
 TEST(EqEditing, ResetIsOneUndoStep) {
     EqWindow s;
     TMyPEQAllpass* table = s.out1.bandTable();
-    table->SetGainValue(1, 4.0);
-    table->SetGainValue(5, -6.0);
+    for (const auto& [band, gainStep] : {std::pair{1, 160}, std::pair{5, 60}}) {
+        PeqBand changed = s.w->model().band(2, band);
+        changed.gain = std::uint16_t(gainStep);
+        s.w->session().Edit(ParamEdit::bandOf(2, band, changed, false));
+    }
     const PresetRecord before = s.w->model().live;
     const std::size_t steps = s.w->session().history().size();
     QTest::mouseClick(child<QAbstractButton>(s.w.get(), "vrbEqResetOut1"), Qt::LeftButton);
