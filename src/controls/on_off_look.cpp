@@ -49,7 +49,9 @@ class PressedPainter : public QObject {
         p.setBrush(fill);
         p.drawRoundedRect(QRectF(b->rect()).adjusted(1, 1, -1, -1), 3, 3);
         p.setFont(pressedFont(b));
-        p.setPen(fill.lightness() > 150 ? Qt::black : Qt::white);
+        // Dark writing on bright fills (yellow, cyan, green), white on the others.
+        const double luminance = 0.299 * fill.red() + 0.587 * fill.green() + 0.114 * fill.blue();
+        p.setPen(luminance > 140 ? Qt::black : Qt::white);
         p.drawText(b->rect(), Qt::AlignCenter, fittedText(b));
         return true;
     }
