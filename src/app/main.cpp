@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     // Value texts are formatted printf-style and must read "1.52KHz" whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QString::fromLatin1(orv::TfmMain::kProductName));
-    QApplication::setApplicationDisplayName(QString::fromLatin1(orv::TfmMain::kCaption));
+    QApplication::setApplicationDisplayName(orv::TfmMain::caption());
 
     orv::StartOptions options;
     QString error;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/on_off_look.h"
 #include "model/peq_entry.h"
 #include "model/scales.h"
 
@@ -153,6 +154,7 @@ void TMyPEQAllpass::buildRow(int r) {
     row.bypass = new QPushButton(bypassText_, this);
     row.bypass->setCheckable(true);
     row.bypass->setChecked(row.bypassed);
+    onoff::mark(row.bypass, onoff::stopColor());
     connect(row.bypass, &QPushButton::clicked, this, [this, r] { bypassClicked(r); });
     paintBypass(r);
     // Shown only by the layout, which places it first.
@@ -314,6 +316,7 @@ void TMyPEQAllpass::SetColor(int row, const QColor& color) {
 void TMyPEQAllpass::SetNowIndex(int row) {
     if (row == -1) {
         paintRowText(nowIndex_, normalColor_);
+        clearHighlights(-1);
         return;
     }
     if (!validRow(row)) return;
@@ -321,12 +324,19 @@ void TMyPEQAllpass::SetNowIndex(int row) {
         if (prevIndex_ == row) return;
         paintRowText(prevIndex_, normalColor_);
         prevIndex_ = row;
-        paintRowText(row, highlightColor());
-        return;
+    } else {
+        paintRowText(nowIndex_, normalColor_);
+        nowIndex_ = row;
     }
-    paintRowText(nowIndex_, normalColor_);
-    nowIndex_ = row;
+    // A typed entry moves the current row without repainting, so the green one may be any
+    // earlier row: only the row being edited stays green.
+    clearHighlights(row);
     paintRowText(row, highlightColor());
+}
+
+void TMyPEQAllpass::clearHighlights(int keep) {
+    for (int r = 0; r < kRowCount; ++r)
+        if (r != keep && rows_[r].textColor == highlightColor()) paintRowText(r, normalColor_);
 }
 
 void TMyPEQAllpass::makeCurrent(int r) {

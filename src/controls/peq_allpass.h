@@ -139,6 +139,8 @@ class TMyPEQAllpass : public QGroupBox {
     void paintBypass(int r);
     void paintRowText(int r, const QColor& color);
     void makeCurrent(int r);
+    // Paints every highlighted row but keep in the normal colour.
+    void clearHighlights(int keep);
     void applyEntry(int r, int field);
     void spinClicked(int r, int field, int delta);
     void bypassClicked(int r);

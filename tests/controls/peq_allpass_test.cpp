@@ -196,6 +196,19 @@ TEST_F(PeqAllpassTest, RowHighlighting) {
     EXPECT_EQ(table->GetNowIndex(), 5);
 }
 
+// A typed entry makes its row current without repainting; the band selected next must still be
+// the only green row, whatever rows were green before.
+TEST_F(PeqAllpassTest, OnlyTheSelectedRowStaysGreenAfterATypedEntry) {
+    table->SetNowIndex(3);
+    type(5, Field::Gain, "2");
+    table->SetNowIndex(1);
+    for (int r = 0; r < 7; ++r)
+        EXPECT_EQ(textColor(r, Field::Freq) == TMyPEQAllpass::highlightColor(), r == 1) << r;
+    table->SetNowIndex(-1);
+    for (int r = 0; r < 7; ++r)
+        EXPECT_NE(textColor(r, Field::Q), TMyPEQAllpass::highlightColor()) << r;
+}
+
 TEST_F(PeqAllpassTest, TypeListChangeAndLanguage) {
     QComboBox* list = table->typeList(3);
     list->setFocus();

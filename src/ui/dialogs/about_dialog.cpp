@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "orvanta_version.h"
 #include "ui/language/language.h"
 
 namespace orv {
@@ -13,7 +14,7 @@ TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent) {
     setModal(true);
     auto* product = new QLabel("Product Name : Orvanta", this);
     product->setObjectName("ProductName");
-    auto* version = new QLabel("Version : V1.0", this);
+    auto* version = new QLabel(QStringLiteral("Version : V" ORVANTA_VERSION), this);
     version->setObjectName("Version");
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("btnOK");

@@ -1,12 +1,16 @@
 #include "ui/dialogs/hid_data_window.h"
 
 #include <QAbstractListModel>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <deque>
 
 #include "device/traffic_feed.h"
+#include "protocol/commands.h"
 
 namespace orv {
 
@@ -20,8 +24,16 @@ class TrafficLines : public QAbstractListModel {
         return parent.isValid() ? 0 : int(lines_.size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole || !index.isValid()) return {};
+        if (!index.isValid()) return {};
+        // The view asks one row for the size of all (uniform sizes): the answer is as wide as
+        // the longest line held, so that none is cut.
+        if (role == Qt::SizeHintRole) return QSize(widest_ + 8, lineHeight_);
+        if (role != Qt::DisplayRole) return {};
         return line(index.row());
+    }
+    void setFont(const QFont& font) {
+        metrics_ = QFontMetrics(font);
+        lineHeight_ = metrics_.height() + 2;
     }
     void append(const QString& line) {
         // Hours of level polling must not grow the list without bound: the oldest lines go.
@@ -34,10 +46,16 @@ class TrafficLines : public QAbstractListModel {
         beginInsertRows({}, row, row);
         lines_.push_back(line.toUtf8());
         endInsertRows();
+        // Measured once, as it comes: the font may not be fixed-width after all.
+        if (const int width = metrics_.horizontalAdvance(line); width > widest_) {
+            widest_ = width;
+            Q_EMIT dataChanged(index(0), index(row), {Qt::SizeHintRole});
+        }
     }
     void clear() {
         beginResetModel();
         std::deque<QByteArray>().swap(lines_);
+        widest_ = 0;
         endResetModel();
     }
     QString line(int row) const {
@@ -52,6 +70,9 @@ class TrafficLines : public QAbstractListModel {
 
   private:
     std::deque<QByteArray> lines_;
+    int widest_ = 0;  // pixels of the widest line held
+    int lineHeight_ = 16;
+    QFontMetrics metrics_{QFont()};
 };
 
 TfmHidData::TfmHidData(TrafficFeed& log, QWidget* parent) : QWidget(parent, Qt::Window), log_(log) {
@@ -61,17 +82,41 @@ TfmHidData::TfmHidData(TrafficFeed& log, QWidget* parent) : QWidget(parent, Qt::
     hbHidData_ = new QListView(this);
     hbHidData_->setObjectName("hbHidData");
     hbHidData_->setModel(lines_);
-    hbHidData_->setFont(QFont("Monospace"));
+    QFont mono(QStringLiteral("Monospace"));
+    mono.setStyleHint(QFont::TypeWriter);
+    hbHidData_->setFont(mono);
+    lines_->setFont(hbHidData_->font());
     hbHidData_->setUniformItemSizes(true);  // one line each: no per-item measuring
     hbHidData_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    hbHidData_->setWordWrap(false);
+    hbHidData_->setTextElideMode(Qt::ElideNone);
+    hbHidData_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     bnClear_ = new QPushButton("Clear", this);
     bnClear_->setObjectName("bnClear");
+    cbHideLevels_ = new QCheckBox("Hide level polls", this);
+    cbHideLevels_->setObjectName("cbHideLevels");
+    cbPause_ = new QCheckBox("Pause", this);
+    cbPause_->setObjectName("cbPause");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(hbHidData_);
-    layout->addWidget(bnClear_, 0, Qt::AlignLeft);
+    auto* row = new QHBoxLayout;
+    row->addWidget(bnClear_);
+    row->addWidget(cbHideLevels_);
+    row->addWidget(cbPause_);
+    row->addStretch();
+    layout->addLayout(row);
     resize(640, 420);
 
-    connect(bnClear_, &QPushButton::clicked, this, [this] { lines_->clear(); });
+    connect(bnClear_, &QPushButton::clicked, this, [this] {
+        lines_->clear();
+        held_.clear();
+    });
+    connect(cbPause_, &QCheckBox::toggled, this, [this](bool paused) {
+        if (paused) return;
+        std::deque<QString> held;
+        held.swap(held_);
+        for (const QString& l : held) addLine(l);
+    });
     connect(&log_, &TrafficFeed::line, this, &TfmHidData::append);
 }
 
@@ -105,8 +150,35 @@ void TfmHidData::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
+bool TfmHidData::isLevelPoll(const QString& line) {
+    // Hex bytes after the prefix; the packet starts at "10 02". Inside it a 10 byte is sent
+    // twice, so the three header bytes are read unstuffed; the code follows them.
+    const QStringList tokens = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i] != QLatin1String("10") || tokens[i + 1] != QLatin1String("02")) continue;
+        qsizetype at = i + 2;
+        for (int header = 0; header < 3 && at < tokens.size(); ++header)
+            at += tokens[at] == QLatin1String("10") ? 2 : 1;
+        if (at >= tokens.size()) return false;
+        bool ok = false;
+        const int codeByte = tokens[at].toInt(&ok, 16);
+        return ok && codeByte == code::kLevel;
+    }
+    return false;
+}
+
 void TfmHidData::append(const QString& line) {
     if (!isVisible()) return;  // the feed may have other listeners while this window is closed
+    if (cbHideLevels_->isChecked() && isLevelPoll(line)) return;
+    if (cbPause_->isChecked()) {
+        if (int(held_.size()) >= kMaxLines) held_.pop_front();
+        held_.push_back(line);
+        return;
+    }
+    addLine(line);
+}
+
+void TfmHidData::addLine(const QString& line) {
     lines_->append(line);
     const QModelIndex newest = lines_->index(lines_->rowCount() - 1);
     hbHidData_->setCurrentIndex(newest);  // the list follows the newest traffic

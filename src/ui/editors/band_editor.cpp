@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <cmath>
 
+#include "controls/on_off_look.h"
 #include "controls/peq_allpass.h"
 #include "dsp/band_section.h"
 #include "model/scales.h"
@@ -41,6 +42,7 @@ BandEditor::BandEditor(QWidget* panel, TMyPEQAllpass* table, const Page& page, i
         auto* button = makeToggle(panel, QStringLiteral("rzbEq%1%2").arg(b + 1).arg(sfx),
                                   QString::number(b + 1), 230 + 28 * b, 2, 26, 18);
         setTag(button, b);
+        onoff::mark(button, TMyPEQAllpass::bandColor(b));
         buttons_[std::size_t(b)] = button;
         QObject::connect(button, &QAbstractButton::clicked, this, [this, b] {
             selectBand(b);
@@ -53,6 +55,7 @@ BandEditor::BandEditor(QWidget* panel, TMyPEQAllpass* table, const Page& page, i
     for (int f = 0; f < 3; ++f) {
         const QString name = QString::fromLatin1(names[f]) + sfx;
         auto* s = new QSlider(Qt::Horizontal, panel);
+        fineDrag(s);
         s->setObjectName(QStringLiteral("isEq") + name);
         s->setRange(0, maxima[f]);
         s->setPageStep(pages[f]);
@@ -116,7 +119,8 @@ void BandEditor::selectBand(int b) {
         const QSignalBlocker quiet(buttons_[std::size_t(k)]);
         buttons_[std::size_t(k)]->setChecked(k == b);
     }
-    if (table_->GetNowIndex() != b) {
+    {
+        // Also when the table already has b as current (a typed entry): the green row moves.
         const QSignalBlocker quiet(table_);
         table_->SetNowIndex(b);
     }

@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include "controls/on_off_look.h"
 #include "dsp/band_section.h"
 #include "model/scales.h"
 #include "model/unit_control.h"
@@ -47,6 +48,7 @@ CrossoverEditor::CrossoverEditor(QWidget* parent, const Page& page, int ch, bool
     setTag(frame_, ch);
     makeLabel(frame_, QStringLiteral("lb%1Freq%2").arg(role, sfx), role, 6, 4, 158);
     slider_ = new QSlider(Qt::Horizontal, frame_);
+    fineDrag(slider_);
     slider_->setObjectName(QStringLiteral("is%1Freq%2").arg(role, sfx));
     slider_->setRange(0, scales::kFreqStepMax);
     slider_->setPageStep(15);
@@ -68,6 +70,7 @@ CrossoverEditor::CrossoverEditor(QWidget* parent, const Page& page, int ch, bool
     bypass_ =
         makeToggle(frame_, QStringLiteral("rzb%1Bypass%2").arg(role, sfx), QString(), 6, 104, 100);
     setTag(bypass_, ch);
+    onoff::mark(bypass_, onoff::stopColor());
 
     QObject::connect(slider_, &QSlider::valueChanged, slider_, [this](int step) {
         field_->setText(QString::fromStdString(scales::eqPageFreqText(FreqStepHz(step))));

@@ -85,24 +85,40 @@ void CurveMouse::press(QPoint at) {
     }
 }
 
-void CurveMouse::move(QPoint at) {
+void CurveMouse::move(QPoint at, bool fine) {
     if (dragged_ == kNone) {
         plot_->setCursor(hitTest(at) == kNone ? Qt::ArrowCursor : Qt::CrossCursor);
         return;
     }
-    const int freqStep = freqStepOfGridIndex(gridIndexAt(at.x()));
-    if (dragged_ >= 10) {
+    QSlider* crossover =
+        dragged_ >= 10 ? (dragged_ == kHighPassSlot ? lowCut_ : highCut_).slider() : nullptr;
+    if (fine && !fine_) {
+        fineFrom_ = at;
+        fineFreq_ = crossover ? crossover->value() : page_.unit().band(ch_, dragged_).freq;
+        fineGain_ = crossover ? 0 : page_.unit().band(ch_, dragged_).gain;
+    }
+    fine_ = fine;
+    const int freqStep =
+        fine ? scales::clampStep(fineFreq_ + at.x() - fineFrom_.x(), 0, scales::kFreqStepMax)
+             : freqStepOfGridIndex(gridIndexAt(at.x()));
+    if (crossover) {
         // The slider's own handler sends the filter and updates its field.
-        (dragged_ == kHighPassSlot ? lowCut_ : highCut_).slider()->setValue(freqStep);
+        crossover->setValue(freqStep);
         return;
     }
     const int b = dragged_;
-    const double db = std::clamp(valueAt(at.y()), -kBandGainLimitDb, kBandGainLimitDb);
     PeqBand band = page_.unit().band(ch_, b);
     const PeqBand before = band;
     band.freq = std::uint16_t(freqStep);
-    band.gain = std::uint16_t(scales::clampStep(scales::bandGainToStep(std::trunc(db * 10) / 10), 0,
-                                                scales::kBandGainStepMax));
+    const int limit = scales::bandGainToStep(kBandGainLimitDb);
+    const int lowest = scales::bandGainToStep(-kBandGainLimitDb);
+    if (fine) {
+        band.gain = std::uint16_t(std::clamp(fineGain_ + fineFrom_.y() - at.y(), lowest, limit));
+    } else {
+        const double db = std::clamp(valueAt(at.y()), -kBandGainLimitDb, kBandGainLimitDb);
+        band.gain = std::uint16_t(scales::clampStep(
+            scales::bandGainToStep(std::trunc(db * 10) / 10), 0, scales::kBandGainStepMax));
+    }
     if (band == before) return;  // one command per move that changes the band
     ParamEdit e = ParamEdit::bandOf(ch_, b, band, page_.unit().bandBypassed(ch_, b));
     e.dragged = true;
@@ -110,6 +126,7 @@ void CurveMouse::move(QPoint at) {
 }
 
 void CurveMouse::release() {
+    fine_ = false;
     if (dragged_ == kNone) return;
     dragged_ = kNone;
     bands_.setDragging(false);
@@ -125,8 +142,9 @@ bool CurveMouse::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         case QEvent::MouseMove: {
-            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-            if (at != last_) move(at);
+            const auto* m = static_cast<QMouseEvent*>(event);
+            const QPoint at = m->position().toPoint();
+            if (at != last_) move(at, m->modifiers() & Qt::ShiftModifier);
             last_ = at;
             break;
         }

@@ -2,6 +2,8 @@
 // Pressing, hovering and dragging on an output's response plot: the seven band markers move a
 // band's frequency and gain, the "HPF" and "LPF" markers move the crossover frequencies. The hit
 // test works in the plot's own curve area, so it stays right at any font size or window size.
+// With Shift held a drag is fine: one frequency step per pixel across and one gain step per
+// pixel up or down, from where Shift was first held.
 
 #include <QObject>
 #include <QPoint>
@@ -31,7 +33,7 @@ class CurveMouse : public QObject {
 
   private:
     void press(QPoint at);
-    void move(QPoint at);
+    void move(QPoint at, bool fine);
     void release();
     double gridIndexAt(int x);
     double valueAt(int y);
@@ -45,6 +47,10 @@ class CurveMouse : public QObject {
     CrossoverEditor& highCut_;
     int dragged_ = kNone;
     QPoint last_{-1, -1};
+    // The fine drag: where it began, and the marker's steps there.
+    bool fine_ = false;
+    QPoint fineFrom_;
+    int fineFreq_ = 0, fineGain_ = 0;
 };
 
 }  // namespace orv

@@ -149,6 +149,7 @@ void DelayPage::buildControls() {
         makeLabel(outputs, QStringLiteral("lbDelayName") + sfx, sfx, x, 26, 150)
             ->setAlignment(Qt::AlignCenter);
         o.slider = new QSlider(Qt::Vertical, outputs);
+        fineDrag(o.slider);
         o.slider->setObjectName(QStringLiteral("isDelay") + sfx);
         o.slider->setRange(0, scales::kDelayMaxSamples);
         o.slider->setSingleStep(1);

@@ -5,6 +5,8 @@
 #include <QLabel>
 
 #include "controls/fft_draw_phase.h"
+#include "controls/on_off_look.h"
+#include "dsp/colours.h"
 #include "model/unit_control.h"
 #include "ui/editors/gain_strip.h"
 #include "ui/editors/page_widgets.h"
@@ -25,6 +27,9 @@ GainPage::GainPage(QWidget* workArea)
                        QStringLiteral("Out%1").arg(out + 1), 6, 8 + 30 * out, 58, 24);
         show_[std::size_t(out)]->setChecked(true);
         setTag(show_[std::size_t(out)], out + 2);
+        // The switches are the overview's legend: each pressed one in its curve's colour.
+        const Rgb c = channelColour(out + 2);
+        onoff::mark(show_[std::size_t(out)], QColor(c.r, c.g, c.b));
     }
 
     QFrame* param = paramPanel();

@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include "controls/on_off_look.h"
 #include "controls/progress_bar.h"
 #include "model/scales.h"
 #include "model/unit_control.h"
@@ -27,6 +28,7 @@ GainStrip::GainStrip(QWidget* parent, const Page& page, int ch, const QString& i
                                           : QStringLiteral("lbGain%1%2").arg(infix, sfx);
     makeLabel(frame_, title, sfx, 4, 2, 102)->setAlignment(Qt::AlignCenter);
     slider_ = new QSlider(Qt::Vertical, frame_);
+    fineDrag(slider_);
     slider_->setObjectName(QStringLiteral("isGain%1%2").arg(infix, sfx));
     slider_->setRange(kMinPosition, kMaxPosition);
     slider_->setValue(0);
@@ -46,6 +48,7 @@ GainStrip::GainStrip(QWidget* parent, const Page& page, int ch, const QString& i
     mute_ =
         makeToggle(frame_, QStringLiteral("rzbMute%1%2").arg(infix, sfx), QString(), 4, h - 28, 50);
     setTag(mute_, ch);
+    onoff::mark(mute_, onoff::stopColor());
     phase_ = makeToggle(frame_, QStringLiteral("rzbPhase%1%2").arg(infix, sfx), QString(), 56,
                         h - 28, 50);
     setTag(phase_, ch);

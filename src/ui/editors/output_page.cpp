@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 
 #include "controls/fft_draw_phase.h"
+#include "controls/on_off_look.h"
 #include "controls/peq_allpass.h"
 #include "dsp/band_section.h"
 #include "dsp/colours.h"
@@ -31,7 +32,8 @@ OutputPage::OutputPage(int out, QWidget* workArea)
     const int ch = out + 2;
     const QString sfx = channelSuffix(ch);
     QFrame* curve = curvePanel();
-    channel_ = makeLabel(curve, QStringLiteral("lbFftChannel") + sfx, sfx, 8, 4, 80);
+    channel_ = makeLabel(curve, QStringLiteral("lbFftChannel") + sfx, sfx, 8, 4, 36);
+    channelName_ = makeLabel(curve, QStringLiteral("lbFftChannelName") + sfx, QString(), 46, 4, 52);
     hint_ = makeLabel(curve, QStringLiteral("lbFftParam") + sfx, QString(), 100, 4, 400);
     // The other outputs' curves can be laid over this one, each in its output's colour.
     for (int k = 0; k < 6; ++k) {
@@ -41,6 +43,7 @@ OutputPage::OutputPage(int out, QWidget* workArea)
                              2, 52, 18);
         const Rgb c = channelColour(k + 2);
         b->setStyleSheet(QStringLiteral("color: rgb(%1,%2,%3);").arg(c.r).arg(c.g).arg(c.b));
+        onoff::mark(b, QColor(c.r, c.g, c.b));
         setTag(b, k + 2);
         overlays_[std::size_t(k)] = b;
     }
@@ -57,6 +60,7 @@ OutputPage::OutputPage(int out, QWidget* workArea)
         setTag(eqButtons_[std::size_t(k)], ch);
     }
     eqButtons_[1]->setCheckable(false);
+    onoff::mark(eqButtons_[kBypass], onoff::stopColor());
     auto* modes = new QButtonGroup(buttons_);
     const char* modeNames[] = {"rzbMagnitude", "rzbPhaseMode"};
     const char* modeTexts[] = {"dB", "Phase"};
@@ -72,7 +76,7 @@ OutputPage::OutputPage(int out, QWidget* workArea)
                      [this](int id) { setPhaseMode(id == 1); });
 
     QFrame* param = paramPanel();
-    makeLabel(param, QStringLiteral("lbEq") + sfx, QString(), 6, 2, 300);
+    makeLabel(param, QStringLiteral("lbEq") + sfx, QString(), 6, 2, 556);
     table_ = new TMyPEQAllpass(param);
     table_->setObjectName(QStringLiteral("peqPeq") + sfx);
     table_->setGeometry(4, 22, 560, 200);
@@ -130,6 +134,9 @@ void OutputPage::show(ParamKind kind, int ch) {
         case ParamKind::EqBypass: {
             const QSignalBlocker quiet(eqButtons_[kBypass]);
             eqButtons_[kBypass]->setChecked(unit().eqBypassed(ch));
+            // An undo or redo changes the bypass without a click: the page on screen keeps its
+            // "BYPASS" mark in step. Hidden linked pages get it at the next whole refresh.
+            if (!curvePanel()->isHidden()) showEqBypass(unit().eqBypassed(ch));
             break;
         }
         default:
@@ -188,6 +195,17 @@ void OutputPage::resetEq() {
 void OutputPage::setShownName(const QString& name) {
     channel_->setText(name);
     gainTitle_->setText(name);
+}
+
+void OutputPage::setShownChannelName(const QString& name) {
+    QFont bold = channelName_->font();
+    bold.setBold(true);
+    channelName_->setFont(bold);
+    // The factory names repeat the title ("Out1"): only a name of the user's own is shown.
+    const QString own = name.trimmed() == channel_->text() ? QString() : name.trimmed();
+    channelName_->setText(
+        channelName_->fontMetrics().elidedText(own, Qt::ElideRight, channelName_->width()));
+    channelName_->setToolTip(own);
 }
 
 void OutputPage::showEqBypass(bool bypassed) {

@@ -50,9 +50,13 @@ class OutputPage : public Page {
     int output() const { return out_; }
     LMyFFTDrawPhase* plot() const { return plot_; }
     TMyPEQAllpass* bandTable() const { return table_; }
+    QAbstractButton* eqBypassButton() const { return eqButtons_[kBypass]; }
     // The channel label and the gain strip title show the output being edited, which differs from
     // this page's own output while it stands in for an output that follows it.
     void setShownName(const QString& name);
+    // The user's name of the output shown, beside its "OutN" title (empty: none).
+    void setShownChannelName(const QString& name);
+    QLabel* channelNameLabel() const { return channelName_; }
     // "BYPASS" written over the curves while the output's whole EQ is bypassed.
     void showEqBypass(bool bypassed);
     QLabel* channelLabel() const { return channel_; }
@@ -72,6 +76,7 @@ class OutputPage : public Page {
     TMyPEQAllpass* table_;
     QLabel* channel_;
     QLabel* gainTitle_;
+    QLabel* channelName_;
     QFrame* buttons_;
     std::unique_ptr<GainStrip> strip_;
     std::array<QAbstractButton*, 3> eqButtons_{};

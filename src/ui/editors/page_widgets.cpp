@@ -4,12 +4,14 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSlider>
 #include <QToolButton>
 #include <QVariant>
 #include <algorithm>
 
+#include "controls/on_off_look.h"
 #include "controls/progress_bar.h"
 
 namespace orv {
@@ -44,6 +46,7 @@ QAbstractButton* makeToggle(QWidget* parent, const QString& name, const QString&
     button->setText(text);
     button->setCheckable(true);
     button->setGeometry(x, y, w, h);
+    onoff::mark(button);
     return button;
 }
 
@@ -62,7 +65,53 @@ QSlider* makeSlider(QWidget* parent, const QString& name, int min, int max, int 
     slider->setRange(min, max);
     slider->setValue(value);
     slider->setGeometry(x, y, w, 22);
+    fineDrag(slider);
     return slider;
+}
+
+namespace {
+
+class FineDrag : public QObject {
+  public:
+    explicit FineDrag(QSlider* s) : QObject(s), slider_(s) { s->installEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress ||
+            event->type() == QEvent::MouseButtonRelease) {
+            fine_ = false;
+            return false;
+        }
+        if (event->type() != QEvent::MouseMove) return QObject::eventFilter(watched, event);
+        const auto* move = static_cast<QMouseEvent*>(event);
+        if (!(move->buttons() & Qt::LeftButton) || !(move->modifiers() & Qt::ShiftModifier)) {
+            fine_ = false;
+            return false;
+        }
+        const QPoint at = move->position().toPoint();
+        if (!fine_) {
+            fine_ = true;
+            anchor_ = at;
+            base_ = slider_->value();
+        }
+        int pixels =
+            slider_->orientation() == Qt::Horizontal ? at.x() - anchor_.x() : anchor_.y() - at.y();
+        if (slider_->invertedAppearance()) pixels = -pixels;
+        slider_->setValue(base_ + pixels * slider_->singleStep());
+        return true;  // the slider itself would jump to the pointer
+    }
+
+  private:
+    QSlider* slider_;
+    bool fine_ = false;
+    QPoint anchor_;
+    int base_ = 0;
+};
+
+}  // namespace
+
+void fineDrag(QSlider* slider) {
+    if (slider) new FineDrag(slider);
 }
 
 namespace {

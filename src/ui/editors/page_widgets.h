@@ -26,13 +26,16 @@ QString channelSuffix(int ch);
 QFrame* makePanel(QWidget* parent, const QString& name, int x, int y, int w, int h);
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int w,
                   int h = 18);
-// A two-state (checkable) button.
+// A two-state (checkable) button with the unmistakable pressed look of controls/on_off_look.h.
 QAbstractButton* makeToggle(QWidget* parent, const QString& name, const QString& text, int x, int y,
                             int w, int h = 22);
 QLineEdit* makeValueBox(QWidget* parent, const QString& name, int x, int y, int w = 56);
-// A horizontal slider over min..max, starting at `value`.
+// A horizontal slider over min..max, starting at `value`, with the fine mode of fineDrag.
 QSlider* makeSlider(QWidget* parent, const QString& name, int min, int max, int value, int x, int y,
                     int w);
+// Fine mode for a slider: dragging with Shift held moves it one step per pixel of mouse travel,
+// from where Shift was first held, however coarse the slider is without it.
+void fineDrag(QSlider* slider);
 // Calls `pressed` whenever a mouse button goes down on `w` (the control still gets the press).
 void onPress(QWidget* w, std::function<void()> pressed);
 // The fixed scale texts beside a meter of `segments` segments, one centred on each segment from

@@ -57,6 +57,10 @@ void addMenu(Rules& rules) {
         {"TrafficLog", "SID_TRAFFIC_LOG"},
         {"LockSetup", "SID_LOCK_SETUP"},
         {"BlockDiagram", "SID_BLOCK"},
+        {"EqBypassShown", "SID_BYPASS_EQ"},
+        {"PageMenu", "SID_PAGE"},
+        {"NextPage", "SID_NEXT_PAGE"},
+        {"PrevPage", "SID_PREV_PAGE"},
         {"Connect", "SID_CONNECT"},
     };
     for (const auto& [name, key] : entries) add(rules, name, key);

@@ -74,9 +74,12 @@ const char* wholeKey(UndoStep::Whole w) {
     return "SID_UNDO_FILE";
 }
 
-QString withStep(const char* key, const UndoStep* s) {
-    return s ? text(key) + QLatin1Char(' ') + EditMenu::stepName(*s) : text(key);
+QString withStep(const char* key, const UndoStep* s, const EditMenu& menu) {
+    return s ? text(key) + QLatin1Char(' ') + menu.nameOf(*s) : text(key);
 }
+
+// More named steps than this are far down the history; the oldest name goes.
+constexpr std::size_t kNoteLimit = 32;
 
 }  // namespace
 
@@ -113,11 +116,26 @@ QString EditMenu::stepName(const UndoStep& s) {
     return name;
 }
 
+void EditMenu::nameLastStep(const QString& name) {
+    const UndoStep* s = session_.history().nextUndo();
+    if (!s || s->whole == UndoStep::Whole::None) return;
+    if (notes_.size() == kNoteLimit) notes_.erase(notes_.begin());
+    notes_.push_back({s->after, name});
+    refresh();
+}
+
+QString EditMenu::nameOf(const UndoStep& s) const {
+    if (s.whole != UndoStep::Whole::None)
+        for (auto n = notes_.rbegin(); n != notes_.rend(); ++n)
+            if (n->after == s.after) return n->name;
+    return stepName(s);
+}
+
 void EditMenu::refresh() {
     menu_.edit->setTitle(text("SID_EDIT"));
     const LEditHistory& h = session_.history();
-    menu_.undo->setText(withStep("SID_UNDO", h.nextUndo()));
-    menu_.redo->setText(withStep("SID_REDO", h.nextRedo()));
+    menu_.undo->setText(withStep("SID_UNDO", h.nextUndo(), *this));
+    menu_.redo->setText(withStep("SID_REDO", h.nextRedo(), *this));
     menu_.undo->setEnabled(session_.CanUndo());
     menu_.redo->setEnabled(session_.CanRedo());
 

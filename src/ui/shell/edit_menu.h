@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <vector>
 
 #include "device/ab_compare.h"
 #include "device/edit_history.h"
@@ -29,6 +30,11 @@ class EditMenu : public QObject {
 
     // What a step changed, as the menu names it: "Out3 gain", "Out1 EQ band 4", "preset file".
     static QString stepName(const UndoStep& s);
+    // Names the step just recorded (a whole-record step the window made of several edits, such
+    // as an EQ reset) in the Undo and Redo captions; a step of single edits keeps its own name.
+    void nameLastStep(const QString& name);
+    // The name the menu shows for `s`: one given by nameLastStep, else stepName.
+    QString nameOf(const UndoStep& s) const;
 
   Q_SIGNALS:
     // A file could not be written (the window shows the information dialog).
@@ -42,6 +48,12 @@ class EditMenu : public QObject {
     QWidget* window_;
     LAbCompare ab_;
     QFileDialog* saveDialog_ = nullptr;
+    // Names given to whole-record steps, found again by the record the step ends with.
+    struct StepNote {
+        PresetRecord after;
+        QString name;
+    };
+    std::vector<StepNote> notes_;
 };
 
 }  // namespace orv

@@ -32,9 +32,17 @@ constexpr PageButton kButtons[] = {
     {"rzbMenuOut6", "Out6", 7},
 };
 
+// The bar is dark: the platform's light hover and pressed panels would swallow the white caption,
+// so hover and the current page get dark panels of their own, framed.
 QString captionStyle(bool current) {
-    return QStringLiteral("QToolButton { color: %1; font-weight: bold; }")
-        .arg(current ? QStringLiteral("lime") : QStringLiteral("white"));
+    if (current)
+        return QStringLiteral(
+            "QToolButton { color: lime; font-weight: bold; background: rgb(16,20,26); "
+            "border: 2px solid lime; border-radius: 3px; }");
+    return QStringLiteral(
+        "QToolButton { color: white; font-weight: bold; border: 1px solid transparent; }"
+        "QToolButton:hover, QToolButton:pressed { background: rgb(78,86,102); "
+        "border: 1px solid rgb(170,180,196); border-radius: 3px; }");
 }
 
 }  // namespace
@@ -67,6 +75,15 @@ FunctionBar::FunctionBar(QWidget* parent) : QFrame(parent), group_(new QButtonGr
     status_->setObjectName(QStringLiteral("lbStatus"));
     status_->hide();
     placeLinkButton();
+}
+
+const std::array<int, 11>& FunctionBar::pageTags() {
+    static const std::array<int, 11> tags = [] {
+        std::array<int, 11> t{};
+        for (std::size_t k = 0; k < t.size(); ++k) t[k] = kButtons[k].tag;
+        return t;
+    }();
+    return tags;
 }
 
 QAbstractButton* FunctionBar::pageButton(int tag) const {

@@ -19,6 +19,8 @@ class FunctionBar : public QFrame {
 
     // The page button with Tag `tag` (2..12), nullptr for any other number.
     QAbstractButton* pageButton(int tag) const;
+    // The pages' Tags in the bar's order, left to right.
+    static const std::array<int, 11>& pageTags();
     QButtonGroup* pageGroup() const { return group_; }
     QPushButton* linkButton() const { return link_; }
     QLabel* statusLabel() const { return status_; }

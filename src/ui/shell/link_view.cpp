@@ -52,6 +52,10 @@ void TfmMain::showLinks() {
         if (QAbstractButton* b = functionBar_->pageButton(ch)) {
             b->setText(linkCaption(model_, ch));
             b->setToolTip(fromUnitText(model_.channelName(ch)));
+            // The page on screen names its output too.
+            if (ch == currentPage_ && shownPage_ && page::isOutput(ch))
+                if (const int owner = panelOwner(model_, out); owner >= 0)
+                    outputs_[std::size_t(owner)]->setShownChannelName(b->toolTip());
         }
         // A follower's curve is its leader's: its copies would only cover the leader's.
         const int leader = leaderOf(model_, ch);
@@ -65,6 +69,8 @@ void TfmMain::showLinks() {
                 showCopy(plot, out, false);
             }
             b->setHidden(follows);
+            // The legend names each curve as the user named its output.
+            b->setToolTip(fromUnitText(model_.channelName(ch)).trimmed());
         }
     }
     if (dialogs_ && dialogs_->linkSel) dialogs_->linkSel->showFromModel();

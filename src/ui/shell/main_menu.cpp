@@ -40,7 +40,9 @@ QAction* topEntry(QMenuBar* bar, const char* name, bool shown = true) {
 MainMenu::MainMenu(QMenuBar* bar) {
     file = submenu(bar, "File");
     open = entry(file, "Open");
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     save = entry(file, "Save");
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     // An output page's EQ from and to a measurement program's filter list.
     importEq = entry(file, "ImportEq");
     exportEq = entry(file, "ExportEq");
@@ -58,7 +60,27 @@ MainMenu::MainMenu(QMenuBar* bar) {
     abSetA = entry(edit, "AbSetA");
     abSetB = entry(edit, "AbSetB");
     abSwitch = entry(edit, "AbSwitch");
+    abSwitch->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
     abSave = entry(edit, "AbSave");
+    edit->addSeparator();
+    eqBypass = entry(edit, "EqBypassShown");
+    eqBypass->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    pageMenu = submenu(bar, "PageMenu");
+    nextPage = entry(pageMenu, "NextPage");
+    nextPage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    prevPage = entry(pageMenu, "PrevPage");
+    prevPage->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab));
+    pageMenu->addSeparator();
+    // F2..F12 in the function bar's order; F1 stays free for help.
+    const char* pageNames[kPageCount] = {"PageGain",   "PageGate", "PageComp", "PageDelay",
+                                         "PageMatrix", "PageOut1", "PageOut2", "PageOut3",
+                                         "PageOut4",   "PageOut5", "PageOut6"};
+    const char* pageTexts[kPageCount] = {"Gain", "Gate", "Comp", "Delay", "Matrix", "Out1",
+                                         "Out2", "Out3", "Out4", "Out5",  "Out6"};
+    for (int k = 0; k < kPageCount; ++k) {
+        pages[std::size_t(k)] = entry(pageMenu, pageNames[k], true, pageTexts[k]);
+        pages[std::size_t(k)]->setShortcut(QKeySequence(Qt::Key_F2 + k));
+    }
     link = topEntry(bar, "Link");
     copy = topEntry(bar, "Copy");
     lock = topEntry(bar, "Lock");

@@ -4,6 +4,7 @@
 // when triggered; they are only not shown.
 
 #include <QObject>
+#include <array>
 
 class QAction;
 class QMenu;
@@ -22,6 +23,14 @@ struct MainMenu {
     // writes them rather than the caption rules.
     QMenu* edit;
     QAction *undo, *redo, *abSetA, *abSetB, *abSwitch, *abSave;
+    // EQ bypass of the output page shown (disabled on other pages).
+    QAction* eqBypass;
+    // The pages: next and previous in the function bar's order, and one entry per page in that
+    // order (Gain, Gate, Comp, Delay, Matrix, Out1..Out6), each with its key.
+    static constexpr int kPageCount = 11;
+    QMenu* pageMenu;
+    QAction *nextPage, *prevPage;
+    std::array<QAction*, kPageCount> pages;
     QAction *link, *copy, *lock, *settingId, *networkSetup, *testTone, *chNameList;
     QMenu* languageSel;
     LanguageMenu* language;

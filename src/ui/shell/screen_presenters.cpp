@@ -62,7 +62,7 @@ void ConnectionPresenter::OnlineChanged(bool online, const std::string& status) 
         LookupText(online ? QStringLiteral("SID_ONLINE") : QStringLiteral("SID_OFFLINE")));
     w_.menu().connected->setText(
         LookupText(online ? QStringLiteral("SID_DISCONNECT") : QStringLiteral("SID_CONNECT")));
-    w_.setWindowTitle(QString::fromLatin1(TfmMain::kCaption));
+    w_.setWindowTitle(TfmMain::caption());
     w_.presetBar()->linkLabel()->setText(QString::fromStdString(status));
     if (!online) {
         button->setEnabled(true);

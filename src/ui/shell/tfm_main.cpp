@@ -13,6 +13,7 @@
 #include "controls/fft_draw_phase.h"
 #include "controls/progress_bar.h"
 #include "dsp/plot.h"
+#include "orvanta_version.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/exit_dialog.h"
 #include "ui/dialogs/factory_dialog.h"
@@ -42,10 +43,14 @@
 
 namespace orv {
 
+QString TfmMain::caption() {
+    return QStringLiteral("Orvanta V" ORVANTA_VERSION);
+}
+
 TfmMain::TfmMain(const StartOptions& options, QWidget* parent)
     : QMainWindow(parent), session_(model_, {connectionScreen_, *this, levels_, messages_}) {
     setObjectName(QStringLiteral("fmMain"));
-    setWindowTitle(QString::fromLatin1(kCaption));
+    setWindowTitle(caption());
     session_.setTrafficLog(log_.log());
     buildWindow();
     buildPages();
@@ -140,7 +145,7 @@ void TfmMain::createPlots() {
         page->setPlot(plots_[std::size_t(out)].get());
         page->curveChanged = [this](int o) { markCurveDirty(o); };
         page->askEqReset = [this](int ch) {
-            dialogs_->peqReset->ask(ch, [this](int c) { outputs_[std::size_t(c - 2)]->resetEq(); });
+            dialogs_->peqReset->ask(ch, [this](int c) { resetEq(c); });
         };
     }
 }
@@ -181,6 +186,17 @@ void TfmMain::wireMenu() {
     connect(m.about, &QAction::triggered, this, [this] { dialogs_->about->open(); });
     connect(m.testTone, &QAction::triggered, this, [this] { dialogs_->testTone->open(); });
     connect(m.language, &LanguageMenu::languageChanged, this, [this] { ApplyLanguage(); });
+    connect(m.nextPage, &QAction::triggered, this, [this] { stepPage(1); });
+    connect(m.prevPage, &QAction::triggered, this, [this] { stepPage(-1); });
+    for (int k = 0; k < MainMenu::kPageCount; ++k)
+        connect(m.pages[std::size_t(k)], &QAction::triggered, this, [this, k] {
+            if (QAbstractButton* b = functionBar_->pageButton(FunctionBar::pageTags()[k]))
+                b->click();
+        });
+    connect(m.eqBypass, &QAction::triggered, this, [this] {
+        if (const int out = shownOutput(); out >= 0)
+            outputs_[std::size_t(out)]->eqBypassButton()->click();
+    });
 }
 
 void TfmMain::wireDialogs() {

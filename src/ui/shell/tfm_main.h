@@ -44,7 +44,8 @@ class TfmMain : public QMainWindow, public ModelScreen {
     Q_OBJECT
   public:
     static constexpr const char* kProductName = "Orvanta";
-    static constexpr const char* kCaption = "Orvanta V1.0";
+    // "Orvanta V<release>", the release number coming from the build.
+    static QString caption();
 
     explicit TfmMain(const StartOptions& options = {}, QWidget* parent = nullptr);
     ~TfmMain() override;
@@ -116,6 +117,10 @@ class TfmMain : public QMainWindow, public ModelScreen {
     void placeCanvas(const PageGeometry& g);
     void onQuitAnswered(bool quit);
     void showPage(int tag, int shownOutput);
+    // Shows the next (+1) or previous (-1) page in the function bar's order, round the end.
+    void stepPage(int delta);
+    // Puts output channel ch's seven bands back to the factory values as one undo step.
+    void resetEq(int ch);
     void refreshOutputCurve(int out, int clickedOut);
     // Every view of `kind` for the channels (-1: the whole unit's value) shows the model.
     void showEverywhere(ParamKind kind, const std::vector<int>& channels);

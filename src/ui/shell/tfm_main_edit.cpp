@@ -1,4 +1,7 @@
 // TfmMain: the Edit menu (undo, redo, A/B) and the history notices of the device session.
+#include "ui/editors/output_page.h"
+#include "ui/editors/page_widgets.h"
+#include "ui/language/language.h"
 #include "ui/shell/edit_menu.h"
 #include "ui/shell/main_menu.h"
 #include "ui/shell/tfm_main.h"
@@ -9,6 +12,18 @@ void TfmMain::wireEditMenu() {
     editMenu_ = new EditMenu(*menu_, session_, this);
     connect(editMenu_, &EditMenu::saveFailed, this,
             [this] { messages_.ShowInformation("SID_INFO_ERROR_SAVE", nullptr); });
+}
+
+void TfmMain::resetEq(int ch) {
+    if (!page::isOutput(ch)) return;
+    // Seven band edits, one undo step. The session has no reset kind of step, so the step is a
+    // whole-record one and the Edit menu gives it its name.
+    session_.BeginStep(UndoStep::Whole::Copy);
+    outputs_[std::size_t(ch - page::kOut1)]->resetEq();
+    session_.EndStep(false);
+    if (editMenu_)
+        editMenu_->nameLastStep(channelSuffix(ch) + QLatin1Char(' ') +
+                                LookupText(QStringLiteral("SID_RESET_EQ")));
 }
 
 void TfmMain::HistoryChanged() {

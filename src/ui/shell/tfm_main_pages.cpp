@@ -39,6 +39,8 @@ void TfmMain::showPage(int tag, int shownOut) {
     if (page::isOutput(tag)) {
         const int clicked = tag - page::kOut1;
         outputs_[std::size_t(shownOut)]->setShownName(QStringLiteral("Out%1").arg(clicked + 1));
+        outputs_[std::size_t(shownOut)]->setShownChannelName(
+            functionBar_->pageButton(tag)->toolTip());
         refreshOutputCurve(shownOut, clicked);
     }
     functionBar_->markCurrent(tag);
@@ -51,6 +53,22 @@ void TfmMain::showPage(int tag, int shownOut) {
     if (menu_) {
         menu_->importEq->setEnabled(page::isOutput(tag));
         menu_->exportEq->setEnabled(page::isOutput(tag));
+        menu_->eqBypass->setEnabled(page::isOutput(tag));
+    }
+}
+
+void TfmMain::stepPage(int delta) {
+    const auto& tags = FunctionBar::pageTags();
+    const int count = int(tags.size());
+    int at = int(std::find(tags.begin(), tags.end(), currentPage_) - tags.begin());
+    // An output whose page cannot be shown on its own is passed over, as its button would be.
+    for (int tries = 1; tries < count; ++tries) {
+        at = ((at + delta) % count + count) % count;
+        QAbstractButton* b = functionBar_->pageButton(tags[std::size_t(at)]);
+        if (!b) continue;
+        const int before = currentPage_;
+        b->click();
+        if (currentPage_ != before) return;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "orvanta_version.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/exit_dialog.h"
 #include "ui/dialogs/information_dialog.h"
@@ -110,6 +111,9 @@ TEST(AboutDialog, FixedTextsAndLanguageCaption) {
     EXPECT_EQ(about.windowTitle(), "About");
     EXPECT_EQ(about.findChild<QLabel*>("ProductName")->text(), "Product Name : Orvanta");
     EXPECT_EQ(about.findChild<QLabel*>("Version")->text(), "Version : V1.0");
+    // The same number that --version prints, both taken from the build.
+    EXPECT_EQ(about.findChild<QLabel*>("Version")->text(),
+              QStringLiteral("Version : V" ORVANTA_VERSION));
     QTest::mouseClick(about.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
     EXPECT_FALSE(about.isVisible());
     ASSERT_TRUE(SetCurrentLanguage(Language::ChineseGB));

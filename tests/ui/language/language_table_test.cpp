@@ -35,7 +35,7 @@ TEST_F(LanguageTableTest, TablesAreCommentThenKeyTextPairsThenEmptyLine) {
 TEST_F(LanguageTableTest, BothTablesHoldTheSameKeysInTheSameOrder) {
     const QStringList keys = EnglishTable().keys();
     EXPECT_EQ(ChineseTable().keys(), keys);
-    EXPECT_EQ(keys.size(), 171);
+    EXPECT_EQ(keys.size(), 174);
     EXPECT_EQ(keys.first(), "SID_FILE");
     EXPECT_EQ(keys.last(), "SID_AB_SAVE");
 
@@ -57,7 +57,9 @@ TEST_F(LanguageTableTest, LookupGivesTheTextOfTheCurrentLanguage) {
     };
     const Case cases[] = {
         // Written twice: the first entry wins, never "Information" / "  Number".
-        {"SID_EXIT", "Exit", "取消"},
+        {"SID_EXIT", "Exit", "退出"},
+        // Words that once said something else: Exit was "Cancel", feet were "inch".
+        {"SID_UNIT_FT", "ft", "英尺"},
         {"SID_NUMBER", "Number :", "ID 位址:"},
         // The menu caption reads in the other language so that either reader can find it.
         {"SID_LANGUAGE", "语言", "Language"},

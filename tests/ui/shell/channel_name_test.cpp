@@ -174,5 +174,24 @@ TEST(ChannelNameList, OnlyChangedNamesAreSent) {
     EXPECT_EQ(w.edits.size(), 2u);
 }
 
+// The output page names the output it shows beside its title, once the user has named it, and
+// follows a rename while it is on screen.
+TEST(ChannelNames, TheOutputPageTitleCarriesTheName) {
+    ShellWindow s;
+    TfmMain& w = *s.w;
+    w.model().setChannelName(3, "Sub");
+    w.showLinks();
+    QTest::mouseClick(w.functionBar()->pageButton(3), Qt::LeftButton);
+    auto* name = child<QLabel>(&w, "lbFftChannelNameOut2");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), "Sub");
+    EXPECT_FALSE(name->geometry().intersects(child<QLabel>(&w, "lbFftChannelOut2")->geometry()));
+    w.model().setChannelName(3, "Bass");
+    w.showLinks();
+    EXPECT_EQ(name->text(), "Bass");
+    QTest::mouseClick(w.functionBar()->pageButton(2), Qt::LeftButton);
+    EXPECT_TRUE(child<QLabel>(&w, "lbFftChannelNameOut1")->text().isEmpty());  // "Out1"
+}
+
 }  // namespace
 }  // namespace orv::test

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -22,7 +24,9 @@
 #include "ui/editors/crossover_editor.h"
 #include "ui/editors/curve_mouse.h"
 #include "ui/editors/output_page.h"
+#include "ui/language/language_menu.h"
 #include "ui/shell/function_bar.h"
+#include "ui/shell/main_menu.h"
 #include "ui/shell/shell_dialogs.h"
 
 namespace orv::test {
@@ -216,6 +220,122 @@ TEST(EqEditing, SlopeEntriesWithoutAListItemAreShownAndKept) {
     s.w->RefreshFromModel();
     EXPECT_EQ(high.slider()->value(), 300);
     EXPECT_EQ(high.slopeEntry(), 20);
+}
+
+void shiftMove(QWidget* w, QPoint at) {
+    QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                  Qt::ShiftModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// With Shift a dragged marker moves one step per pixel: frequency across, gain up and down; the
+// high-pass marker likewise moves its crossover one step per pixel.
+TEST(EqEditing, ShiftDragsAMarkerOneStepPerPixel) {
+    EqWindow s;
+    LMyFFTDrawPhase* plot = s.out1.plot();
+    const PeqBand start = s.w->model().band(2, 3);
+    const QPoint m = s.marker(3);
+    mouse(plot, QEvent::MouseButtonPress, m);
+    ASSERT_EQ(s.out1.mouse().draggedBlock(), 3);
+    shiftMove(plot, m + QPoint(1, 0));
+    shiftMove(plot, m + QPoint(6, -7));
+    mouse(plot, QEvent::MouseButtonRelease, m + QPoint(6, -7));
+    EXPECT_EQ(s.w->model().band(2, 3).freq, start.freq + 5);
+    EXPECT_EQ(s.w->model().band(2, 3).gain, start.gain + 7);
+
+    const QPoint factoryHp = s.marker(CurveMouse::kHighPassSlot);
+    s.w->model().setHighPass(2, 100, 10);
+    s.w->RefreshFromModel();
+    // The markers move when the curve is recomputed, on a short timer.
+    ASSERT_TRUE(waitFor([&] { return s.marker(CurveMouse::kHighPassSlot) != factoryHp; }, 5000));
+    const QPoint hp = s.marker(CurveMouse::kHighPassSlot);
+    mouse(plot, QEvent::MouseButtonPress, hp);
+    ASSERT_EQ(s.out1.mouse().draggedBlock(), CurveMouse::kHighPassSlot);
+    shiftMove(plot, hp + QPoint(0, 2));
+    shiftMove(plot, hp + QPoint(-3, 2));
+    mouse(plot, QEvent::MouseButtonRelease, hp + QPoint(-3, 2));
+    EXPECT_EQ(s.w->model().crossover(2).lowCutFreq, 97);
+}
+
+// A value typed in band 5, then band 2 pressed: band 2 alone is green in the table and pressed
+// among the band buttons.
+TEST(EqEditing, OnlyTheSelectedBandIsHighlighted) {
+    EqWindow s;
+    TMyPEQAllpass* table = s.out1.bandTable();
+    QTest::mouseClick(child<QAbstractButton>(s.w.get(), "rzbEq3Out1"), Qt::LeftButton);
+    QLineEdit* gain5 = table->edit(4, TMyPEQAllpass::Field::Gain);
+    gain5->setFocus();
+    gain5->selectAll();
+    QTest::keyClicks(gain5, "3");
+    QTest::keyClick(gain5, Qt::Key_Return);
+    ASSERT_EQ(s.w->model().band(2, 4).gain, scales::bandGainToStep(3.0));
+    QTest::mouseClick(child<QAbstractButton>(s.w.get(), "rzbEq2Out1"), Qt::LeftButton);
+    for (int b = 0; b < 7; ++b) {
+        const QColor text =
+            table->edit(b, TMyPEQAllpass::Field::Freq)->palette().color(QPalette::Text);
+        EXPECT_EQ(text == TMyPEQAllpass::highlightColor(), b == 1) << b;
+        EXPECT_EQ(
+            child<QAbstractButton>(s.w.get(), qPrintable(QStringLiteral("rzbEq%1Out1").arg(b + 1)))
+                ->isChecked(),
+            b == 1)
+            << b;
+    }
+    EXPECT_EQ(s.out1.bands().currentBand(), 1);
+}
+
+// The table's heading names all five columns, Type and Bypass included, in both languages.
+TEST(EqEditing, TheBandTableHeadingIsWhole) {
+    EqWindow s;
+    auto* heading = child<QLabel>(s.w.get(), "lbEqOut1");
+    ASSERT_TRUE(heading);
+    for (Language lang : {Language::English, Language::ChineseGB}) {
+        s.w->menu().language->entry(lang)->trigger();
+        EXPECT_LE(heading->fontMetrics().horizontalAdvance(heading->text()), heading->width());
+        EXPECT_LE(heading->geometry().right(), heading->parentWidget()->width());
+    }
+    s.w->menu().language->entry(Language::English)->trigger();
+}
+
+// EQ Reset of seven bands is one undo step, named after the output; the step brings every band
+// back at once.
+TEST(EqEditing, ResetIsOneUndoStep) {
+    EqWindow s;
+    TMyPEQAllpass* table = s.out1.bandTable();
+    for (const auto& [band, gainStep] : {std::pair{1, 160}, std::pair{5, 60}}) {
+        PeqBand changed = s.w->model().band(2, band);
+        changed.gain = std::uint16_t(gainStep);
+        s.w->session().Edit(ParamEdit::bandOf(2, band, changed, false));
+    }
+    const PresetRecord before = s.w->model().live;
+    const std::size_t steps = s.w->session().history().size();
+    QTest::mouseClick(child<QAbstractButton>(s.w.get(), "vrbEqResetOut1"), Qt::LeftButton);
+    QTest::mouseClick(s.w->dialogs().peqReset->okButton(), Qt::LeftButton);
+    EXPECT_EQ(s.w->session().history().size(), steps + 1);
+    EXPECT_EQ(s.w->menu().undo->text(), "Undo Out1 EQ Reset");
+    EXPECT_EQ(s.w->model().band(2, 1), FactoryDefaults().output(0).band(1));
+    ASSERT_TRUE(s.w->session().Undo());
+    EXPECT_TRUE(s.w->model().live == before);
+    EXPECT_EQ(s.w->menu().redo->text(), "Redo Out1 EQ Reset");
+    EXPECT_DOUBLE_EQ(table->GetGainValue(5), -6.0);
+}
+
+// Undo and redo of EQ Bypass keep the plot's "BYPASS" mark with the state they restore.
+TEST(EqEditing, UndoingEqBypassRestoresItsMark) {
+    EqWindow s;
+    auto* bypass = child<QAbstractButton>(s.w.get(), "vrbEqBypassOut1");
+    QTest::mouseClick(bypass, Qt::LeftButton);
+    s.w->session().history().seal();
+    QTest::mouseClick(bypass, Qt::LeftButton);
+    ASSERT_TRUE(s.out1.plot()->TextA().isEmpty());
+    ASSERT_TRUE(s.w->session().Undo());
+    EXPECT_TRUE(s.w->model().eqBypassed(2));
+    EXPECT_TRUE(bypass->isChecked());
+    EXPECT_EQ(s.out1.plot()->TextA(), "BYPASS");
+    ASSERT_TRUE(s.w->session().Undo());
+    EXPECT_FALSE(s.w->model().eqBypassed(2));
+    EXPECT_TRUE(s.out1.plot()->TextA().isEmpty());
+    ASSERT_TRUE(s.w->session().Redo());
+    EXPECT_EQ(s.out1.plot()->TextA(), "BYPASS");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -113,6 +114,21 @@ TEST(MainWindow, ABypassedEqIsWrittenOverItsCurve) {
     w.model().live.setEqBypassMask(0);
     w.RefreshFromModel();
     EXPECT_TRUE(w.outputPage(0)->plot()->TextA().isEmpty());
+}
+
+// The page button under the mouse keeps a dark panel, so its white caption stays readable.
+TEST(MainWindow, APageButtonUnderTheMouseKeepsItsCaption) {
+    ShellWindow s;
+    QAbstractButton* b = s.w->functionBar()->pageButton(page::kGate);
+    b->setAttribute(Qt::WA_UnderMouse, true);
+    const QImage hovered = b->grab().toImage();
+    b->setAttribute(Qt::WA_UnderMouse, false);
+    EXPECT_LT(QColor(hovered.pixelColor(4, hovered.height() / 2)).lightness(), 128);
+    int light = 0;
+    for (int y = 0; y < hovered.height(); ++y)
+        for (int x = 0; x < hovered.width(); ++x)
+            light += hovered.pixelColor(x, y).lightness() > 200;
+    EXPECT_GT(light, 10);  // the caption
 }
 
 TEST(MainWindow, AnOutputNoOneLeadsLeavesThePageAsItWas) {
