@@ -28,12 +28,14 @@ enum class Command {
     UnitInfo,
     UnitGet,
     UnitSet,
+    UnitReport,
     PresetShow,
     PresetDiff,
     PresetResponse,
     PresetImportEq,
     PresetExportEq,
     PresetFitEq,
+    PresetReport,
 };
 
 enum class LinkChoice { None, Tcp, Serial, Usb };
@@ -77,11 +79,19 @@ struct Options {
     double maxBoostDb = 6, maxCutDb = 12;
     int bands = 7;
 
+    // preset report / unit report: the language ("en" or "zh") and a title instead of the
+    // report's own; the file comes with -o.
+    std::string language = "en";
+    std::string title;
+
     bool isUnitCommand() const {
         return command == Command::UnitBackup || command == Command::UnitRestore ||
                command == Command::UnitRead || command == Command::UnitApply ||
                command == Command::UnitInfo || command == Command::UnitGet ||
-               command == Command::UnitSet;
+               command == Command::UnitSet || command == Command::UnitReport;
+    }
+    bool isReport() const {
+        return command == Command::PresetReport || command == Command::UnitReport;
     }
 };
 

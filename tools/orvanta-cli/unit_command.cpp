@@ -17,6 +17,7 @@
 #include "protocol/commands.h"
 #include "protocol/edit_command.h"
 #include "protocol/preset_apply.h"
+#include "report_command.h"
 #include "traffic_line.h"
 
 namespace orv::cli {
@@ -245,6 +246,9 @@ void UnitCommand::parametersLoaded() {
         case Command::UnitSet:
             QTimer::singleShot(0, this, &UnitCommand::sendSettings);
             break;
+        case Command::UnitReport:
+            writeReport();
+            break;
         default:
             break;
     }
@@ -465,6 +469,24 @@ void UnitCommand::writeLiveParameters() {
         finish(kExitOk, "wrote " + path);
     else
         finish(kExitUsage, path + ": cannot be written");
+}
+
+void UnitCommand::writeReport() {
+    report::UnitFacts facts;
+    facts.version = QString::fromStdString(session_.versionText());
+    facts.unitId = session_.UnitId;
+    for (int i = 0; i < kSlotCount; ++i)
+        if (model_.slotUsed[std::size_t(i)])
+            facts.stored.push_back({i + 1, fromUnitText(session_.presetLists().storeName(i))});
+    // The running preset's number is a byte from the unit: only 0..30 name a preset.
+    const int current = session_.CurrentPreset;
+    std::string message;
+    const bool ok =
+        writeReportFile(options_,
+                        reportRequest(options_, model_.live, connection_, facts,
+                                      current >= 0 && current <= kSlotCount ? current : -1),
+                        message);
+    finish(ok ? kExitOk : kExitUsage, message);
 }
 
 void UnitCommand::printInfo(bool full) {
