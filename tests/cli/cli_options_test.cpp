@@ -156,7 +156,7 @@ TEST(CliOptions, HelpTopics) {
 // Every command that takes --timeout says what it counts, and offers the cap on the whole run.
 TEST(CliOptions, UnitHelpExplainsTimeoutAndDeadline) {
     for (const char* topic : {"unit", "unit backup", "unit restore", "unit read", "unit apply",
-                              "unit info", "unit get", "unit set"}) {
+                              "unit info", "unit get", "unit set", "unit report"}) {
         const std::string text = helpText(topic);
         EXPECT_NE(text.find("--timeout SECONDS"), std::string::npos) << topic;
         EXPECT_NE(text.find("time without progress"), std::string::npos) << topic;
