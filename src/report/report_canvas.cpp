@@ -4,6 +4,7 @@
 #include <QPen>
 #include <cmath>
 
+#include "dsp/plot.h"
 #include "dsp/response_grid.h"
 
 namespace orv::report {
@@ -11,16 +12,6 @@ namespace orv::report {
 namespace {
 
 constexpr double kLeftHz = 20.0, kRightHz = 20000.0;
-
-QColor qcolour(Rgb c) {
-    return QColor(c.r, c.g, c.b);
-}
-
-// Curves in the screen's colours can be pale (yellow, aqua) on white paper: darken those.
-QColor onPaper(Rgb c) {
-    QColor q = qcolour(c);
-    return q.lightness() > 150 ? q.darker(170) : q;
-}
 
 class Mapping {
   public:
@@ -116,6 +107,11 @@ QPainterPath curvePath(const std::vector<double>& y, const Mapping& m) {
 
 }  // namespace
 
+QColor ReportCanvas::paperColour(Rgb c) {
+    const QColor q(c.r, c.g, c.b);
+    return q.lightness() > 150 ? q.darker(170) : q;
+}
+
 void ReportCanvas::FFTDraw(const double* y, int count, int plotNumber, Rgb colour, int style) {
     CurveData& c = curves_[plotNumber];
     if (c.y.empty()) {
@@ -144,7 +140,7 @@ void ReportCanvas::paint(QPainter& p, const QRectF& frame) const {
     p.setClipRect(frame);
     p.setRenderHint(QPainter::Antialiasing);
     for (const auto& [number, c] : curves_) {
-        QPen pen(onPaper(c.colour), number == 12 ? 2.0 : 1.2);
+        QPen pen(ReportCanvas::paperColour(c.colour), number == Plot::kSumSlot ? 2.0 : 1.2);
         if (c.style == 1) pen.setStyle(Qt::DashLine);
         p.setPen(pen);
         p.drawPath(curvePath(c.y, m));
@@ -155,7 +151,7 @@ void ReportCanvas::paint(QPainter& p, const QRectF& frame) const {
     for (const auto& [slot, mk] : markers_) {
         const QPointF at(m.x(mk.x), m.y(std::clamp(mk.y, kBottomDb, kTopDb)));
         if (!frame.contains(at)) continue;
-        const QColor colour = onPaper(mk.colour);
+        const QColor colour = ReportCanvas::paperColour(mk.colour);
         p.setPen(QPen(colour, 1.0));
         const QRectF box(at.x() - 5, at.y() - 5, 10, 10);
         if (mk.kind == 2 || mk.kind == 3) {

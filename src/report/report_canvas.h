@@ -39,6 +39,10 @@ class ReportCanvas : public PlotCanvas {
     const std::map<int, CurveData>& curves() const { return curves_; }
     const std::map<int, Marker>& markers() const { return markers_; }
 
+    // A curve colour made for a dark screen, as it prints on white paper: the pale ones (yellow,
+    // aqua) darkened.
+    static QColor paperColour(Rgb c);
+
     // Grid, axis labels (in the painter's current font), curves (higher numbers on top, style 1
     // dashed) and markers inside `frame`.
     void paint(QPainter& p, const QRectF& frame) const;

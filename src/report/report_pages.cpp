@@ -265,15 +265,14 @@ double ReportPages::responsePlot(int k, double y) {
         {"SID_REPORT_CURVE_EQ", eqColour},
         {"SID_REPORT_CURVE_XOVER", crossoverColour},
     };
-    for (const auto& [key, c] : legend) {
-        QColor q(c.r, c.g, c.b);
-        if (q.lightness() > 150) q = q.darker(170);
-        QPen pen(q, 2.0);
-        if (c != legend[0].second) pen.setStyle(Qt::DashLine);
+    for (std::size_t i = 0; i < std::size(legend); ++i) {
+        QPen pen(ReportCanvas::paperColour(legend[i].second), 2.0);
+        if (i > 0) pen.setStyle(Qt::DashLine);  // as the curves: only the sum is solid
         p_.setPen(pen);
         p_.drawLine(QPointF(x, ly + kRowHeight / 2), QPointF(x + 24, ly + kRowHeight / 2));
         p_.setPen(Qt::black);
-        p_.drawText(QRectF(x + 28, ly, 100, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, t(key));
+        p_.drawText(QRectF(x + 28, ly, 100, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                    t(legend[i].first));
         x += 130;
     }
     return ly + kRowHeight + 10;
