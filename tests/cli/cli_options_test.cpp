@@ -105,6 +105,21 @@ TEST(CliOptions, AcceptedCommandLines) {
     }
     {
         const ParseResult r = parseArguments(
+            split("unit report --tcp 127.0.0.1 -o hall.pdf --lang zh --title=Hall --id 3"));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.options.command, Command::UnitReport);
+        EXPECT_TRUE(r.options.isUnitCommand() && r.options.isReport());
+        EXPECT_EQ(r.options.outFile, "hall.pdf");
+        EXPECT_EQ(r.options.language, "zh");
+        EXPECT_EQ(r.options.title, "Hall");
+        EXPECT_EQ(r.options.unitId, 3);
+        const ParseResult p = parseArguments(split("preset report in.prs --out=r.pdf"));
+        ASSERT_TRUE(p.ok) << p.error;
+        EXPECT_FALSE(p.options.isUnitCommand());
+        EXPECT_EQ(p.options.language, "en");
+    }
+    {
+        const ParseResult r = parseArguments(
             split("unit set --tcp 127.0.0.1:9761 out3.gain=-3.5dB out3.mute=on ina.gate.hold=5ms"));
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.options.command, Command::UnitSet);
@@ -157,7 +172,7 @@ TEST(CliOptions, HelpTopics) {
 // Every command that takes --timeout says what it counts, and offers the cap on the whole run.
 TEST(CliOptions, UnitHelpExplainsTimeoutAndDeadline) {
     for (const char* topic : {"unit", "unit backup", "unit restore", "unit read", "unit apply",
-                              "unit info", "unit get", "unit set"}) {
+                              "unit info", "unit get", "unit set", "unit report"}) {
         const std::string text = helpText(topic);
         EXPECT_NE(text.find("--timeout SECONDS"), std::string::npos) << topic;
         EXPECT_NE(text.find("time without progress"), std::string::npos) << topic;
@@ -228,6 +243,13 @@ TEST(CliOptions, RefusalsSayWhatIsWrong) {
         {"fleet info site.txt --jobs 0", "1..256"},
         {"fleet info site.txt --only a,,b", "separated by commas"},
         {"fleet info site.txt --clamp", "unknown option --clamp"},
+        {"preset report in.prs", "-o OUT.pdf"},
+        {"preset report -o r.pdf", "give a file"},
+        {"preset report in.prs -o r.pdf --lang de", "not en or zh"},
+        {"preset report in.prs -o r.pdf --output 2", "unknown option --output"},
+        {"preset report in.prs -o r.pdf --tcp 127.0.0.1", "unknown option --tcp"},
+        {"unit report --usb -o r.pdf --json", "unknown option --json"},
+        {"unit report -o r.pdf", "give the connection"},
         {"unit set --usb --json out1.mute=on", "unknown option --json"},
     };
     for (const auto& c : cases) {

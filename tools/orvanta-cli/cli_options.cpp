@@ -28,6 +28,7 @@ const std::map<std::string, SubcommandRule>& rules() {
         {"unit info", {Command::UnitInfo, 0, true}},
         {"unit get", {Command::UnitGet, 0, true, true}},
         {"unit set", {Command::UnitSet, 1, true, true}},
+        {"unit report", {Command::UnitReport, 0, true}},
         {"preset show", {Command::PresetShow, 1, false}},
         {"preset diff", {Command::PresetDiff, 2, false}},
         {"preset response", {Command::PresetResponse, 1, false}},
@@ -39,6 +40,7 @@ const std::map<std::string, SubcommandRule>& rules() {
         {"fleet verify", {Command::FleetVerify, 1, false, false, true}},
         {"fleet restore", {Command::FleetRestore, 1, false, false, true}},
         {"fleet set", {Command::FleetSet, 2, false, true, true}},
+        {"preset report", {Command::PresetReport, 1, false}},
     };
     return table;
 }
@@ -128,6 +130,11 @@ class Walker {
         const std::string name = arg.substr(0, arg.find('='));
         std::string v;
         if (rule_.fleet) return fleetOption(name, arg);
+        if (o_.isReport()) {
+            bool handled = false;
+            if (!reportOption(name, arg, handled)) return false;
+            if (handled) return true;
+        }
         if (rule_.unitOptions) {
             if (name == "--tcp") {
                 if (!setLink(LinkChoice::Tcp) || !value(name, arg, v)) return false;
@@ -278,6 +285,31 @@ class Walker {
         return fail("unknown option " + arg);
     }
 
+    // The options of the two report commands; `handled` tells whether `arg` was one of them.
+    bool reportOption(const std::string& name, const std::string& arg, bool& handled) {
+        handled = true;
+        std::string v;
+        if (name == "-o" || name == "--out") {
+            if (!value(name, arg, v)) return false;
+            if (v.empty()) return fail(name + " needs a file name");
+            o_.outFile = v;
+            return true;
+        }
+        if (name == "--lang") {
+            if (!value(name, arg, v)) return false;
+            if (v != "en" && v != "zh") return fail("--lang: \"" + v + "\" is not en or zh");
+            o_.language = v;
+            return true;
+        }
+        if (name == "--title") {
+            if (!value(name, arg, v)) return false;
+            o_.title = v;
+            return true;
+        }
+        handled = false;
+        return true;
+    }
+
     // The options of fit-eq; `handled` tells whether `arg` was one of them.
     bool fitOption(const std::string& name, const std::string& arg, bool& handled) {
         handled = true;
@@ -354,6 +386,8 @@ class Walker {
         if ((o_.command == Command::PresetImportEq || o_.command == Command::PresetFitEq) &&
             o_.outFile.empty())
             return fail("give the preset file to write: -o OUT.prs");
+        if (o_.isReport() && o_.outFile.empty())
+            return fail("give the report file to write: -o OUT.pdf");
         return true;
     }
 

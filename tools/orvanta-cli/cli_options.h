@@ -32,6 +32,7 @@ enum class Command {
     UnitInfo,
     UnitGet,
     UnitSet,
+    UnitReport,
     PresetShow,
     PresetDiff,
     PresetResponse,
@@ -43,6 +44,7 @@ enum class Command {
     FleetVerify,
     FleetRestore,
     FleetSet,
+    PresetReport,
 };
 
 enum class LinkChoice { None, Tcp, Serial, Usb };
@@ -93,12 +95,19 @@ struct Options {
     std::string passwordsFile;      // --passwords FILE: "NAME PASSWORD" lines, mode 0600
     // Said when a unit is locked and no password was given; empty: the unit commands' hint.
     std::string lockHint;
+    // preset report / unit report: the language ("en" or "zh") and a title instead of the
+    // report's own; the file comes with -o.
+    std::string language = "en";
+    std::string title;
 
     bool isUnitCommand() const {
         return command == Command::UnitBackup || command == Command::UnitRestore ||
                command == Command::UnitRead || command == Command::UnitApply ||
                command == Command::UnitInfo || command == Command::UnitGet ||
-               command == Command::UnitSet;
+               command == Command::UnitSet || command == Command::UnitReport;
+    }
+    bool isReport() const {
+        return command == Command::PresetReport || command == Command::UnitReport;
     }
     bool isFleetCommand() const {
         return command == Command::FleetInfo || command == Command::FleetBackup ||

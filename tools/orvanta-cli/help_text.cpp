@@ -44,6 +44,8 @@ Usage:
   orvanta-cli fleet verify  SITE --against DIR            each unit against its backup
   orvanta-cli fleet restore SITE --from DIR               each unit from its NAME.unt
   orvanta-cli fleet set     SITE NAME=VALUE... [--only NAMES]   the same settings on many units
+  orvanta-cli unit report   CONNECTION -o OUT.pdf [--lang en|zh] [--title TEXT]
+                                                          the handover report of the live unit
   orvanta-cli preset show     FILE.prs [--json]           every field with its step and value
   orvanta-cli preset diff     A.prs B.prs [--commands]    the fields that differ
   orvanta-cli preset response FILE.prs --output N [--phase] [--csv]   an output's curve
@@ -52,6 +54,8 @@ Usage:
   orvanta-cli preset export-eq IN.prs --output N          an output's EQ as a filter list
   orvanta-cli preset fit-eq IN.prs --output N --measurement M.txt -o OUT.prs [options]
                                                           the seven bands fitted to a measurement
+  orvanta-cli preset report IN.prs -o OUT.pdf [--lang en|zh] [--title TEXT]
+                                                          the handover report of a preset file
 
 CONNECTION is --tcp HOST[:PORT], --serial DEVICE or --usb.
 "orvanta-cli unit --help", "orvanta-cli fleet --help", "orvanta-cli preset --help" or "--help"
@@ -86,6 +90,18 @@ Exit codes: 0 every unit done; 1 any unit failed (or, for verify, differs); 2 ba
 site file or password file (no unit was reached).
 )";
 
+constexpr const char* kReport = R"(
+The report is a PDF of A4 pages: a cover (title, date, unit, preset number and name, channel
+names), the routing with the inputs' gain, polarity, mute and gate, then one page per output
+with its response plot (EQ, crossover and their sum), the band table, crossover, gain,
+polarity, mute, delay in the preset's delay unit and compressor. Linked channels say which
+channel they follow. Values are printed as the editor shows them.
+  -o, --out OUT.pdf     the file to write (".pdf" is added to a name without it); it is written
+                        whole or not at all
+  --lang en|zh          English (default) or Simplified Chinese
+  --title TEXT          the title on the cover and every page instead of "Handover Report"
+)";
+
 const std::map<std::string, std::string>& texts() {
     static const std::map<std::string, std::string> table{
         {"unit", std::string(R"(orvanta-cli unit SUBCOMMAND CONNECTION [options] [FILE]
@@ -99,6 +115,7 @@ Subcommands:
   info             prints the version, the lock state, the running preset and the stored presets
   get [NAME...]    prints live parameters as NAME=VALUE (--json: as JSON)
   set NAME=VALUE...  changes live parameters, as the editor's controls do
+  report -o OUT.pdf  writes the handover report of the live parameters (see "unit report --help")
 )") + kConnection},
         {"unit backup", std::string(R"(orvanta-cli unit backup CONNECTION [--id N] OUT.unt
 
@@ -134,6 +151,14 @@ them.
 
 Prints the unit's version, ID, lock state, running preset and the names of its stored presets.
 )") + kConnection},
+        {"unit report",
+         std::string(
+             R"(orvanta-cli unit report CONNECTION [--id N] -o OUT.pdf [--lang en|zh] [--title TEXT]
+
+Reads the unit's live parameters, version, ID and the names of its stored presets and writes
+the handover report; the cover also names the running preset. Nothing is changed on the unit.
+)") + kReport +
+             kConnection},
         {"unit get", std::string(R"(orvanta-cli unit get CONNECTION [--id N] [--json] [NAME...]
 
 Reads the unit's live parameters and prints each as NAME=VALUE, in the form "unit set" takes.
@@ -212,6 +237,8 @@ Subcommands:
   fit-eq IN.prs --output N --measurement M.txt -o OUT.prs [--target flat|T.txt]
          [--tilt DB] [--range LOW-HIGH] [--max-boost DB] [--max-cut DB] [--bands N] [--json]
                                     output N's bands fitted to a measurement
+  report IN.prs -o OUT.pdf [--lang en|zh] [--title TEXT]
+                                    the handover report of the file as a PDF
 Exit codes: 0 done; 2 bad arguments or files.
 )"},
         {"preset fit-eq",
@@ -265,6 +292,13 @@ read: the output gain as the preamp, the crossover sides, then the seven bands i
 bypassed band OFF). Importing the list again gives the same settings. A crossover slope that
 no single filter draws (6 dB, 18 dB and steeper) is left out, with a note on standard error.
 )"},
+        {"preset report",
+         std::string(R"(orvanta-cli preset report IN.prs -o OUT.pdf [--lang en|zh] [--title TEXT]
+
+Writes the handover report of a preset file. A file that is not a preset file is refused (exit
+code 2) and nothing is written.
+)") + kReport +
+             "Exit codes: 0 done; 2 bad arguments or files, or the report cannot be written.\n"},
         {"preset show", R"(orvanta-cli preset show FILE.prs [--json]
 
 Prints every field of a preset file by channel: the stored step and the value it stands for,

@@ -1,9 +1,11 @@
 // orvanta-cli: the installer's command-line tool for backing up, restoring and inspecting units.
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTimer>
 #include <clocale>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,14 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, &fleet, &FleetCommand::start);
         return app.exec();
     }
+    // The reports draw text, which needs the GUI side of Qt, but never a window: the offscreen
+    // platform works without a display.
+    std::unique_ptr<QCoreApplication> app;
+    if (options.isReport()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+        std::setlocale(LC_NUMERIC, "C");
+    }
     if (!options.isUnitCommand()) return runPresetCommand(options, std::cout, std::cerr);
     std::string error;
     if (!resolvePassword(options, std::getenv(kPasswordVariable), std::cin, error)) {
@@ -50,13 +60,16 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
 
-    QCoreApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    if (!app) {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+        // Qt took the user's locale; numbers in tables and JSON keep a decimal point.
+        std::setlocale(LC_NUMERIC, "C");
+    }
     // The progress bar only on a terminal, and not between traffic-log lines.
     UnitCommand command(options, std::cout, std::cerr,
                         standardErrorIsTerminal() && !options.verbose);
-    QObject::connect(&command, &UnitCommand::finished, &app,
+    QObject::connect(&command, &UnitCommand::finished, app.get(),
                      [](int code) { QCoreApplication::exit(code); });
     QTimer::singleShot(0, &command, &UnitCommand::start);
-    return app.exec();
+    return app->exec();
 }

@@ -9,6 +9,7 @@
 #include "model/unit_control.h"
 #include "preset_fields.h"
 #include "preset_report.h"
+#include "report_command.h"
 
 namespace orv::cli {
 
@@ -204,6 +205,14 @@ int runPresetCommand(const Options& o, std::ostream& out, std::ostream& err) {
         case Command::PresetFitEq:
             code = fitEq(o, records[0], out, err);
             break;
+        case Command::PresetReport: {
+            std::string message;
+            const bool ok = writeReportFile(
+                o, reportRequest(o, records[0], o.files[0], std::nullopt, -1), message);
+            (ok ? out : err) << (ok ? "" : "orvanta-cli: ") << message << "\n";
+            if (!ok) code = kExitUsage;
+            break;
+        }
         case Command::PresetExportEq: {
             const EqExport e = ExportFilterList(records[0], o.output - 1);
             out << e.text;

@@ -16,6 +16,7 @@
 #include "preset_report.h"
 #include "protocol/commands.h"
 #include "protocol/preset_apply.h"
+#include "report_command.h"
 
 namespace orv::cli {
 
@@ -257,6 +258,9 @@ void UnitCommand::parametersLoaded() {
         case Command::UnitSet:
             QTimer::singleShot(0, this, &UnitCommand::sendSettings);
             break;
+        case Command::UnitReport:
+            writeReport();
+            break;
         default:
             break;
     }
@@ -481,6 +485,24 @@ void UnitCommand::writeLiveParameters() {
         finish(kExitOk, "wrote " + path);
     else
         finish(kExitUsage, path + ": cannot be written");
+}
+
+void UnitCommand::writeReport() {
+    report::UnitFacts facts;
+    facts.version = QString::fromStdString(session_.versionText());
+    facts.unitId = session_.unitId();
+    for (int i = 0; i < kSlotCount; ++i)
+        if (model_.slotUsed[std::size_t(i)])
+            facts.stored.push_back({i + 1, fromUnitText(session_.presetLists().storeName(i))});
+    // The running preset's number is a byte from the unit: only 0..30 name a preset.
+    const int current = session_.currentPreset();
+    std::string message;
+    const bool ok =
+        writeReportFile(options_,
+                        reportRequest(options_, model_.live, connection_, facts,
+                                      current >= 0 && current <= kSlotCount ? current : -1),
+                        message);
+    finish(ok ? kExitOk : kExitUsage, message);
 }
 
 void UnitCommand::printInfo(bool full) {

@@ -45,6 +45,7 @@ class UnitCommand : public QObject, private CliScreen::Listener {
     void printParameters();
     void sendSettings();
     void writeLiveParameters();
+    void writeReport();
     void printInfo(bool full);
     std::string howFar() const;
     // Why the connect gave up, and why a connection that had found the unit ended.

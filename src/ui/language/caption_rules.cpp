@@ -37,6 +37,7 @@ void addMenu(Rules& rules) {
         {"Save", "SID_SAVE"},
         {"ImportEq", "SID_IMPORT_EQ"},
         {"ExportEq", "SID_EXPORT_EQ"},
+        {"ExportReport", "SID_EXPORT_REPORT"},
         {"Upload", "SID_UPLOAD"},
         {"Download", "SID_DOWNLOAD"},
         {"FactoryDefault", "SID_RETRUN_FACTORY"},

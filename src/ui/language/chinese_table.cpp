@@ -15,6 +15,7 @@ const LanguageRow kChineseRows[] = {
     {"SID_SAVE", "保存预设文件到PC"},
     {"SID_IMPORT_EQ", "导入均衡..."},
     {"SID_EXPORT_EQ", "导出均衡..."},
+    {"SID_EXPORT_REPORT", "导出交付报告..."},
     {"SID_UPLOAD", "整机数据上传到PC"},
     {"SID_DOWNLOAD", "由PC下传整机数据"},
     {"SID_RETRUN_FACTORY", "机器恢复出厂设置"},

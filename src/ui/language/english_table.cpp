@@ -14,6 +14,7 @@ const LanguageRow kEnglishRows[] = {
     {"SID_SAVE", "Save"},
     {"SID_IMPORT_EQ", "Import EQ..."},
     {"SID_EXPORT_EQ", "Export EQ..."},
+    {"SID_EXPORT_REPORT", "Export Report..."},
     {"SID_UPLOAD", "Upload"},
     {"SID_DOWNLOAD", "Download"},
     {"SID_RETRUN_FACTORY", "Factory Default"},

@@ -6,12 +6,15 @@
 #include <QStandardPaths>
 
 #include "device/file_save.h"
+#include "device/unit_text.h"
 #include "dsp/eq_import.h"
 #include "model/file_codec.h"
 #include "model/param_ranges.h"
 #include "model/unit_file_check.h"
+#include "report/handover_report.h"
 #include "ui/dialogs/information_dialog.h"
 #include "ui/editors/output_page.h"
+#include "ui/language/language.h"
 #include "ui/shell/shell_dialogs.h"
 #include "ui/shell/tfm_main.h"
 
@@ -144,6 +147,32 @@ void FileMenuActions::ExportEq() {
         remember(*chosen);
         const std::string path = formFileName(chosen->toStdString(), "txt");
         if (!saveFile(path, Bytes(text.begin(), text.end())))
+            main_.messages().ShowInformation("SID_INFO_ERROR_SAVE", nullptr);
+    });
+}
+
+void FileMenuActions::ExportReport() {
+    report::ReportRequest r;
+    r.record = main_.model().live;
+    r.language = CurrentLanguage() == Language::ChineseGB ? report::ReportLanguage::Chinese
+                                                          : report::ReportLanguage::English;
+    LDeviceSession& session = main_.session();
+    if (session.identified()) {
+        report::UnitFacts unit;
+        unit.version = QString::fromStdString(session.versionText());
+        unit.unitId = session.unitId();
+        for (int i = 0; i < kSlotCount; ++i)
+            if (main_.model().slotUsed[std::size_t(i)])
+                unit.stored.push_back({i + 1, fromUnitText(session.presetLists().storeName(i))});
+        r.unit = unit;
+        // Only 0..30 name a preset; the byte comes from the unit.
+        if (session.currentPreset() >= 0 && session.currentPreset() <= kSlotCount)
+            r.presetNumber = session.currentPreset();
+    }
+    ask(sdExportReport_, [this, r](std::optional<QString> chosen) {
+        if (!chosen) return;
+        remember(*chosen);
+        if (!report::WriteReport(r, formFileName(chosen->toStdString(), "pdf"), nullptr))
             main_.messages().ShowInformation("SID_INFO_ERROR_SAVE", nullptr);
     });
 }

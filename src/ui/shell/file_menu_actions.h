@@ -28,6 +28,9 @@ class FileMenuActions : public QObject {
     // edit path, and to one.
     void ImportEq();
     void ExportEq();
+    // The handover report of the parameters shown (and, on line, the unit's version, ID and
+    // stored presets) in the current language.
+    void ExportReport();
     // The unit file's name after a whole-unit upload (nothing: cancelled).
     void AskUnitFileName(std::function<void(std::optional<std::string>)> done);
 
@@ -37,6 +40,7 @@ class FileMenuActions : public QObject {
     QFileDialog* saveUnitDialog() { return dialog(sdSaveUnit_); }
     QFileDialog* importEqDialog() { return dialog(odImportEq_); }
     QFileDialog* exportEqDialog() { return dialog(sdExportEq_); }
+    QFileDialog* exportReportDialog() { return dialog(sdExportReport_); }
 
   private:
     using Answer = std::function<void(std::optional<QString>)>;
@@ -67,6 +71,7 @@ class FileMenuActions : public QObject {
     FileDialog sdSaveUnit_{"sdSaveUnit", "*.unt", true, nullptr, {}};
     FileDialog odImportEq_{"odImportEq", "*.txt", false, nullptr, {}};
     FileDialog sdExportEq_{"sdExportEq", "*.txt", true, nullptr, {}};
+    FileDialog sdExportReport_{"sdExportReport", "*.pdf", true, nullptr, {}};
     QString lastFolder_;
 };
 

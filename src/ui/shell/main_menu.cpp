@@ -46,6 +46,8 @@ MainMenu::MainMenu(QMenuBar* bar) {
     // An output page's EQ from and to a measurement program's filter list.
     importEq = entry(file, "ImportEq");
     exportEq = entry(file, "ExportEq");
+    // The handover report of the parameters shown, as a PDF.
+    exportReport = entry(file, "ExportReport");
     upload = entry(file, "Upload");
     download = entry(file, "Download");
     factoryDefault = entry(file, "FactoryDefault", false);

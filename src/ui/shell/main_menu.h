@@ -18,7 +18,8 @@ struct MainMenu {
     explicit MainMenu(QMenuBar* bar);
 
     QMenu* file;
-    QAction *open, *save, *importEq, *exportEq, *upload, *download, *factoryDefault, *exit;
+    QAction *open, *save, *importEq, *exportEq, *exportReport, *upload, *download, *factoryDefault,
+        *exit;
     // Undo, redo and the A/B comparison; their captions change with the history, so EditMenu
     // writes them rather than the caption rules.
     QMenu* edit;

@@ -162,6 +162,7 @@ void TfmMain::wireMenu() {
     connect(m.save, &QAction::triggered, files_.get(), &FileMenuActions::Save);
     connect(m.importEq, &QAction::triggered, files_.get(), &FileMenuActions::ImportEq);
     connect(m.exportEq, &QAction::triggered, files_.get(), &FileMenuActions::ExportEq);
+    connect(m.exportReport, &QAction::triggered, files_.get(), &FileMenuActions::ExportReport);
     connect(m.upload, &QAction::triggered, files_.get(), &FileMenuActions::Upload);
     connect(m.download, &QAction::triggered, files_.get(), &FileMenuActions::Download);
     connect(m.factoryDefault, &QAction::triggered, this, [this] {

@@ -258,5 +258,13 @@ TEST_F(FileMenu, ImportAndExportEqOnTheOutputPageShown) {
     EXPECT_EQ(written.readAll().toStdString(), ExportFilterList(w.model().live, 1).text);
 }
 
+TEST_F(FileMenu, ExportReportWritesThePdf) {
+    w.menu().exportReport->trigger();
+    choose(files()->exportReportDialog(), path("handover"));
+    QFile written(path("handover.pdf"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.read(5), "%PDF-");
+}
+
 }  // namespace
 }  // namespace orv::test

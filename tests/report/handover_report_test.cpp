@@ -1,0 +1,242 @@
+// The handover report as a client gets it: its text read back with pdftotext, its pages drawn
+// with pdftoppm.
+#include "report/handover_report.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "device/unit_text.h"
+#include "dsp/band_section.h"
+#include "model/scales.h"
+
+using namespace orv;
+using namespace orv::report;
+using namespace orv::scales;
+
+namespace {
+
+bool haveTool(const char* name) {
+    return !QStandardPaths::findExecutable(name).isEmpty();
+}
+
+#define SKIP_WITHOUT_POPPLER()                           \
+    if (!haveTool("pdftotext") || !haveTool("pdftoppm")) \
+    GTEST_SKIP() << "poppler-utils (pdftotext, pdftoppm) are not installed"
+
+// A preset in which every field differs from the factory defaults and from the same field of
+// every other channel, so that each value can be found on its own page.
+PresetRecord busyPreset() {
+    PresetRecord rec = FactoryDefaults();
+    rec.setPresetName("Hall A");
+    for (int k = 0; k < kInputCount; ++k) {
+        InputRecord in = rec.input(k);
+        in.setName(k == 0 ? "Mic" : "Line");
+        in.setGain(std::uint16_t(300 + 7 * k));
+        in.setPhase(1);
+        in.setGate({std::uint16_t(11 + k), std::uint16_t(211 + k), std::uint16_t(31 + k),
+                    std::uint16_t(101 + 3 * k)});
+    }
+    rec.setInputMuteMask(0b01);
+    for (int k = 0; k < kOutputCount; ++k) {
+        OutputRecord out = rec.output(k);
+        // One name in Chinese: names are GBK bytes in the record.
+        out.setName(k == 5 ? toUnitText(QString::fromUtf8("低音炮"), kChannelNameSize)
+                           : "Spk" + std::to_string(k + 1));
+        out.setMatrix(std::uint16_t(1 + k % 3));
+        out.setCrossover({std::uint16_t(60 + k), std::uint16_t(250 + k), std::uint8_t(2 + k),
+                          std::uint8_t(8 + k)});
+        for (int b = 0; b < kBandCount; ++b)
+            out.setBand(b, {std::uint16_t(60 + 10 * b + k), std::uint16_t(40 + 30 * b + k),
+                            std::uint8_t(10 + 10 * b + k), std::uint8_t(b)});
+        out.setComp({std::uint8_t(2 + k), std::uint8_t(1 + k), std::uint16_t(20 + k),
+                     std::uint16_t(400 + k), std::uint16_t(150 + k)});
+        out.setGain(std::uint16_t(200 + 11 * k));
+        out.setPhase(k % 2);
+        out.setDelay(std::uint16_t(1000 + 97 * k));
+        out.setLinkMask(0);
+    }
+    // Out2 follows Out1.
+    rec.output(0).setLinkMask(0b11);
+    rec.setOutputMuteMask(0b100100);
+    rec.setBandBypassMask(3, 0b1010);
+    rec.setEqBypassMask(0b010000);
+    rec.setDelayUnit(1);
+    return rec;
+}
+
+struct Pdf {
+    QTemporaryDir dir;
+    QString path;
+    QByteArray bytes;
+};
+
+std::unique_ptr<Pdf> render(const ReportRequest& request) {
+    auto pdf = std::make_unique<Pdf>();
+    pdf->path = pdf->dir.filePath("report.pdf");
+    std::string reason;
+    EXPECT_TRUE(WriteReport(request, pdf->path.toStdString(), &reason)) << reason;
+    QFile f(pdf->path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    pdf->bytes = f.readAll();
+    return pdf;
+}
+
+// The text of one page (1-based), or of all pages with page 0.
+QString pageText(const Pdf& pdf, int page = 0) {
+    QStringList args;
+    if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
+    QProcess p;
+    p.start("pdftotext", args << "-enc"
+                              << "UTF-8" << pdf.path << "-");
+    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s).trimmed();
+}
+
+ReportRequest busyRequest(ReportLanguage language) {
+    ReportRequest r;
+    r.record = busyPreset();
+    r.language = language;
+    r.source = "hall-a.prs";
+    r.presetNumber = 7;
+    return r;
+}
+
+}  // namespace
+
+TEST(HandoverReport, EveryValueOfTheRecordIsOnItsPage) {
+    SKIP_WITHOUT_POPPLER();
+    const ReportRequest request = busyRequest(ReportLanguage::English);
+    const PresetRecord& rec = request.record;
+    const auto pdf = render(request);
+
+    const QString cover = pageText(*pdf, 1);
+    for (const char* s : {"Handover Report", "Hall A", "U07", "hall-a.prs", "Mic", "Line", "Spk1",
+                          "Spk5", "低音炮"})
+        EXPECT_TRUE(cover.contains(QString::fromUtf8(s))) << s;
+
+    const QString routing = pageText(*pdf, 2);
+    for (int k = 0; k < kInputCount; ++k) {
+        const ConstInputRecord in = rec.input(k);
+        const GateSettings g = in.gate();
+        for (const std::string& s :
+             {channelGainText(in.gain()), thresholdText(g.threshold), gateTimeText(g.attack),
+              gateTimeText(g.hold), gateTimeText(g.release)})
+            EXPECT_TRUE(routing.contains(q(s))) << "In" << k << " " << s;
+    }
+    EXPECT_EQ(routing.count("Inverse"), 2);
+    EXPECT_EQ(routing.count(QRegularExpression("\\bOn\\b")), 1);  // InA's mute
+    EXPECT_TRUE(routing.contains("InA+InB"));
+
+    for (int k = 0; k < kOutputCount; ++k) {
+        SCOPED_TRACE("Out" + std::to_string(k + 1));
+        const QString page = pageText(*pdf, 3 + k);
+        const ConstOutputRecord out = rec.output(k);
+        std::vector<std::string> values{channelGainText(out.gain()),
+                                        delayText(out.delay(), 1),
+                                        freqText(FreqStepHz(out.crossover().lowCutFreq)),
+                                        freqText(FreqStepHz(out.crossover().highCutFreq)),
+                                        slopeName(out.crossover().lowCutSlope),
+                                        slopeName(out.crossover().highCutSlope),
+                                        thresholdText(out.comp().threshold),
+                                        ratioText(out.comp().ratio),
+                                        kneeText(out.comp().knee),
+                                        compTimeText(out.comp().attack),
+                                        compTimeText(out.comp().release)};
+        for (int b = 0; b < kBandCount; ++b) {
+            const PeqBand band = out.band(b);
+            values.push_back(freqText(FreqStepHz(band.freq)));
+            values.push_back(eqPageGainText(bandGainDb(band.gain)));
+            values.push_back(format("%3.2f", qFromStep(band.q)));
+        }
+        for (const std::string& v : values) EXPECT_TRUE(page.contains(q(v))) << v;
+        for (const char* type :
+             {"Peak", "Low Shelf", "High Shelf", "Low Pass", "High Pass", "Allpass1", "Allpass2"})
+            EXPECT_TRUE(page.contains(type)) << type;
+        EXPECT_EQ(page.contains("Inverse"), k % 2 == 1);
+        // Mute, the two bypassed bands of Out4 and the EQ bypass of Out5: "On" only where set.
+        const int on = int((rec.outputMuteMask() >> k) & 1) + (k == 3 ? 2 : 0) + (k == 4 ? 1 : 0);
+        EXPECT_EQ(page.count(QRegularExpression("\\bOn\\b")), on);
+        EXPECT_EQ(page.contains("follows Out1"), k == 1);
+    }
+}
+
+TEST(HandoverReport, UnitFactsAndTitleAreOnTheCover) {
+    SKIP_WITHOUT_POPPLER();
+    ReportRequest request = busyRequest(ReportLanguage::English);
+    request.title = "Hall A main system";
+    request.unit = UnitFacts{"V2.31", 17, {{3, "Speech"}, {30, "Concert"}}};
+    const auto pdf = render(request);
+    const QString cover = pageText(*pdf, 1);
+    for (const char* s : {"Hall A main system", "V2.31", "17", "U03", "Speech", "U30", "Concert"})
+        EXPECT_TRUE(cover.contains(s)) << s;
+    EXPECT_FALSE(cover.contains("Handover Report"));
+    EXPECT_TRUE(pageText(*pdf, 8).contains("Hall A main system"));
+}
+
+TEST(HandoverReport, ChineseReportHoldsTheChineseTexts) {
+    SKIP_WITHOUT_POPPLER();
+    // With only Noto's CJK faces the page looks right, but its text reads back as radicals.
+    if (!QFontDatabase::families().contains("WenQuanYi Micro Hei"))
+        GTEST_SKIP() << "fonts-wqy-microhei is not installed";
+    const auto pdf = render(busyRequest(ReportLanguage::Chinese));
+    const QString text = pageText(*pdf);
+    for (const char* s : {"交付报告", "通道名称", "噪声门", "压缩器", "参量均衡", "低架滤波",
+                          "反相", "频率响应", "低音炮", "链结：跟随 Out1"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+    EXPECT_FALSE(text.contains("Compressor"));
+    EXPECT_LT(pdf->bytes.size(), 1 << 20);
+}
+
+// Eight A4 pages, each with something drawn on it; an output page carries its curve in colour.
+TEST(HandoverReport, PagesRenderAndStayUnderOneMegabyte) {
+    SKIP_WITHOUT_POPPLER();
+    const auto pdf = render(busyRequest(ReportLanguage::English));
+    EXPECT_LT(pdf->bytes.size(), 1 << 20);
+    QProcess p;
+    p.start("pdftoppm", {"-r", "40", "-png", pdf->path, pdf->dir.filePath("page")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QStringList pages =
+        QDir(pdf->dir.path()).entryList({"page*.png"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(pages.size(), 8);
+    for (const QString& name : pages) {
+        const QImage image(pdf->dir.filePath(name));
+        ASSERT_FALSE(image.isNull()) << name.toStdString();
+        // A4 portrait at 40 dpi.
+        EXPECT_NEAR(image.width(), 331, 2);
+        EXPECT_NEAR(image.height(), 468, 2);
+        int ink = 0, coloured = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.lightness() < 200) ++ink;
+                if (c.saturation() > 120 && c.value() > 60) ++coloured;
+            }
+        EXPECT_GT(ink, 500) << name.toStdString();
+        if (name != pages[0] && name != pages[1]) {
+            EXPECT_GT(coloured, 100) << name.toStdString();
+        }
+    }
+}
+
+TEST(HandoverReport, AFileThatCannotBeWrittenIsNotWritten) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("missing-folder/report.pdf");
+    std::string reason;
+    EXPECT_FALSE(WriteReport(busyRequest(ReportLanguage::English), path.toStdString(), &reason));
+    EXPECT_FALSE(reason.empty());
+    EXPECT_FALSE(QFile::exists(path));
+}
