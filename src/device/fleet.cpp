@@ -2,29 +2,15 @@
 
 #include <QTimer>
 #include <algorithm>
-#include <cstdio>
 #include <map>
 
 namespace orv {
 
+// Units whose links read the same share the link: one serial device is a bus, one USB ID one
+// device (without an ID the editor's usual one), and a network unit serves one editor at a time,
+// so two lines naming the same address and port take turns as well.
 std::string fleetLinkKey(const SiteUnit& u) {
-    switch (u.kind) {
-        case SiteLinkKind::Serial:
-            return "serial:" + u.device;
-        case SiteLinkKind::Usb: {
-            // Without an ID the editor's usual one is opened: the same device for each such unit.
-            if (!u.usbIdGiven) return "usb";
-            char id[16];
-            std::snprintf(id, sizeof id, "usb:%04X:%04X", unsigned(u.usbVendor),
-                          unsigned(u.usbProduct));
-            return id;
-        }
-        case SiteLinkKind::Tcp:
-            // A network unit serves one editor at a time, so two lines naming the same address
-            // and port take turns as well.
-            return siteLinkText(u);
-    }
-    return u.name;
+    return siteLinkText(u);
 }
 
 FleetRunner::FleetRunner(std::vector<SiteUnit> units, int jobs,

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <map>
+#include <optional>
 
 namespace orv::cli {
 
@@ -109,6 +110,25 @@ class Walker {
         return false;
     }
 
+    // --timeout and --deadline, which the unit and the fleet commands share; nothing when `name`
+    // is neither.
+    std::optional<bool> timeOption(const std::string& name, const std::string& arg) {
+        std::string v;
+        if (name == "--timeout") {
+            if (!value(name, arg, v)) return false;
+            if (!parseInt(v, 1, 3600, o_.timeoutSeconds))
+                return fail("--timeout: \"" + v + "\" is not a number of seconds 1..3600");
+            return true;
+        }
+        if (name == "--deadline") {
+            if (!value(name, arg, v)) return false;
+            if (!parseInt(v, 1, 86400, o_.deadlineSeconds))
+                return fail("--deadline: \"" + v + "\" is not a number of seconds 1..86400");
+            return true;
+        }
+        return std::nullopt;
+    }
+
     // The value of an option written "--name VALUE" or "--name=VALUE".
     bool value(const std::string& name, const std::string& arg, std::string& out) {
         if (arg.size() > name.size()) {
@@ -169,18 +189,7 @@ class Walker {
                 return takePassword(v, o_, error, "--password") || fail(error);
             }
             if (arg == "--password-stdin") return o_.passwordFromStdin = true;
-            if (name == "--timeout") {
-                if (!value(name, arg, v)) return false;
-                if (!parseInt(v, 1, 3600, o_.timeoutSeconds))
-                    return fail("--timeout: \"" + v + "\" is not a number of seconds 1..3600");
-                return true;
-            }
-            if (name == "--deadline") {
-                if (!value(name, arg, v)) return false;
-                if (!parseInt(v, 1, 86400, o_.deadlineSeconds))
-                    return fail("--deadline: \"" + v + "\" is not a number of seconds 1..86400");
-                return true;
-            }
+            if (const auto timed = timeOption(name, arg)) return *timed;
             if (arg == "--verbose") return o_.verbose = true;
             if (o_.command == Command::UnitGet && arg == "--json") return o_.json = true;
             if (arg == "--clamp" &&
@@ -266,18 +275,7 @@ class Walker {
         if (name == "--password" || name == "--password-stdin")
             return fail(name + ": a fleet takes its passwords from " + kFleetPasswordPrefix +
                         "NAME or from --passwords FILE, never from the command line");
-        if (name == "--timeout") {
-            if (!value(name, arg, v)) return false;
-            if (!parseInt(v, 1, 3600, o_.timeoutSeconds))
-                return fail("--timeout: \"" + v + "\" is not a number of seconds 1..3600");
-            return true;
-        }
-        if (name == "--deadline") {
-            if (!value(name, arg, v)) return false;
-            if (!parseInt(v, 1, 86400, o_.deadlineSeconds))
-                return fail("--deadline: \"" + v + "\" is not a number of seconds 1..86400");
-            return true;
-        }
+        if (const auto timed = timeOption(name, arg)) return *timed;
         if (arg == "--json") return o_.json = true;
         if (arg == "--clamp" &&
             (o_.command == Command::FleetRestore || o_.command == Command::FleetSet))
