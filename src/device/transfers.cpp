@@ -110,7 +110,10 @@ void LTransfers::onSlotReport(const Bytes& p) {
             (std::size_t(i) < p.size() && p[std::size_t(i)] == 0xFF) ? 1 : 0;
     lists_.resetUserRows();
     parts_.screens.model.PresetNamesChanged();
-    parts_.screens.connection.ProgressSetup("SID_UPLOAD_PARAMETER", kChunkCount);
+    // The preset names are read first: they count in the progress, one step each, before the
+    // parameter chunks.
+    chunkBase_ = kSlotCount;
+    parts_.screens.connection.ProgressSetup("SID_UPLOAD_PARAMETER", kSlotCount + kChunkCount);
     parts_.screens.connection.ProgressPosition(0);
     tmProcessShow_.start();
 }
@@ -129,6 +132,7 @@ void LTransfers::onPresetName(const Bytes& p) {
     lists_.SetStoreListName(n, name);
     lists_.SetRecallListName(n + 1, name);
     parts_.screens.model.PresetNamesChanged();
+    parts_.screens.connection.ProgressPosition(n + 1);
     if (n + 1 <= kSlotCount - 1)
         send(CM_MCS_CMD(parts_.link.id(), code::kReadName, u8(n + 1)), true);
     else
@@ -148,7 +152,7 @@ void LTransfers::onLiveChunk(const Bytes& p) {
     if (!storeChunk(p, c)) return;
     if (c < kLastChunk) {
         send(CM_MCS_CMD(parts_.link.id(), code::kReadLiveChunk, u8(c + 1)), true);
-        parts_.screens.connection.ProgressPosition(c);
+        parts_.screens.connection.ProgressPosition(chunkBase_ + c);
         return;
     }
     parts_.model.parseImage(parts_.model.transferBuffer.data());
@@ -156,7 +160,7 @@ void LTransfers::onLiveChunk(const Bytes& p) {
     // connection, a factory reset) starts from a state the recorded steps do not lead to.
     if (!parts_.edits->unitReported()) parts_.edits->clearHistory(false);
     parts_.screens.model.HistoryChanged();
-    parts_.screens.connection.ProgressPosition(kChunkCount);
+    parts_.screens.connection.ProgressPosition(chunkBase_ + kChunkCount);
     send(CM_MCS_CMD(parts_.link.id(), code::kPoll), false);
     tmProcessShow_.stop();
     parts_.screens.connection.ProgressClose();
@@ -178,6 +182,7 @@ const char* LTransfers::recall(int preset) {
         parts_.edits->beginStep(UndoStep::Whole::Recall);
         parts_.edits->endStep(true);
         step_ = step::kRecall;
+        chunkBase_ = 0;
         parts_.screens.connection.ProgressSetup("SID_LOAD_PRESET", kChunkCount);
         parts_.screens.connection.ProgressPosition(0);
         parts_.screens.connection.ProgressShow(true);

@@ -78,6 +78,9 @@ class LTransfers : public QObject {
     bool downloadLoaded_ = false;
     bool unitUploadRunning_ = false;
     int uploadProgress_ = 0;
+    // Where the parameter chunks start in the progress: after the 30 names when they were read
+    // first, at 0 for a recall.
+    int chunkBase_ = 0;
     bool waitLevelAfterFile_ = false;
     // Replies delivered so far, and how many must have come before the level report that ends a
     // preset-file send (everything in flight or queued then, plus the file's own commands).

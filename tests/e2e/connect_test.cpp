@@ -46,7 +46,13 @@ TEST_P(Connect, FullConnectReadsTheUnitThenPollsLevels) {
     // The simulator starts with factory parameters: the upload replaced the local edit.
     EXPECT_EQ(h.model.live, FactoryDefaults());
     EXPECT_EQ(h.screen.progressKey, "SID_UPLOAD_PARAMETER");
-    EXPECT_EQ(h.screen.progressMax, 11);
+    // The thirty names count before the eleven chunks, so the bar moves from the start.
+    EXPECT_EQ(h.screen.progressMax, 41);
+    EXPECT_EQ(h.screen.progressPos, 41);
+    const std::vector<int>& steps = h.screen.progressSteps;
+    ASSERT_GE(steps.size(), 31u);
+    for (int i = 0; i <= 30; ++i) EXPECT_EQ(steps[std::size_t(i)], i);
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
     EXPECT_FALSE(h.screen.progressOpen);
     EXPECT_GT(h.screen.levelCount, 0);
 }

@@ -31,7 +31,11 @@ struct RecordingScreen : LDeviceScreen {
 
     void ProgressSetup(const char* key, int max) override { progressKey = key, progressMax = max; }
     void ProgressShow(bool) override { ++progressShown, progressOpen = true; }
-    void ProgressPosition(int p) override { progressPos = p; }
+    void ProgressPosition(int p) override {
+        progressPos = p;
+        progressSteps.push_back(p);
+    }
+    std::vector<int> progressSteps;
     std::function<void()> onProgressClose;
     void ProgressClose() override {
         if (progressOpen && onProgressClose) onProgressClose();

@@ -183,6 +183,9 @@ const LanguageRow kEnglishRows[] = {
     {"SID_UNDO_LINKING", "channel link"},
     {"SID_UNDO_AB", "A/B switch"},
     {"SID_INFO_UNDO_CLEARED", "The whole unit was replaced: nothing is left to undo."},
+    {"SID_INFO_LOCK_SET",
+     "The lock is set, and the unit has closed the link. Connect again and give the password to "
+     "work on it."},
     {"SID_AB_SET_A", "Set A from the unit"},
     {"SID_AB_SET_B", "Set B from the unit"},
     {"SID_AB_SWITCH", "Switch A/B"},

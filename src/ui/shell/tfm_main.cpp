@@ -176,6 +176,9 @@ void TfmMain::wireMenu() {
             &TfmNetworkSetup::NetworkSetup);
     connect(m.lock, &QAction::triggered, this, [this] { dialogs_->lockSetup->open(); });
     connect(m.lockSetup, &QAction::triggered, this, [this] { dialogs_->lockSetup->open(); });
+    // The unit drops the link once its lock is set: the user is told why the editor went off line.
+    connect(dialogs_->lockSetup, &QDialog::accepted, this,
+            [this] { messages_.ShowInformation("SID_INFO_LOCK_SET", nullptr); });
     connect(m.memoShow, &QAction::triggered, this, [this] { dialogs_->memo->show(); });
     connect(m.hidData, &QAction::triggered, this, [this] { dialogs_->hidData->show(); });
     connect(m.trafficLog, &QAction::triggered, m.hidData, &QAction::trigger);

@@ -372,5 +372,19 @@ TEST(MainWindow, GoesAwayWithItsTrafficWindowOpen) {
     s.reset();
 }
 
+// Setting a lock makes the unit drop the link: the editor says why it went off line.
+TEST(MainWindow, SettingALockSaysWhyTheLinkCloses) {
+    ShellWindow s;
+    s.w->menu().lockSetup->trigger();
+    TfmLockSetup* setup = s.w->dialogs().lockSetup;
+    ASSERT_TRUE(waitFor([&] { return setup->isVisible(); }, 5000));
+    setup->findChild<QPushButton*>("btnOK")->click();
+    TfmInformation* info = s.w->dialogs().information;
+    ASSERT_TRUE(waitFor([&] { return info->isVisible(); }, 5000));
+    EXPECT_EQ(info->messageKey(), "SID_INFO_LOCK_SET");
+    EXPECT_FALSE(setup->isVisible());
+    info->accept();
+}
+
 }  // namespace
 }  // namespace orv::test
