@@ -1,5 +1,7 @@
 #include "ui/dialogs/preset_dialogs.h"
 
+#include <QColor>
+#include <QFont>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,8 +116,23 @@ void TfmPresetList::fill() {
     for (int row = 0; row < list_->rowCount(); ++row) {
         const int preset = store_ ? row + 1 : row;
         const std::string& name = store_ ? lists.storeName(row) : lists.recallName(preset);
-        list_->setItem(row, 0, new QTableWidgetItem(presetNumber(preset)));
-        list_->setItem(row, 1, new QTableWidgetItem(fromUnitText(name)));
+        auto* number = new QTableWidgetItem(presetNumber(preset));
+        auto* shown = new QTableWidgetItem(fromUnitText(name));
+        // A slot that holds nothing reads differently from a used one (grey, italic, and its
+        // tooltip says so), so that nobody recalls an empty slot or overwrites a used one unaware.
+        const bool empty = preset >= 1 && preset <= kSlotCount &&
+                           !session_.model().slotUsed[std::size_t(preset - 1)];
+        if (empty) {
+            for (QTableWidgetItem* item : {number, shown}) {
+                QFont italic = list_->font();
+                italic.setItalic(true);
+                item->setFont(italic);
+                item->setForeground(QColor(128, 128, 128));
+                item->setToolTip(LookupText(QStringLiteral("SID_PST_EMPTY")));
+            }
+        }
+        list_->setItem(row, 0, number);
+        list_->setItem(row, 1, shown);
     }
 }
 

@@ -183,6 +183,7 @@ const LanguageRow kChineseRows[] = {
     {"SID_UNDO_LINKING", "通道链结"},
     {"SID_UNDO_AB", "A/B 切换"},
     {"SID_INFO_UNDO_CLEARED", "整机参数已被替换, 撤销记录已清除。"},
+    {"SID_PST_EMPTY", "空: 此位置未存储预设"},
     {"SID_INFO_LOCK_SET", "已设置锁定, 机台已断开连接。请重新连接并输入密码后再操作。"},
     {"SID_AB_SET_A", "以当前参数设为 A"},
     {"SID_AB_SET_B", "以当前参数设为 B"},

@@ -183,6 +183,7 @@ const LanguageRow kEnglishRows[] = {
     {"SID_UNDO_LINKING", "channel link"},
     {"SID_UNDO_AB", "A/B switch"},
     {"SID_INFO_UNDO_CLEARED", "The whole unit was replaced: nothing is left to undo."},
+    {"SID_PST_EMPTY", "Empty: nothing is stored in this slot"},
     {"SID_INFO_LOCK_SET",
      "The lock is set, and the unit has closed the link. Connect again and give the password to "
      "work on it."},

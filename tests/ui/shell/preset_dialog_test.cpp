@@ -47,6 +47,26 @@ struct PresetWindow : ShellWindow {
     }
 };
 
+// Empty slots read differently from used ones in both lists; F00 is always there.
+TEST(PresetDialogs, EmptySlotsAreMarked) {
+    PresetWindow s;
+    s.w->model().slotUsed.fill(0);
+    s.w->model().slotUsed[4] = 1;  // U05
+    QTest::mouseClick(s.w->presetBar()->recallButton(), Qt::LeftButton);
+    ASSERT_TRUE(s.recall().isVisible());
+    QTableWidget* list = s.recall().list();
+    const struct {
+        int row;
+        bool empty;
+    } rows[] = {{0, false}, {5, false}, {1, true}, {6, true}, {30, true}};
+    for (const auto& r : rows)
+        for (int column : {0, 1}) {
+            EXPECT_EQ(list->item(r.row, column)->font().italic(), r.empty) << r.row;
+            EXPECT_EQ(list->item(r.row, column)->toolTip().isEmpty(), !r.empty) << r.row;
+        }
+    s.recall().reject();
+}
+
 TEST(PresetDialogs, ListsShowTheSessionsNames) {
     PresetWindow s;
     s.w->session().presetLists().SetStoreListName(4, "Vocal Live    ");
