@@ -18,11 +18,12 @@ struct GoodLine {
 
 TEST(SiteFile, ReadsEachKindOfLink) {
     const GoodLine cases[] = {
-        {"hall tcp:192.168.1.20", SiteLinkKind::Tcp, "192.168.1.20", 0, 1, "tcp:192.168.1.20"},
-        {"hall tcp:10.0.0.2:9000 id=7", SiteLinkKind::Tcp, "10.0.0.2", 9000, 7,
-         "tcp:10.0.0.2:9000"},
+        {"hall tcp:127.0.0.1", SiteLinkKind::Tcp, "127.0.0.1", 0, 1, "tcp:127.0.0.1"},
+        {"hall tcp:127.0.0.1:9000 id=7", SiteLinkKind::Tcp, "127.0.0.1", 9000, 7,
+         "tcp:127.0.0.1:9000"},
         {"v6 tcp:[::1]:9761", SiteLinkKind::Tcp, "::1", 9761, 1, "tcp:[::1]:9761"},
-        {"v6 tcp:[fe80::1:2]", SiteLinkKind::Tcp, "fe80::1:2", 0, 1, "tcp:[fe80::1:2]"},
+        {"v6 tcp:[0:0:0:0:0:0:0:1]", SiteLinkKind::Tcp, "0:0:0:0:0:0:0:1", 0, 1,
+         "tcp:[0:0:0:0:0:0:0:1]"},
         {"v6 tcp:[::ffff:127.0.0.1]", SiteLinkKind::Tcp, "::ffff:127.0.0.1", 0, 1,
          "tcp:[::ffff:127.0.0.1]"},
         {"bus-1 serial:/dev/ttyUSB0 id=254", SiteLinkKind::Serial, "/dev/ttyUSB0", 0, 254,

@@ -122,7 +122,7 @@ const DynamicsKind kComp{
 
 // The catalogue field behind a row, and the control position of a stored step: a threshold's
 // position is its step less the step of 0 dB.
-const ParamSpec& spec(const DynamicsKind& k, std::size_t row) {
+const ParamSpec& catalogueField(const DynamicsKind& k, std::size_t row) {
     return *paramNamed(paramChannelKey(k.first) + "." + k.fields[row].tail);
 }
 int offset(const DynamicsField& f) {
@@ -292,7 +292,7 @@ void DynamicsPage::buildGroup(QWidget* param, int ch) {
     s.controls.resize(kind_.fields.size());
     for (std::size_t row = 0; row < kind_.fields.size(); ++row) {
         const DynamicsField& f = kind_.fields[row];
-        const ParamSpec& field = spec(kind_, row);
+        const ParamSpec& field = catalogueField(kind_, row);
         const QString role = QLatin1String(f.role);
         const int y = kind_.rowTop + kind_.rowStep * int(row);
         const int cy = y + kind_.controlDy;
@@ -357,7 +357,7 @@ void DynamicsPage::setControl(int ch, std::size_t row, int p) {
 void DynamicsPage::changed(std::size_t row, int ch, int p) {
     if (!ours(ch)) return;
     const DynamicsField& f = kind_.fields[row];
-    strip(ch).controls[row].box->setText(shownText(spec(kind_, row), p + offset(f)));
+    strip(ch).controls[row].box->setText(shownText(catalogueField(kind_, row), p + offset(f)));
     if (kind_.coalesce) {
         // The curve waits for the timer: the changes handled before it fires draw it once.
         pending_ = ch;
@@ -372,7 +372,7 @@ void DynamicsPage::changed(std::size_t row, int ch, int p) {
 void DynamicsPage::typed(std::size_t row, int ch) {
     if (!ours(ch)) return;
     const DynamicsField& f = kind_.fields[row];
-    const ParamSpec& field = spec(kind_, row);
+    const ParamSpec& field = catalogueField(kind_, row);
     const Control& c = strip(ch).controls[row];
     const int current = position(ch, row);
     // The field's typed-entry rule, within the control's range.
@@ -394,7 +394,7 @@ void DynamicsPage::show(ParamKind kind, int ch) {
     if (kind != kind_.kind || !bound() || !ours(ch)) return;
     for (std::size_t row = 0; row < kind_.fields.size(); ++row) {
         const DynamicsField& f = kind_.fields[row];
-        const ParamSpec& field = spec(kind_, row);
+        const ParamSpec& field = catalogueField(kind_, row);
         const int step = kind == ParamKind::Gate ? stepOf(unit().gate(ch), f.slot)
                                                  : stepOf(unit().comp(ch), f.slot);
         // Values from the unit or a file may lie outside the control.
