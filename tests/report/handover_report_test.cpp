@@ -12,10 +12,17 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
+#include "controls/fft_draw_phase.h"
 #include "device/unit_text.h"
 #include "dsp/band_section.h"
+#include "dsp/plot.h"
+#include "dsp/response_grid.h"
 #include "model/scales.h"
+#include "report/report_canvas.h"
 
 using namespace orv;
 using namespace orv::report;
@@ -239,4 +246,125 @@ TEST(HandoverReport, AFileThatCannotBeWrittenIsNotWritten) {
     EXPECT_FALSE(WriteReport(busyRequest(ReportLanguage::English), path.toStdString(), &reason));
     EXPECT_FALSE(reason.empty());
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// The response plot on an output page is the picture the editor's plot control draws for the
+// same output: the channel's sum curve, read back from both pictures at frequencies across the
+// band, lies at the same level. Steep places and the markers' surroundings are left out, since a
+// pixel column there cuts the line over a height rather than at a point.
+namespace {
+
+struct Trace {
+    // Level in dB read from the picture at `hz`, or NaN where the curve is not found there.
+    std::function<double(double hz)> levelAt;
+};
+
+// The middle of the pixels that `match` in the columns x-5 .. x+5 between `top` and `bottom`. The
+// report draws the EQ dashed over the sum where the two are one curve: the dashes' gaps show it.
+double medianRow(const QImage& img, int x, int top, int bottom,
+                 const std::function<bool(QColor)>& match) {
+    std::vector<int> rows;
+    for (int cx = std::max(x - 5, 0); cx <= std::min(x + 5, img.width() - 1); ++cx)
+        for (int y = std::max(top, 0); y <= std::min(bottom, img.height() - 1); ++y)
+            if (match(img.pixelColor(cx, y))) rows.push_back(y);
+    if (rows.empty()) return std::nan("");
+    std::nth_element(rows.begin(), rows.begin() + long(rows.size() / 2), rows.end());
+    return rows[rows.size() / 2];
+}
+
+// The plot's frame on a rendered page: its sides are the outermost tall dark vertical lines
+// (the decade lines of the grid lie between them).
+QRect findFrame(const QImage& page) {
+    std::vector<QRect> sides;
+    for (int x = 0; x < page.width(); ++x) {
+        int run = 0, best = 0, bestEnd = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            run = page.pixelColor(x, y).lightness() < 170 ? run + 1 : 0;
+            if (run > best) best = run, bestEnd = y;
+        }
+        if (best > page.height() / 6) sides.emplace_back(x, bestEnd - best + 1, 1, best);
+    }
+    if (sides.size() < 2) return {};
+    return QRect(QPoint(sides.front().left(), sides.front().top()),
+                 QPoint(sides.back().left(), sides.front().bottom()));
+}
+
+}  // namespace
+
+TEST(HandoverReport, OutputPlotMatchesTheEditorsPlot) {
+    SKIP_WITHOUT_POPPLER();
+    // A curve that stays inside both plots' ranges and has flat stretches between its bands:
+    // a boost at 99 Hz, a cut at 794 Hz and a shelf up from 6.35 kHz on Out1 (drawn in red).
+    ReportRequest request;
+    request.record = FactoryDefaults();
+    const int output = 0;
+    OutputRecord out = request.record.output(output);
+    out.setBand(0, {180, 70, 10, 0});
+    out.setBand(1, {60, 160, 10, 0});
+    out.setBand(2, {160, 250, 10, 2});
+
+    // The editor's plot control, as the output page sets it up and loads it.
+    LMyFFTDrawPhase screen;
+    screen.resize(1070, 420);
+    screen.SetUpAsResponsePlot();
+    screen.show();
+    Plot plot(screen);
+    LoadOutputCurve(plot, request.record, output);
+    screen.UpdateCurvePage();
+    const QImage shot = screen.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect area = screen.CurveArea();
+    const PlotAxes axes(screen.Properties(), area.size());
+    const double topRow = axes.screenY(18.0), bottomRow = axes.screenY(-18.0);
+    const Trace onScreen{[&](double hz) {
+        const int x = area.left() + int(std::lround(axes.screenX(axes.gridIndexOfHz(hz))));
+        const double row = medianRow(shot, x, area.top(), area.bottom(), [](QColor c) {
+            return c.red() > 150 && c.green() < 60 && c.blue() < 60;
+        });
+        return 18.0 - (row - area.top() - topRow) / (bottomRow - topRow) * 36.0;
+    }};
+
+    // The report's page for the same output, drawn by poppler.
+    const auto pdf = render(request);
+    QProcess p;
+    p.start("pdftoppm",
+            {"-r", "150", "-png", "-f", "3", "-l", "3", pdf->path, pdf->dir.filePath("out")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QStringList pages = QDir(pdf->dir.path()).entryList({"out*.png"}, QDir::Files);
+    ASSERT_EQ(pages.size(), 1);
+    const QImage page = QImage(pdf->dir.filePath(pages[0])).convertToFormat(QImage::Format_RGB32);
+    const QRect frame = findFrame(page);
+    ASSERT_TRUE(frame.isValid());
+    ASSERT_GT(frame.width(), page.width() / 2);
+    const Trace onPaper{[&](double hz) {
+        const double share = std::log10(hz / 20.0) / 3.0;  // the page spans 20 Hz .. 20 kHz
+        const int x = frame.left() + int(std::lround(share * frame.width()));
+        const double row = medianRow(page, x, frame.top() + 2, frame.bottom() - 2, [](QColor c) {
+            return c.red() > 180 && c.green() < 110 && c.blue() < 110;
+        });
+        return ReportCanvas::kTopDb - (row - frame.top()) / frame.height() *
+                                          (ReportCanvas::kTopDb - ReportCanvas::kBottomDb);
+    }};
+
+    // Where to look: not beside a marker (band or crossover) and not where the curve is steep.
+    const auto& sum = plot.Section(Plot::kSumSlot).Response;
+    auto level = [&sum](double hz) {
+        return sum[std::size_t(std::lround(ResponseGrid::indexOfHz(hz)))];
+    };
+    std::vector<double> markers;
+    for (int slot = 0; slot < Plot::kSumSlot; ++slot) markers.push_back(plot.Section(slot).Freq);
+    int compared = 0;
+    for (double hz = 25.0; hz < 16000.0; hz *= std::pow(2.0, 1.0 / 6)) {
+        const bool nearMarker = std::any_of(markers.begin(), markers.end(), [hz](double f) {
+            return f > 0 && std::abs(std::log2(hz / f)) < 0.2;
+        });
+        const bool steep = std::abs(level(hz * 1.03) - level(hz / 1.03)) > 0.8;
+        if (nearMarker || steep || std::abs(level(hz)) > 16.0) continue;
+        const double a = onScreen.levelAt(hz), b = onPaper.levelAt(hz);
+        ASSERT_TRUE(std::isfinite(a)) << hz << " Hz is not on the screen plot";
+        ASSERT_TRUE(std::isfinite(b)) << hz << " Hz is not on the report's plot";
+        EXPECT_NEAR(a, b, 0.6) << "at " << hz << " Hz";
+        ++compared;
+    }
+    EXPECT_GE(compared, 12);
 }
