@@ -4,6 +4,7 @@
 // empties the history.
 #include <gtest/gtest.h>
 
+#include "device/link_change.h"
 #include "e2e/session_harness.h"
 #include "model/record_diff.h"
 #include "protocol/commands.h"
@@ -181,7 +182,7 @@ TEST(UndoOnline, TenEditsUndoneLeaveTheUnitAsItWas) {
     EXPECT_EQ(held, first);
 }
 
-// Linking Out1 and Out2 on line as the link window does (copy, masks, read back); undo sends the
+// Linking Out1 and Out2 on line (copy, masks, read back); undo sends the
 // old masks and Out2's old values, and the unit holds them again.
 TEST(UndoOnline, LinkIsUndoneWithMasksAndFollowerValues) {
     OnlineHarness h;
@@ -192,12 +193,10 @@ TEST(UndoOnline, LinkIsUndoneWithMasksAndFollowerValues) {
     const PresetRecord before = h.model.live;
     ASSERT_TRUE(h.levelsFlowing());
 
-    h.session.BeginStep(UndoStep::Whole::Link);
-    h.session.CopyChannel(2, 3, false);
-    h.session.SetLinkMask(2, 0b11);
-    h.session.SetLinkMask(3, 0);
-    h.session.EndStep(true);
-    h.session.ReloadAfterLinks();
+    LinkLeaders leaders{0, 1, 2, 2, 4, 5, 6, 7};  // Out2 follows Out1
+    ASSERT_TRUE(ChangeLinks(h.session, leaders));
+    EXPECT_EQ(h.model.linkMask(2), 0b11);
+    EXPECT_EQ(h.model.linkMask(3), 0);
     ASSERT_TRUE(waitFor([&] { return h.session.CanUndo(); }));
     EXPECT_EQ(h.model.gain(3), 310);  // the follower took the leader's values
     EXPECT_EQ(h.model.delay(3), 0);

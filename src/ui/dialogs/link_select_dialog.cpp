@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "device/device_session.h"
+#include "device/link_change.h"
 #include "ui/language/language.h"
 
 namespace orv {
@@ -113,28 +114,10 @@ void TfmLinkSel::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-// Inputs first, then outputs; each candidate leader in ascending order. A channel that joins a
-// leader takes the leader's settings first, so the group starts out alike.
 void TfmLinkSel::onSet() {
-    const LUnitControl& model = session_.model();
-    bool changed = false;
-    // The copies and masks of one Set are one undo step; on line it ends with the parameters
-    // the unit reports afterwards.
-    session_.BeginStep(UndoStep::Whole::Link);
-    for (int m = 0; m < kChannelCount; ++m) {
-        const int first = firstOfKind(m);
-        std::uint16_t mask = 0;
-        for (int k = m; k <= lastOfKind(m); ++k)
-            if (pressedLeader(k) == m) mask = std::uint16_t(mask | (1u << (k - first)));
-        const std::uint16_t current = model.linkMask(m);
-        for (int k = m + 1; k <= lastOfKind(m); ++k)
-            if (((mask & ~current) >> (k - first)) & 1) session_.CopyChannel(m, k, false);
-        if (mask != current) {
-            session_.SetLinkMask(m, mask);
-            changed = true;
-        }
-    }
-    session_.EndStep(changed && session_.identified());
+    LinkLeaders leaders{};
+    for (int ch = 0; ch < kChannelCount; ++ch) leaders[std::size_t(ch)] = pressedLeader(ch);
+    const bool changed = ChangeLinks(session_, leaders);
     pressed_ = false;
     if (linksSet) linksSet(changed);
     accept();

@@ -1,7 +1,7 @@
 #pragma once
 // TfmLinkSel: the link-selection window. One row per channel, inputs and outputs apart; pressing
 // column i in row j makes channel j follow channel i, the diagonal makes it independent. Set
-// writes the new link masks through the session and copies each leader onto its new followers.
+// hands the chosen leaders to the device layer's link change.
 
 #include <QDialog>
 #include <array>

@@ -1,6 +1,6 @@
-// The main window's view of the link groups and names: page-button captions and hints, overlay
-// buttons; and the wiring of the link, copy, name and preset windows to their menu entries and
-// buttons.
+// The view of the link groups and names: page-button captions and hints, overlay buttons and the
+// link window (ModelPresenter); and the main window's wiring of the link, copy, name and preset
+// windows to their menu entries and buttons.
 #include "ui/shell/link_view.h"
 
 #include <QAbstractButton>
@@ -17,6 +17,7 @@
 #include "ui/editors/output_page.h"
 #include "ui/shell/function_bar.h"
 #include "ui/shell/main_menu.h"
+#include "ui/shell/model_presenter.h"
 #include "ui/shell/preset_bar.h"
 #include "ui/shell/shell_dialogs.h"
 #include "ui/shell/tfm_main.h"
@@ -46,23 +47,23 @@ QString linkCaption(const LUnitControl& model, int ch) {
     return (isInput(ch) ? QStringLiteral("In") : QStringLiteral("Out")) + channelNumber(ch);
 }
 
-void TfmMain::showLinks() {
+void ModelPresenter::showLinks() {
     for (int out = 0; out < 6; ++out) {
         const int ch = out + 2;
-        if (QAbstractButton* b = functionBar_->pageButton(ch)) {
+        if (QAbstractButton* b = v_.functionBar->pageButton(ch)) {
             b->setText(linkCaption(model_, ch));
             b->setToolTip(fromUnitText(model_.channelName(ch)));
             // The page on screen names its output too.
             if (ch == currentPage_ && shownPage_ && page::isOutput(ch))
                 if (const int owner = panelOwner(model_, out); owner >= 0)
-                    outputs_[std::size_t(owner)]->setShownChannelName(b->toolTip());
+                    v_.outputs[std::size_t(owner)]->setShownChannelName(b->toolTip());
         }
         // A follower's curve is its leader's: its copies would only cover the leader's.
         const int leader = leaderOf(model_, ch);
         const bool follows = leader >= 0 && leader != ch;
         for (int plot = 0; plot <= 6; ++plot) {
-            QAbstractButton* b = plot == 6 ? gain_->showButton(out)
-                                           : outputs_[std::size_t(plot)]->overlayButton(out);
+            QAbstractButton* b = plot == 6 ? v_.gain->showButton(out)
+                                           : v_.outputs[std::size_t(plot)]->overlayButton(out);
             if (!b) continue;
             if (follows && b->isChecked()) {
                 b->setChecked(false);
@@ -90,14 +91,12 @@ void TfmMain::wireLinks() {
     dialogs_->linkSel->linksSet = [this](bool changed) {
         if (changed) {
             // On line the unit's own state comes back through an upload, which refreshes.
-            if (session_.identified()) {
-                session_.ReloadAfterLinks();
+            if (session_.identified())
                 functionBar_->linkButton()->setFocus();
-            } else {
-                RefreshFromModel();
-            }
+            else
+                modelView_.RefreshFromModel();
         }
-        showLinks();
+        modelView_.showLinks();
         if (QAbstractButton* b = functionBar_->pageButton(page::kGain)) b->click();
     };
 }

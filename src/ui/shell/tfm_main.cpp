@@ -48,7 +48,7 @@ QString TfmMain::caption() {
 }
 
 TfmMain::TfmMain(const StartOptions& options, QWidget* parent)
-    : QMainWindow(parent), session_(model_, {connectionScreen_, *this, levels_, messages_}) {
+    : QMainWindow(parent), session_(model_, {connectionScreen_, modelView_, levels_, messages_}) {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(caption());
     session_.setTrafficLog(log_.log());
@@ -58,8 +58,13 @@ TfmMain::TfmMain(const StartOptions& options, QWidget* parent)
     presetBar_->showUnitId(session_.unitId());
     showPage(page::kGain, -1);
     resize(PageGeometry::kDesignWidth, PageGeometry::kDesignHeight);
-    createPlots();
+    modelView_.createPlots();
     dialogs_ = std::make_unique<ShellDialogs>(session_, log_, this);
+    modelView_.setDialogs(dialogs_.get());
+    for (OutputPage* page : outputs_)
+        page->askEqReset = [this](int ch) {
+            dialogs_->peqReset->ask(ch, [this](int c) { resetEq(c); });
+        };
     files_ = std::make_unique<FileMenuActions>(*this);
     if (options.serialPorts) {
         const QStringList ports = *options.serialPorts;
@@ -72,9 +77,7 @@ TfmMain::TfmMain(const StartOptions& options, QWidget* parent)
     SetCurrentLanguage(Language::English);
     menu_->language->syncMark();
     ApplyLanguage();
-    StartingUp = true;
-    RefreshFromModel();
-    StartingUp = false;
+    modelView_.FirstRefresh();
     shownPage_->setShown(true);
     tmStartConnect_.setSingleShot(true);
     tmStartConnect_.setInterval(300);
@@ -127,27 +130,10 @@ void TfmMain::buildPages() {
     matrix_->setPageSwitch([this](int tag) {
         if (QAbstractButton* b = functionBar_->pageButton(tag)) b->click();
     });
-    tmEqCurve_.setSingleShot(true);
-    tmEqCurve_.setInterval(1);
-    connect(&tmEqCurve_, &QTimer::timeout, this, &TfmMain::redrawDirtyCurves);
+    ModelViews views{{}, gain_, comp_, outputs_, functionBar_, presetBar_};
+    for (const auto& p : pages_) views.pages.push_back(p.get());
+    modelView_.setViews(std::move(views));
     levels_.collect(workArea_);
-}
-
-// Seven curve holders: one per output plot and the Gain page's overview, all in magnitude mode.
-void TfmMain::createPlots() {
-    for (int out = 0; out < 6; ++out)
-        plots_[std::size_t(out)] = std::make_unique<Plot>(*outputs_[std::size_t(out)]->plot());
-    plots_[6] = std::make_unique<Plot>(*gain_->plot());
-    for (auto& p : plots_) p->SetPhaseMode(false);
-    wireOverlays();
-    for (int out = 0; out < 6; ++out) {
-        OutputPage* page = outputs_[std::size_t(out)];
-        page->setPlot(plots_[std::size_t(out)].get());
-        page->curveChanged = [this](int o) { markCurveDirty(o); };
-        page->askEqReset = [this](int ch) {
-            dialogs_->peqReset->ask(ch, [this](int c) { resetEq(c); });
-        };
-    }
 }
 
 Page* TfmMain::page(int tag) const {
@@ -217,6 +203,25 @@ void TfmMain::wireDialogs() {
     connect(dialogs_->networkSetup, &TfmNetworkSetup::AddressChanged, this,
             [this](const QString& status) { presetBar_->linkLabel()->setText(status); });
     dialogs_->testTone->setSink([this](const ParamEdit& e) { session_.Edit(e); });
+}
+
+void TfmMain::rzbMenuLinkClick() {
+    QPushButton* button = functionBar_->linkButton();
+    button->setEnabled(false);
+    menu_->connect->setEnabled(false);
+    button->setChecked(false);
+    if (session_.online()) {
+        menu_->connected->setText(LookupText(QStringLiteral("SID_CONNECT")));
+        QTimer::singleShot(300, this, [this] {
+            if (!session_.link()) return;
+            session_.Disconnect();
+            session_.reportLinkBroken();
+        });
+        return;
+    }
+    dialogs_->network->StartScan();
+    menu_->connected->setText(LookupText(QStringLiteral("SID_DISCONNECT")));
+    dialogs_->network->open();
 }
 
 LanguageScreenState TfmMain::languageState() const {

@@ -1,4 +1,4 @@
-// TfmMain: the Edit menu (undo, redo, A/B) and the history notices of the device session.
+// TfmMain: the Edit menu (undo, redo, A/B) and the EQ reset as one undo step.
 #include "ui/editors/output_page.h"
 #include "ui/editors/page_widgets.h"
 #include "ui/language/language.h"
@@ -10,6 +10,7 @@ namespace orv {
 
 void TfmMain::wireEditMenu() {
     editMenu_ = new EditMenu(*menu_, session_, this);
+    modelView_.setEditMenu(editMenu_);
     connect(editMenu_, &EditMenu::saveFailed, this,
             [this] { messages_.ShowInformation("SID_INFO_ERROR_SAVE", nullptr); });
 }
@@ -24,14 +25,6 @@ void TfmMain::resetEq(int ch) {
     if (editMenu_)
         editMenu_->nameLastStep(channelSuffix(ch) + QLatin1Char(' ') +
                                 LookupText(QStringLiteral("SID_RESET_EQ")));
-}
-
-void TfmMain::HistoryChanged() {
-    if (editMenu_) editMenu_->refresh();
-}
-
-void TfmMain::HistoryCleared() {
-    messages_.ShowInformation("SID_INFO_UNDO_CLEARED", nullptr);
 }
 
 }  // namespace orv

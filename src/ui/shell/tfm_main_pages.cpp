@@ -41,14 +41,14 @@ void TfmMain::showPage(int tag, int shownOut) {
         outputs_[std::size_t(shownOut)]->setShownName(QStringLiteral("Out%1").arg(clicked + 1));
         outputs_[std::size_t(shownOut)]->setShownChannelName(
             functionBar_->pageButton(tag)->toolTip());
-        refreshOutputCurve(shownOut, clicked);
+        modelView_.showOutputCurve(shownOut, clicked);
     }
     functionBar_->markCurrent(tag);
     if (shownPage_ && shownPage_ != next) shownPage_->setShown(false);
     next->setShown(true);
     shownPage_ = next;
     currentPage_ = tag;
-    if (plots_[0]) refreshShownCopies();
+    modelView_.pageShown(tag, next);
     // The EQ import and export work on the output page shown.
     if (menu_) {
         menu_->importEq->setEnabled(page::isOutput(tag));
@@ -76,15 +76,6 @@ int TfmMain::shownOutput() const {
     for (int k = 0; k < kOutputCount; ++k)
         if (shownPage_ && shownPage_ == outputs_[std::size_t(k)]) return k;
     return -1;
-}
-
-// The shown output's sum curve in the colour of the output that was clicked.
-void TfmMain::refreshOutputCurve(int out, int clickedOut) {
-    if (!plots_[std::size_t(out)]) return;
-    Plot& p = *plots_[std::size_t(out)];
-    p.HideOverlay(Plot::kSumSlot);
-    p.ShowOverlay(Plot::kSumSlot, channelColour(clickedOut + 2));
-    outputs_[std::size_t(out)]->plot()->UpdateCurvePage();
 }
 
 void TfmMain::resizeEvent(QResizeEvent* event) {

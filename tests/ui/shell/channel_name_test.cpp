@@ -57,14 +57,14 @@ TEST(ChannelNameBytes, PaddedWithZerosAndNoNameRefused) {
     EXPECT_FALSE(channelNameBytes(QStringLiteral("    ")));
 }
 
-// The main window, keeping every edit the session reports.
+// The main window, keeping every edit the session reports to its model's views.
 struct RecordingMain : TfmMain {
-    RecordingMain() : TfmMain(quietOptions()) {}
-    std::vector<ParamEdit> edits;
-    void ParamEdited(const ParamEdit& e, const std::vector<int>& channels) override {
-        edits.push_back(e);
-        TfmMain::ParamEdited(e, channels);
+    RecordingMain() : TfmMain(quietOptions()) {
+        QObject::connect(
+            &modelView(), &ModelPresenter::edited,
+            [this](const ParamEdit& e, const std::vector<int>&) { edits.push_back(e); });
     }
+    std::vector<ParamEdit> edits;
 };
 
 struct NameWindow {
