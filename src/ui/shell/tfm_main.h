@@ -34,6 +34,7 @@ class GainPage;
 class GatePage;
 class LProgressBar;
 class MatrixPage;
+class MeasurementActions;
 class OutputPage;
 class Plot;
 class PresetBar;
@@ -68,6 +69,7 @@ class TfmMain : public QMainWindow, public ModelScreen {
     EditMenu* editMenu() const { return editMenu_; }
     ShellDialogs& dialogs() { return *dialogs_; }
     FileMenuActions& files() { return *files_; }
+    MeasurementActions& measurements() { return *measurements_; }
     ConnectionPresenter& connectionScreen() { return connectionScreen_; }
     LevelPresenter& levels() { return levels_; }
     MessagePresenter& messages() { return messages_; }
@@ -174,6 +176,8 @@ class TfmMain : public QMainWindow, public ModelScreen {
     // there is older than the curve itself.
     std::array<unsigned, 7> staleCopies_{};
     QTimer tmEqCurve_;
+    // Reaches into the output pages: goes before them.
+    std::unique_ptr<MeasurementActions> measurements_;
 };
 
 }  // namespace orv
