@@ -130,6 +130,21 @@ void OutputMeasurement::drawCurve(int plotNumber, const GridCurve& c, double off
     plot->FFTDraw(y.data(), int(y.size()), plotNumber, colour, 0);
 }
 
+OutputMeasurement::Curves OutputMeasurement::curves(const PresetRecord& rec) const {
+    Curves c;
+    if (!has()) return c;
+    c.measured = grid_;
+    c.target = FitTarget(rec, *measurement_, fitTarget(), fitOptions());
+    c.predicted = PredictedCurve(rec, page_.output(), grid_);
+    c.offsetDb = c.target.meanDb;
+    if (!c.target.ok) {  // no range inside the measurement: its own mean level instead
+        double sum = 0;
+        for (int i = grid_.lo; i <= grid_.hi; ++i) sum += grid_.db[std::size_t(i)];
+        c.offsetDb = sum / std::max(1, grid_.hi - grid_.lo + 1);
+    }
+    return c;
+}
+
 void OutputMeasurement::draw(const PresetRecord& rec) {
     predicted_ = {};
     target_ = {};
@@ -138,18 +153,13 @@ void OutputMeasurement::draw(const PresetRecord& rec) {
         for (int n : {kMeasuredPlot, kTargetPlot, kPredictedPlot}) page_.plot()->RemovePlot(n);
         return;
     }
-    target_ = FitTarget(rec, *measurement_, fitTarget(), fitOptions());
-    predicted_ = PredictedCurve(rec, page_.output(), grid_);
-    double offset = target_.meanDb;
-    if (!target_.ok) {  // no range inside the measurement: its own mean level instead
-        offset = 0;
-        for (int i = grid_.lo; i <= grid_.hi; ++i) offset += grid_.db[std::size_t(i)];
-        offset /= std::max(1, grid_.hi - grid_.lo + 1);
-    }
+    const Curves c = curves(rec);
+    predicted_ = c.predicted;
+    target_ = c.target;
     // Made in this order the measured curve lies lowest and the output's own curve on top.
-    drawCurve(kPredictedPlot, predicted_, offset, true, channelColour(page_.output() + 2));
-    drawCurve(kTargetPlot, target_.curve, offset, target_.ok, kTargetColour);
-    drawCurve(kMeasuredPlot, grid_, offset, measuredShown_, kMeasuredColour);
+    drawCurve(kPredictedPlot, c.predicted, c.offsetDb, true, channelColour(page_.output() + 2));
+    drawCurve(kTargetPlot, c.target.curve, c.offsetDb, c.target.ok, kTargetColour);
+    drawCurve(kMeasuredPlot, c.measured, c.offsetDb, measuredShown_, kMeasuredColour);
 }
 
 void OutputMeasurement::redraw() {

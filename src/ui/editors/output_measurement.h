@@ -60,6 +60,14 @@ class OutputMeasurement {
     EqFitTarget fitTarget() const;
     EqFitOptions fitOptions() const;
 
+    // The three curves for a model, as drawn: each less `offsetDb`, the target's mean level.
+    struct Curves {
+        GridCurve measured, predicted;
+        FitTargetCurve target;
+        double offsetDb = 0;
+    };
+    Curves curves(const PresetRecord& rec) const;
+
     // The three curves from the model, without showing them (the page's curve update does).
     void draw(const PresetRecord& rec);
     // The same, shown at once.

@@ -7,8 +7,10 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <limits>
 
 #include "dsp/eq_fit.h"
+#include "dsp/response_grid.h"
 #include "model/file_codec.h"
 #include "model/scales.h"
 #include "ui/dialogs/information_dialog.h"
@@ -98,6 +100,20 @@ std::optional<Measurement> MeasurementActions::read(const QString& path) {
         "SID_INFO_ERROR_CURVE", QFileInfo(path).fileName() + ": " + QString::fromStdString(error),
         {});
     return std::nullopt;
+}
+
+std::optional<report::MeasuredCurves> MeasurementActions::reportCurves(int out) const {
+    if (out < 0 || out >= kOutputCount || !view(out).has()) return std::nullopt;
+    const OutputMeasurement::Curves c = view(out).curves(main_.model().live);
+    const auto values = [&c](const GridCurve& g, bool shown) {
+        std::vector<double> y(ResponseGrid::kPoints, std::numeric_limits<double>::quiet_NaN());
+        if (!shown) return y;
+        for (int i = std::max(g.lo, 0); i <= std::min(g.hi, ResponseGrid::kPoints - 1); ++i)
+            y[std::size_t(i)] = g.db[std::size_t(i)] - c.offsetDb;
+        return y;
+    };
+    return report::MeasuredCurves{values(c.measured, view(out).measuredShown()),
+                                  values(c.target.curve, c.target.ok), values(c.predicted, true)};
 }
 
 void MeasurementActions::ImportMeasurement() {

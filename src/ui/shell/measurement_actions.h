@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "dsp/measurement.h"
+#include "report/handover_report.h"
 #include "ui/dialogs/fit_target_dialog.h"
 
 class QFileDialog;
@@ -30,6 +31,10 @@ class MeasurementActions : public QObject {
     void ImportMeasurement();
     void RemoveMeasurement();
     void FitToTarget();
+
+    // Output `out`'s curves for the handover report, as its plot draws them; none without a
+    // measurement.
+    std::optional<report::MeasuredCurves> reportCurves(int out) const;
 
     OutputMeasurement& view(int out) const { return *views_[std::size_t(out)]; }
     QFileDialog* measurementDialog() { return fileDialog(measurementDialog_, "odMeasurement"); }

@@ -119,6 +119,11 @@ TEST_F(MeasurementWindow, ImportDrawsTheMeasuredAndPredictedCurvesThatFollowTheB
     w.session().Edit(ParamEdit::bandOf(2, 1, band, false));
     ASSERT_TRUE(waitFor([&] { return view.predicted().db[at1k] != before; }, 2000));
     expectPredicted("after a band edit");
+    // File > Export Report draws what the plot draws: less the target's level.
+    const std::optional<report::MeasuredCurves> forReport = w.measurements().reportCurves(0);
+    ASSERT_TRUE(forReport);
+    EXPECT_NEAR(forReport->predicted[at1k], view.predicted().db[at1k] - view.target().meanDb, 1e-9);
+    EXPECT_FALSE(w.measurements().reportCurves(1));
 
     // Hidden, only the measured curve goes; removed, all three and the handles.
     view.measuredButton()->click();
