@@ -118,6 +118,7 @@ void TfmFitTarget::setSettings(int out, const FitSettings& s, const QString& tar
     (s.fileTarget ? file_ : flat_)->setChecked(true);
     for (int b = 0; b < 7; ++b) locks_[std::size_t(b)]->setChecked((s.lockedMask >> b) & 1);
     setTargetName(targetName);
+    showTexts();
     quiet_ = false;
 }
 
@@ -143,6 +144,11 @@ void TfmFitTarget::setTargetName(const QString& name) {
 
 void TfmFitTarget::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    showTexts();
+}
+
+// Before the dialog is shown, so that it is laid out for the texts of the current language.
+void TfmFitTarget::showTexts() {
     setWindowTitle(LookupText(QStringLiteral("SID_FIT_TITLE")));
     rangeLabel_->setText(LookupText(QStringLiteral("SID_FIT_RANGE")));
     flat_->setText(LookupText(QStringLiteral("SID_FIT_FLAT")));

@@ -59,6 +59,8 @@ class TfmFitTarget : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
+    void showTexts();
+
     int out_ = 0;
     QDoubleSpinBox *low_, *high_, *tilt_, *boost_, *cut_;
     QRadioButton *flat_, *file_;

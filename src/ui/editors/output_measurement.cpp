@@ -113,7 +113,7 @@ EqFitOptions OutputMeasurement::fitOptions() const {
 void OutputMeasurement::showControls() {
     shownButton_->setVisible(has());
     removeButton_->setVisible(has());
-    handles_->setShown(has());
+    handles_->setShown(has() && !curve_.PhaseMode());
 }
 
 void OutputMeasurement::drawCurve(int plotNumber, const GridCurve& c, double offsetDb, bool shown,
@@ -149,7 +149,9 @@ void OutputMeasurement::draw(const PresetRecord& rec) {
     predicted_ = {};
     target_ = {};
     // Levels have no place on the phase plot.
-    if (!has() || curve_.PhaseMode()) {
+    const bool levels = has() && !curve_.PhaseMode();
+    if (handles_->shown() != levels) handles_->setShown(levels);
+    if (!levels) {
         for (int n : {kMeasuredPlot, kTargetPlot, kPredictedPlot}) page_.plot()->RemovePlot(n);
         return;
     }

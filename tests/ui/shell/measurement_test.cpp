@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -124,6 +125,13 @@ TEST_F(MeasurementWindow, ImportDrawsTheMeasuredAndPredictedCurvesThatFollowTheB
     ASSERT_TRUE(forReport);
     EXPECT_NEAR(forReport->predicted[at1k], view.predicted().db[at1k] - view.target().meanDb, 1e-9);
     EXPECT_FALSE(w.measurements().reportCurves(1));
+
+    // The phase plot shows no levels; back to dB, they return.
+    child<QAbstractButton>(&w, "rzbPhaseModeOut1")->click();
+    ASSERT_TRUE(waitFor([&] { return !plot->HasPlot(M::kPredictedPlot); }, 2000));
+    EXPECT_FALSE(view.handles().handle(0)->isVisible());
+    child<QAbstractButton>(&w, "rzbMagnitudeOut1")->click();
+    ASSERT_TRUE(waitFor([&] { return curvesShown(); }, 2000));
 
     // Hidden, only the measured curve goes; removed, all three and the handles.
     view.measuredButton()->click();
@@ -256,6 +264,29 @@ TEST_F(MeasurementWindow, FitToTargetIsOneUndoStepWithinTheLimitsAndLockedBands)
 
     ASSERT_TRUE(w.session().Undo());
     EXPECT_TRUE(w.model().live == before);
+}
+
+// A target file chosen in the dialog is drawn at its own level; back to flat, the measurement's
+// mean level; the file stays chosen for the output.
+TEST_F(MeasurementWindow, ATargetFileAndTheFlatTarget) {
+    import("speaker.txt", measurementText());
+    std::string file;
+    for (int k = 0; k < 12; ++k) file += scales::format("%g 75\n", 10.0 * std::pow(2.0, k));
+    const QString target = write("house.txt", file);
+    w.menu().fitTarget->trigger();
+    TfmFitTarget* d = w.measurements().fitDialog();
+    ASSERT_TRUE(waitFor([&] { return d->isVisible(); }, 2000));
+    EXPECT_FALSE(d->fileButton()->isEnabled());
+    QTest::mouseClick(d->chooseButton(), Qt::LeftButton);
+    chooseFile(w.measurements().targetDialog(), target);
+    EXPECT_TRUE(d->fileButton()->isChecked());
+    EXPECT_NEAR(view.target().meanDb, 75.0, 1e-9);
+    d->flatButton()->click();
+    EXPECT_FALSE(view.targetCurve());
+    EXPECT_NEAR(view.target().meanDb, 80.0, 1.0);
+    d->fileButton()->click();
+    EXPECT_NEAR(view.target().meanDb, 75.0, 1e-9);
+    d->reject();
 }
 
 // Without a measurement the fit has nothing to work from and says so.
