@@ -287,6 +287,9 @@ TEST_F(MeasurementWindow, ATargetFileAndTheFlatTarget) {
     d->fileButton()->click();
     EXPECT_NEAR(view.target().meanDb, 75.0, 1e-9);
     d->reject();
+    w.menu().removeMeasurement->trigger();
+    EXPECT_FALSE(view.has());
+    EXPECT_FALSE(plot->HasPlot(M::kTargetPlot));
 }
 
 // Without a measurement the fit has nothing to work from and says so.
