@@ -14,13 +14,30 @@ namespace orv {
 
 namespace {
 
-constexpr int kHandleWidth = 9;
+constexpr int kGripWidth = 9, kGripHeight = 10, kLineWidth = 3;
 const QColor kHandleColour(255, 200, 0);
 
-// One handle: the line down its middle and a grip at the top.
-class Handle : public QWidget {
+// The dashed line of a range end. Presses go through it to the plot, so a band marker under
+// the line can still be taken.
+class Line : public QWidget {
   public:
-    explicit Handle(QWidget* parent) : QWidget(parent) {
+    explicit Line(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(QPen(kHandleColour, 1, Qt::DashLine));
+        p.drawLine(width() / 2, 0, width() / 2, height());
+    }
+};
+
+// The grip at the top of the line: what the mouse drags.
+class Grip : public QWidget {
+  public:
+    explicit Grip(QWidget* parent) : QWidget(parent) {
         setAttribute(Qt::WA_TranslucentBackground);
         setCursor(Qt::SizeHorCursor);
     }
@@ -28,13 +45,9 @@ class Handle : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        const int mid = width() / 2;
-        QPen line(kHandleColour, 1, Qt::DashLine);
-        p.setPen(line);
-        p.drawLine(mid, 0, mid, height());
         p.setPen(Qt::NoPen);
         p.setBrush(kHandleColour);
-        const QPoint grip[] = {{0, 0}, {width() - 1, 0}, {mid, kHandleWidth}};
+        const QPoint grip[] = {{0, 0}, {width() - 1, 0}, {width() / 2, height() - 1}};
         p.drawPolygon(grip, 3);
     }
 };
@@ -42,8 +55,10 @@ class Handle : public QWidget {
 }  // namespace
 
 FitRangeHandles::FitRangeHandles(LMyFFTDrawPhase* plot) : QObject(plot), plot_(plot) {
-    for (QWidget*& h : handles_) {
-        h = new Handle(plot);
+    for (int end = 0; end < 2; ++end) {
+        lines_[std::size_t(end)] = new Line(plot);
+        lines_[std::size_t(end)]->hide();
+        QWidget* h = handles_[std::size_t(end)] = new Grip(plot);
         h->hide();
         h->installEventFilter(this);
     }
@@ -76,11 +91,15 @@ void FitRangeHandles::place() {
     const QRect area = plot_->CurveArea();
     const PlotAxes axes(plot_->Properties(), area.size());
     for (int end = 0; end < 2; ++end) {
-        QWidget* h = handles_[std::size_t(end)];
         const int x = area.left() + int(std::lround(axes.screenX(range_[std::size_t(end)])));
-        h->setGeometry(x - kHandleWidth / 2, area.top(), kHandleWidth, area.height());
-        h->setVisible(shown_ && !area.isEmpty());
-        if (shown_) h->raise();
+        QWidget* line = lines_[std::size_t(end)];
+        QWidget* grip = handles_[std::size_t(end)];
+        line->setGeometry(x - kLineWidth / 2, area.top(), kLineWidth, area.height());
+        grip->setGeometry(x - kGripWidth / 2, area.top(), kGripWidth, kGripHeight);
+        for (QWidget* w : {line, grip}) {
+            w->setVisible(shown_ && !area.isEmpty());
+            if (shown_) w->raise();
+        }
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// Two handles laid over a response plot that mark a frequency range: a thin vertical line each,
-// with a grip at the top, dragged sideways with the mouse. They are small child widgets of the
-// plot, so a press beside them still reaches the plot's own markers. Positions are grid indices
-// (the plot's horizontal axis); the handles keep at least half an octave apart and stay within
-// the plot's shown span.
+// Two handles laid over a response plot that mark a frequency range: a dashed vertical line each,
+// with a grip at the top that the mouse drags sideways. They are small child widgets of the plot;
+// the lines let presses through, so only the grips keep a press from the plot's own markers.
+// Positions are grid indices (the plot's horizontal axis); the handles keep at least half an octave
+// apart and stay within the plot's shown span.
 
 #include <QObject>
 #include <array>
@@ -26,7 +26,7 @@ class FitRangeHandles : public QObject {
     double hiIndex() const { return range_[1]; }
     void setShown(bool shown);
     bool shown() const { return shown_; }
-    // The handle widget of the low (0) or high (1) end.
+    // The grip of the low (0) or high (1) end.
     QWidget* handle(int end) const { return handles_[std::size_t(end)]; }
     // Called while a handle is dragged, with the new range.
     std::function<void(double loIndex, double hiIndex)> rangeDragged;
@@ -42,7 +42,7 @@ class FitRangeHandles : public QObject {
     void dragTo(int end, int plotX);
 
     LMyFFTDrawPhase* plot_;
-    std::array<QWidget*, 2> handles_{};
+    std::array<QWidget*, 2> handles_{}, lines_{};
     std::array<double, 2> range_{};
     bool shown_ = false;
     int grabbed_ = -1;

@@ -182,6 +182,9 @@ TEST_F(MeasurementWindow, ARefusedFileChangesNothingAndNamesTheLine) {
 TEST_F(MeasurementWindow, TheHandlesSetTheFitRange) {
     import("speaker.txt", measurementText());
     EXPECT_NEAR(view.target().loHz, 40, 0.2);
+    // Band 1 starts at 40.3 Hz, on the low end's line: a press there still finds the plot.
+    const QPoint band1 = plot->CurveArea().topLeft() + plot->GetBlockPos(0);
+    EXPECT_EQ(plot->childAt(band1), nullptr);
     QWidget* low = view.handles().handle(0);
     const QPoint grip(low->width() / 2, 2);
     const auto send = [&](QEvent::Type type, QPoint at) {
