@@ -225,6 +225,25 @@ EqFit EqFitCheck(const PresetRecord& rec, const Measurement& measurement, const 
     return r;
 }
 
+FitTargetCurve FitTarget(const PresetRecord& rec, const Measurement& measurement,
+                         const EqFitTarget& target, const EqFitOptions& o) {
+    FitTargetCurve out;
+    EqFit r;
+    Setup su;
+    if (!prepare(r, su, rec, measurement, target, o)) {
+        out.error = r.error;
+        return out;
+    }
+    out.curve.db = su.t;
+    out.curve.lo = su.lo;
+    out.curve.hi = su.hi;
+    out.loHz = r.loHz;
+    out.hiHz = r.hiHz;
+    out.meanDb = r.targetLevelDb;
+    out.ok = true;
+    return out;
+}
+
 EqFit FitFilterList(const FilterList& list, int output, bool clamp) {
     EqFit r;
     if (output < 0 || output >= kOutputCount) {

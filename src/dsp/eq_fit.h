@@ -70,6 +70,19 @@ EqFit FitEq(const PresetRecord& rec, const Measurement& measurement, const EqFit
 EqFit EqFitCheck(const PresetRecord& rec, const Measurement& measurement, const EqFitTarget& target,
                  const EqFitOptions& options);
 
+// The target FitEq compares with, on the grid points of the range it uses (curve.lo..curve.hi),
+// unsmoothed: for drawing it beside the predicted curve. `ok` false (and `error` as FitEq gives
+// it) when FitEq would refuse the same input.
+struct FitTargetCurve {
+    bool ok = false;
+    std::string error;
+    GridCurve curve;
+    double loHz = 0, hiHz = 0;  // the range used
+    double meanDb = 0;          // its mean level in the range
+};
+FitTargetCurve FitTarget(const PresetRecord& rec, const Measurement& measurement,
+                         const EqFitTarget& target, const EqFitOptions& options);
+
 // Measurement + the output's drawn response (bands, crossover) + output gain, on the grid points
 // the measurement covers.
 GridCurve PredictedCurve(const PresetRecord& rec, int output, const GridCurve& measurement);

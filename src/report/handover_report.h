@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,13 @@ struct UnitFacts {
     std::vector<StoredPreset> stored;
 };
 
+// An output's measurement as the editor draws it under the output's curve: the measured level,
+// the target and the predicted result on the response grid (ResponseGrid::kPoints values each),
+// less the target's mean level; NaN where a curve has no value.
+struct MeasuredCurves {
+    std::vector<double> measured, target, predicted;
+};
+
 struct ReportRequest {
     PresetRecord record;
     ReportLanguage language = ReportLanguage::English;
@@ -34,6 +42,8 @@ struct ReportRequest {
     QDateTime when;         // printed as the date; invalid: now
     int presetNumber = -1;  // 0 F00, 1..30 U01..U30; anything else is not printed
     std::optional<UnitFacts> unit;
+    // Drawn on the output's plot, for the outputs that have one.
+    std::array<std::optional<MeasuredCurves>, kOutputCount> measured;
 };
 
 // The PDF's bytes. Needs a QGuiApplication (fonts); any platform plugin will do, "offscreen"

@@ -25,6 +25,9 @@ constexpr int kPageCount = 2 + kOutputCount;
 
 // Plot numbers of the report's own curves, beside the Plot's slots.
 constexpr int kEqCurve = 30, kCrossoverCurve = 31;
+// A measurement's curves: the measured and target levels under everything, the predicted result
+// on top.
+constexpr int kMeasuredCurve = -2, kTargetCurve = -1, kPredictedCurve = 32;
 
 QString label(int ch) {
     return ch < kInputCount ? QString(ch == 0 ? "InA" : "InB")
@@ -254,27 +257,52 @@ double ReportPages::responsePlot(int k, double y) {
     canvas.FFTDraw(eq.data(), ResponseGrid::kPoints, kEqCurve, eqColour, 1);
     canvas.FFTDraw(crossover.data(), ResponseGrid::kPoints, kCrossoverCurve, crossoverColour, 1);
 
+    const Rgb sumColour = channelColour(k + kInputCount);
+    const Rgb measuredColour = colour::kGray, targetColour = colour::kTeal;
+    const std::optional<MeasuredCurves>& measured = r_.measured[std::size_t(k)];
+    if (measured) {
+        const auto draw = [&canvas](const std::vector<double>& c, int number, Rgb colour,
+                                    int style) {
+            if (c.size() == std::size_t(ResponseGrid::kPoints))
+                canvas.FFTDraw(c.data(), int(c.size()), number, colour, style);
+        };
+        draw(measured->measured, kMeasuredCurve, measuredColour, 0);
+        draw(measured->target, kTargetCurve, targetColour, 1);
+        draw(measured->predicted, kPredictedCurve, sumColour, 0);
+    }
+
     y = heading(y, t("SID_REPORT_RESPONSE"));
     const QRectF frame(kMargin + 48, y + 4, kBodyWidth - 56, 210);
     canvas.paint(p_, frame);
-    // Legend below the frequency labels.
-    double x = frame.left();
-    const double ly = frame.bottom() + kRowHeight + 6;
-    const std::pair<const char*, Rgb> legend[] = {
-        {"SID_REPORT_CURVE_SUM", channelColour(k + kInputCount)},
-        {"SID_REPORT_CURVE_EQ", eqColour},
-        {"SID_REPORT_CURVE_XOVER", crossoverColour},
+    // Legend below the frequency labels, a second row for a measurement's curves.
+    struct Entry {
+        const char* key;
+        Rgb colour;
+        bool dashed;
     };
-    for (std::size_t i = 0; i < std::size(legend); ++i) {
-        QPen pen(ReportCanvas::paperColour(legend[i].second), 2.0);
-        if (i > 0) pen.setStyle(Qt::DashLine);  // as the curves: only the sum is solid
-        p_.setPen(pen);
-        p_.drawLine(QPointF(x, ly + kRowHeight / 2), QPointF(x + 24, ly + kRowHeight / 2));
-        p_.setPen(Qt::black);
-        p_.drawText(QRectF(x + 28, ly, 100, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                    t(legend[i].first));
-        x += 130;
+    std::vector<std::vector<Entry>> rows{{{"SID_REPORT_CURVE_SUM", sumColour, false},
+                                          {"SID_REPORT_CURVE_EQ", eqColour, true},
+                                          {"SID_REPORT_CURVE_XOVER", crossoverColour, true}}};
+    if (measured)
+        rows.push_back({{"SID_REPORT_CURVE_MEASURED", measuredColour, false},
+                        {"SID_REPORT_CURVE_TARGET", targetColour, true},
+                        {"SID_REPORT_CURVE_PREDICTED", sumColour, false}});
+    double ly = frame.bottom() + kRowHeight + 6;
+    for (const auto& row : rows) {
+        double x = frame.left();
+        for (const Entry& e : row) {
+            QPen pen(ReportCanvas::paperColour(e.colour), 2.0);
+            if (e.dashed) pen.setStyle(Qt::DashLine);  // as the curves
+            p_.setPen(pen);
+            p_.drawLine(QPointF(x, ly + kRowHeight / 2), QPointF(x + 24, ly + kRowHeight / 2));
+            p_.setPen(Qt::black);
+            p_.drawText(QRectF(x + 28, ly, 100, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                        t(e.key));
+            x += 130;
+        }
+        ly += kRowHeight;
     }
+    ly -= kRowHeight;
     return ly + kRowHeight + 10;
 }
 

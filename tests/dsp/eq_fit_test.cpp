@@ -212,6 +212,36 @@ TEST(EqFit, TargetsFlatTiltedAndFromAFile) {
     EXPECT_LT(fit.after.rmsDb, 0.3) << EqFitReport(fit);
 }
 
+// The target drawn beside the predicted curve is the one the fit compares with: same range, same
+// mean level, the tilt about the middle of the range; refused where the fit refuses.
+TEST(EqFit, TargetForDrawingIsTheFitsTarget) {
+    PresetRecord rec = FactoryDefaults();
+    rec.output(kOut).setGain(std::uint16_t(scales::channelGainToStep(-6.0)));
+    const Measurement m = measured(FactoryDefaults(), 80, 1);
+    EqFitOptions o = options();
+    o.loHz = 100;
+    o.hiHz = 6400;
+    EqFitTarget tilt;
+    tilt.tiltDbPerOctave = -1.0;
+    const FitTargetCurve t = FitTarget(rec, m, tilt, o);
+    const EqFit fit = FitEq(rec, m, tilt, o);
+    ASSERT_TRUE(t.ok && fit.ok) << t.error << fit.error;
+    EXPECT_EQ(t.loHz, fit.loHz);
+    EXPECT_EQ(t.hiHz, fit.hiHz);
+    EXPECT_NEAR(t.meanDb, fit.targetLevelDb, 1e-9);
+    EXPECT_NEAR(t.meanDb, 80.0 - 6.0, 1e-9);  // flat at the measurement's level, with the gain
+    const auto& grid = ResponseGrid::instance();
+    const double centreHz = std::sqrt(t.loHz * t.hiHz);
+    for (int i : {t.curve.lo, (t.curve.lo + t.curve.hi) / 2, t.curve.hi})
+        EXPECT_NEAR(t.curve.db[std::size_t(i)], 74.0 - std::log2(grid.freqHz(i) / centreHz), 1e-9);
+
+    o.loHz = 30000;
+    o.hiHz = 40000;
+    const FitTargetCurve refused = FitTarget(rec, m, tilt, o);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, FitEq(rec, m, tilt, o).error);
+}
+
 TEST(EqFit, RefusesWhatCannotBeFitted) {
     const Measurement m = measured(FactoryDefaults(), 80, 1, 1000, 5000);
     const struct {

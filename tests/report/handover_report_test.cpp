@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "controls/fft_draw_phase.h"
 #include "device/unit_text.h"
@@ -235,6 +236,37 @@ TEST(HandoverReport, PagesRenderAndStayUnderOneMegabyte) {
         EXPECT_GT(ink, 500) << name.toStdString();
         if (name != pages[0] && name != pages[1]) {
             EXPECT_GT(coloured, 100) << name.toStdString();
+        }
+    }
+}
+
+// An output with a measurement in the editor has its measured, target and predicted curves on its
+// plot, named in the legend in the report's language; the other outputs have none.
+TEST(HandoverReport, AMeasurementIsDrawnOnItsOutputsPageOnly) {
+    SKIP_WITHOUT_POPPLER();
+    MeasuredCurves curves;
+    for (int i = 0; i < ResponseGrid::kPoints; ++i) {
+        const double hz = ResponseGrid::instance().freqHz(i);
+        const bool inside = hz > 20 && hz < 20000;
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        curves.measured.push_back(inside ? 4 * std::sin(std::log2(hz)) : nan);
+        curves.target.push_back(inside ? 0.0 : nan);
+        curves.predicted.push_back(inside ? std::sin(std::log2(hz)) : nan);
+    }
+    const struct {
+        ReportLanguage language;
+        const char* names[3];
+    } cases[] = {
+        {ReportLanguage::English, {"Measured", "Target", "Predicted"}},
+        {ReportLanguage::Chinese, {"测量曲线", "目标曲线", "预测结果"}},
+    };
+    for (const auto& c : cases) {
+        ReportRequest request = busyRequest(c.language);
+        request.measured[2] = curves;  // Out3
+        const auto pdf = render(request);
+        for (const char* name : c.names) {
+            EXPECT_TRUE(pageText(*pdf, 5).contains(QString::fromUtf8(name))) << name;
+            EXPECT_FALSE(pageText(*pdf, 3).contains(QString::fromUtf8(name))) << name;
         }
     }
 }

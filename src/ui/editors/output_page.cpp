@@ -154,6 +154,7 @@ void OutputPage::loadCurve() {
     LoadOutputCurve(*curve_, unit().live, out_);
     const int b = bands_->currentBand();
     if (b != BandEditor::kNoBand) showBandBox(b);
+    if (curveLoaded) curveLoaded();
     plot_->UpdateCurvePage();
 }
 

@@ -47,6 +47,9 @@ class OutputPage : public Page {
     // Set by the main window: ask before an EQ reset; the curve must be drawn again.
     std::function<void(int ch)> askEqReset;
     std::function<void(int out)> curveChanged;
+    // Set by whoever draws more curves with the output's own (a measurement): called by
+    // loadCurve after the output's curve and before the plot is shown.
+    std::function<void()> curveLoaded;
     int output() const { return out_; }
     LMyFFTDrawPhase* plot() const { return plot_; }
     TMyPEQAllpass* bandTable() const { return table_; }

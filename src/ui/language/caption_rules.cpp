@@ -38,6 +38,10 @@ void addMenu(Rules& rules) {
         {"ImportEq", "SID_IMPORT_EQ"},
         {"ExportEq", "SID_EXPORT_EQ"},
         {"ExportReport", "SID_EXPORT_REPORT"},
+        {"ImportMeasurement", "SID_IMPORT_MEASUREMENT"},
+        {"RemoveMeasurement", "SID_REMOVE_MEASUREMENT"},
+        {"EqMenu", "SID_EQ_MENU"},
+        {"FitTarget", "SID_FIT_TARGET"},
         {"Upload", "SID_UPLOAD"},
         {"Download", "SID_DOWNLOAD"},
         {"FactoryDefault", "SID_RETRUN_FACTORY"},
@@ -118,6 +122,8 @@ void addOutputPages(Rules& rules) {
     addOutputs(rules, "vrbEqShowAll", "SID_SHOW_ALL_EQ");
     addOutputs(rules, "vrbEqReset", "SID_RESET_EQ");
     addOutputs(rules, "vrbEqBypass", "SID_BYPASS_EQ");
+    addOutputs(rules, "vrbMeasured", "SID_MEASURED");
+    addOutputs(rules, "btnRemoveMeasurement", "SID_REMOVE");
 }
 
 void addCompPage(Rules& rules) {

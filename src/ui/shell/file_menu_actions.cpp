@@ -15,6 +15,7 @@
 #include "ui/dialogs/information_dialog.h"
 #include "ui/editors/output_page.h"
 #include "ui/language/language.h"
+#include "ui/shell/measurement_actions.h"
 #include "ui/shell/shell_dialogs.h"
 #include "ui/shell/tfm_main.h"
 
@@ -156,6 +157,8 @@ void FileMenuActions::ExportReport() {
     r.record = main_.model().live;
     r.language = CurrentLanguage() == Language::ChineseGB ? report::ReportLanguage::Chinese
                                                           : report::ReportLanguage::English;
+    for (int k = 0; k < kOutputCount; ++k)
+        r.measured[std::size_t(k)] = main_.measurements().reportCurves(k);
     LDeviceSession& session = main_.session();
     if (session.identified()) {
         report::UnitFacts unit;

@@ -46,6 +46,8 @@ MainMenu::MainMenu(QMenuBar* bar) {
     // An output page's EQ from and to a measurement program's filter list.
     importEq = entry(file, "ImportEq");
     exportEq = entry(file, "ExportEq");
+    importMeasurement = entry(file, "ImportMeasurement");
+    removeMeasurement = entry(file, "RemoveMeasurement");
     // The handover report of the parameters shown, as a PDF.
     exportReport = entry(file, "ExportReport");
     upload = entry(file, "Upload");
@@ -67,6 +69,8 @@ MainMenu::MainMenu(QMenuBar* bar) {
     edit->addSeparator();
     eqBypass = entry(edit, "EqBypassShown");
     eqBypass->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    eq = submenu(bar, "EqMenu");
+    fitTarget = entry(eq, "FitTarget");
     pageMenu = submenu(bar, "PageMenu");
     nextPage = entry(pageMenu, "NextPage");
     nextPage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));

@@ -20,6 +20,11 @@ struct MainMenu {
     QMenu* file;
     QAction *open, *save, *importEq, *exportEq, *exportReport, *upload, *download, *factoryDefault,
         *exit;
+    // A measurement under the shown output's curve, and its removal.
+    QAction *importMeasurement, *removeMeasurement;
+    // The EQ of the shown output: fitted to a target through its measurement.
+    QMenu* eq;
+    QAction* fitTarget;
     // Undo, redo and the A/B comparison; their captions change with the history, so EditMenu
     // writes them rather than the caption rules.
     QMenu* edit;

@@ -37,6 +37,7 @@
 #include "ui/shell/file_menu_actions.h"
 #include "ui/shell/function_bar.h"
 #include "ui/shell/main_menu.h"
+#include "ui/shell/measurement_actions.h"
 #include "ui/shell/preset_bar.h"
 #include "ui/shell/shell_dialogs.h"
 #include "ui/shell/single_instance.h"
@@ -66,6 +67,7 @@ TfmMain::TfmMain(const StartOptions& options, QWidget* parent)
             dialogs_->peqReset->ask(ch, [this](int c) { resetEq(c); });
         };
     files_ = std::make_unique<FileMenuActions>(*this);
+    measurements_ = std::make_unique<MeasurementActions>(*this);
     if (options.serialPorts) {
         const QStringList ports = *options.serialPorts;
         dialogs_->network->setPortProvider([ports] { return ports; });

@@ -35,6 +35,7 @@ class GainPage;
 class GatePage;
 class LProgressBar;
 class MatrixPage;
+class MeasurementActions;
 class OutputPage;
 class Plot;
 class PresetBar;
@@ -68,6 +69,7 @@ class TfmMain : public QMainWindow {
     EditMenu* editMenu() const { return editMenu_; }
     ShellDialogs& dialogs() { return *dialogs_; }
     FileMenuActions& files() { return *files_; }
+    MeasurementActions& measurements() { return *measurements_; }
     ConnectionPresenter& connectionScreen() { return connectionScreen_; }
     LevelPresenter& levels() { return levels_; }
     MessagePresenter& messages() { return messages_; }
@@ -141,6 +143,8 @@ class TfmMain : public QMainWindow {
     int currentPage_ = page::kGain;
     Page* shownPage_ = nullptr;
     QTimer tmStartConnect_;
+    // Reaches into the output pages: goes before them.
+    std::unique_ptr<MeasurementActions> measurements_;
 };
 
 }  // namespace orv

@@ -1,0 +1,70 @@
+#pragma once
+// Tuning an output from a measurement: File > Import Measurement and Remove Measurement, and
+// EQ > Fit to Target, all on the output page shown. Each output keeps its own measurement,
+// target and range here for as long as the window lives (they are not part of a preset). The fit
+// sets the seven bands through the session's edit path as one undo step, as EQ Reset does.
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "dsp/measurement.h"
+#include "report/handover_report.h"
+#include "ui/dialogs/fit_target_dialog.h"
+
+class QFileDialog;
+
+namespace orv {
+
+class OutputMeasurement;
+class TfmMain;
+
+class MeasurementActions : public QObject {
+    Q_OBJECT
+  public:
+    explicit MeasurementActions(TfmMain& main);
+    ~MeasurementActions() override;
+
+    void ImportMeasurement();
+    void RemoveMeasurement();
+    void FitToTarget();
+
+    // Output `out`'s curves for the handover report, as its plot draws them; none without a
+    // measurement.
+    std::optional<report::MeasuredCurves> reportCurves(int out) const;
+
+    OutputMeasurement& view(int out) const { return *views_[std::size_t(out)]; }
+    QFileDialog* measurementDialog() { return fileDialog(measurementDialog_, "odMeasurement"); }
+    QFileDialog* targetDialog() { return fileDialog(targetDialog_, "odTargetCurve"); }
+    TfmFitTarget* fitDialog();
+
+  private:
+    QFileDialog* fileDialog(QFileDialog*& made, const char* name);
+    // Reads a measurement or target file; on a refusal the message names the file and line.
+    std::optional<Measurement> read(const QString& path);
+    void askFile(QFileDialog* d, std::function<void(const QString&)> chosen);
+    void showSettings(int out);
+    void applySettings();
+    void fit();
+    // The File and EQ entries work on the output page shown, and Remove on its measurement.
+    void enableEntries();
+
+    TfmMain& main_;
+    std::array<std::unique_ptr<OutputMeasurement>, 6> views_;
+    std::array<FitSettings, 6> settings_{};
+    struct TargetFile {
+        std::optional<Measurement> curve;
+        QString name;
+    };
+    std::array<TargetFile, 6> targetFiles_;
+    QFileDialog* measurementDialog_ = nullptr;
+    QFileDialog* targetDialog_ = nullptr;
+    std::function<void(const QString&)> fileChosen_;
+    TfmFitTarget* fitDialog_ = nullptr;
+    QString lastFolder_;
+};
+
+}  // namespace orv
