@@ -191,6 +191,9 @@ const LanguageRow kChineseRows[] = {
     {"SID_AB_ACTIVE", "当前"},
     {"SID_AB_DRIFTED", "已改动"},
     {"SID_AB_SAVE", "保存 A/B 为预设文件..."},
+    {"SID_AXIS_OUTPUT_LEVEL", "输出电平 (dB) \u2192"},
+    {"SID_AXIS_INPUT_LEVEL", "输入电平 (dB) \u2192"},
+    {"SID_PRESET_CHANGED", "* 调用或打开后已修改"},
 };
 
 }  // namespace

@@ -193,6 +193,9 @@ const LanguageRow kEnglishRows[] = {
     {"SID_AB_ACTIVE", "active"},
     {"SID_AB_DRIFTED", "changed"},
     {"SID_AB_SAVE", "Save A/B as preset files..."},
+    {"SID_AXIS_OUTPUT_LEVEL", "Output level (dB) \u2192"},
+    {"SID_AXIS_INPUT_LEVEL", "Input level (dB) \u2192"},
+    {"SID_PRESET_CHANGED", "* changed since recall or open"},
 };
 
 }  // namespace

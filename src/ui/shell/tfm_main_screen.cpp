@@ -119,6 +119,7 @@ void TfmMain::ModelReplaced() {
 void TfmMain::PresetChanged() {
     presetBar_->showPreset(session_.currentPreset(),
                            fromUnitText(model_.live.presetName()).left(14));
+    presetBar_->showChanged(session_.ChangedSinceRecall());
 }
 void TfmMain::PresetNamesChanged() {}
 

@@ -73,7 +73,7 @@ TEST(CaptionRulesTest, EveryRuleNamesItsOwnControl) {
     QSet<QString> names;
     for (const CaptionRule& rule : CaptionRules()) names.insert(rule.objectName);
     EXPECT_EQ(names.size(), qsizetype(CaptionRules().size()));
-    EXPECT_EQ(names.size(), 218);  // 34 menu entries and 184 window controls
+    EXPECT_EQ(names.size(), 223);  // 34 menu entries and 189 window controls
 }
 
 TEST_F(ApplyLanguageTest, EveryKeyedControlShowsItsTextInEitherLanguage) {
