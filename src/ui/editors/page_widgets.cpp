@@ -196,8 +196,12 @@ class ValueFieldWatch : public QObject {
                 break;
             }
             case QEvent::FocusOut:
-                // Only Enter applies what was typed into a field that is read-only between edits.
-                if (typing_ && typed_) close();
+                // Only Enter applies what was typed into a field that is read-only between edits;
+                // a field that takes typing anyway applies it on leaving, by its own rule.
+                if (typing_ && typed_)
+                    close();
+                else
+                    typing_ = false;
                 break;
             default:
                 break;

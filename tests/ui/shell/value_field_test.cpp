@@ -117,6 +117,22 @@ TEST(ValueFields, EscRefusedTextAndLeavingLeaveTheValue) {
     EXPECT_TRUE(s.w->model().live == before);
 }
 
+// A field that takes typing anyway (a delay) keeps its own Enter and its text rule; once left, the
+// wheel over it works again.
+TEST(ValueFields, ATypingFieldTakesTheWheelAgainAfterLeavingIt) {
+    ShellWindow s;
+    s.w->functionBar()->pageButton(page::kDelay)->click();
+    auto* box = child<QLineEdit>(s.w.get(), "cvdDelayOut1");
+    auto* slider = child<QSlider>(s.w.get(), "isDelayOut1");
+    type(box, "2", Qt::Key_Return);
+    EXPECT_EQ(s.w->model().delay(2), 96);  // 2 ms at 48 kHz
+    QTest::mouseDClick(box, Qt::LeftButton);
+    box->clearFocus();
+    const int before = slider->value();
+    wheel(box, 1);
+    EXPECT_EQ(slider->value(), before + 1);
+}
+
 // With no band chosen the band fields step and open nothing.
 TEST(ValueFields, BandFieldsWaitForABand) {
     ShellWindow s;
