@@ -191,6 +191,7 @@ void LMyFFTDrawPhase::SetParameterDisplay(bool on) {
 }
 
 void LMyFFTDrawPhase::DrawParam(int kind, double y, double x, float freqHz, double q, Rgb colour) {
+    box_.lines.clear();
     box_.kind = kind;
     box_.y = y;
     box_.x = x;
@@ -210,6 +211,18 @@ void LMyFFTDrawPhase::DrawCurveFill(int, const double* values, int count) {
 
 void LMyFFTDrawPhase::SetCurveDisplay(bool on) {
     box_.show = on;
+}
+
+void LMyFFTDrawPhase::DrawMarkerBox(int slot, const QStringList& lines, QColor colour) {
+    if (slot < 0 || slot >= kBlockCount) return;
+    const Block& b = blocks_[std::size_t(slot)];
+    box_.kind = 10;
+    box_.x = b.x;
+    box_.y = b.y;
+    box_.colour = colour;
+    box_.lines = lines;
+    box_.fill.clear();
+    box_.show = true;
 }
 
 void LMyFFTDrawPhase::DrawTextA(int x, int y, int fontSize, QColor colour, const QString& fontName,
@@ -244,6 +257,16 @@ void LMyFFTDrawPhase::drawAllPlots() {
     for (const PlotMember& m : plots_) {
         PaintCurve(p, m.y, m.colour, m.style, props_.PointSize, a, plotsPage_.size());
     }
+    const int turns = int(interleaved_.size());
+    for (int turn = 0; turn < turns; ++turn)
+        for (const PlotMember& m : plots_)
+            if (m.number == interleaved_[std::size_t(turn)])
+                PaintCurveDashes(p, m.y, m.colour, turn, turns, a, plotsPage_.size());
+}
+
+void LMyFFTDrawPhase::SetInterleavedPlots(std::vector<int> plotNumbers) {
+    interleaved_ = std::move(plotNumbers);
+    plotsStale_ = true;
 }
 
 void LMyFFTDrawPhase::drawXAxisLabels() {
@@ -310,7 +333,7 @@ void LMyFFTDrawPhase::paintBlocks(QPainter& p, const PlotAxes& a) {
         const Block& b = blocks_[std::size_t(slot)];
         const QPoint at = a.screen(b.x, b.y).toPoint();
         if (b.hidden || !reach.contains(at)) continue;  // unset blocks sit far to the left
-        PaintBlock(p, at, b.colour, slot, b.kind, 5);
+        PaintBlock(p, at, b.colour, b.kind, 5);
         if (showAllParams_ && b.kind == 1 && at != boxAt) {
             PaintTextLines(
                 p, ParamTextLines(ShowAllTextKind(b.code), at.x(), at.y(), b.y, b.freqHz, b.q),
@@ -319,11 +342,83 @@ void LMyFFTDrawPhase::paintBlocks(QPainter& p, const PlotAxes& a) {
     }
 }
 
+namespace {
+// The shown markers with labels, in the order their labels are placed: the bands first, then the
+// crossovers, whose labels give way.
+std::vector<int> labelledSlots(const std::array<bool, LMyFFTDrawPhase::kBlockCount>& shown,
+                               const std::array<int, LMyFFTDrawPhase::kBlockCount>& kinds) {
+    std::vector<int> slots;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int slot = 0; slot < LMyFFTDrawPhase::kBlockCount; ++slot) {
+            const int kind = kinds[std::size_t(slot)];
+            const bool crossover = kind == 2 || kind == 3;
+            if (shown[std::size_t(slot)] && (kind <= 1 || crossover) && crossover == (pass == 1))
+                slots.push_back(slot);
+        }
+    return slots;
+}
+}  // namespace
+
+std::vector<LMyFFTDrawPhase::PlacedLabel> LMyFFTDrawPhase::MarkerLabels() {
+    if (!ensureLayout()) return {};
+    const PlotAxes a = axes();
+    const QRect reach = plotsPage_.rect().adjusted(-80, -80, 80, 80);
+    std::array<bool, kBlockCount> shown{};
+    std::array<int, kBlockCount> kinds{};
+    for (int slot = 0; slot < kBlockCount; ++slot) {
+        const Block& b = blocks_[std::size_t(slot)];
+        shown[std::size_t(slot)] = !b.hidden && reach.contains(a.screen(b.x, b.y).toPoint());
+        kinds[std::size_t(slot)] = b.kind;
+    }
+    const std::vector<int> slots = labelledSlots(shown, kinds);
+    std::vector<MarkerLabel> labels;
+    for (int slot : slots) {
+        const Block& b = blocks_[std::size_t(slot)];
+        const QFontMetrics fm(MarkerLabelFont(font(), b.kind));
+        labels.push_back({a.screen(b.x, b.y).toPoint(),
+                          QSize(fm.horizontalAdvance(MarkerLabelText(slot, b.kind)), fm.height())});
+    }
+    // Markers without labels still keep labels off themselves.
+    std::vector<MarkerLabel> all = labels;
+    for (int slot = 0; slot < kBlockCount; ++slot)
+        if (shown[std::size_t(slot)] && std::find(slots.begin(), slots.end(), slot) == slots.end())
+            all.push_back(
+                {a.screen(blocks_[std::size_t(slot)].x, blocks_[std::size_t(slot)].y).toPoint(),
+                 QSize()});
+    const std::vector<QRect> rects = PlaceMarkerLabels(all, plotsPage_.rect());
+    std::vector<PlacedLabel> out;
+    for (std::size_t i = 0; i < slots.size(); ++i) out.push_back({slots[i], rects[i]});
+    return out;
+}
+
+QRect LMyFFTDrawPhase::TextARect() {
+    if (text_.text.isEmpty()) return {};
+    const QFontMetrics fm(text_.font);
+    return QRect(text_.at, QSize(fm.horizontalAdvance(text_.text), fm.height()));
+}
+
+void LMyFFTDrawPhase::paintMarkerLabels(QPainter& p, const PlotAxes&) {
+    for (const PlacedLabel& l : MarkerLabels()) {
+        const Block& b = blocks_[std::size_t(l.slot)];
+        PaintMarkerLabel(p, l.rect, MarkerLabelText(l.slot, b.kind),
+                         MarkerLabelFont(font(), b.kind));
+    }
+}
+
 void LMyFFTDrawPhase::paintSelectedBox(QPainter& p, const PlotAxes& a) {
     if (!box_.show) return;
     const QPoint at = a.screen(box_.x, box_.y).toPoint();
     QFont paramFont = text_.font;
     paramFont.setPointSize(8);
+    if (!box_.lines.isEmpty()) {
+        // A crossover's box: its lines above its marker, where a band's frequency line stands.
+        std::vector<TextLine> lines;
+        const int top = at.y() - 43 - 13 * int(box_.lines.size() - 1);
+        for (int i = 0; i < box_.lines.size(); ++i)
+            lines.push_back({QPoint(at.x() - 20, top + 13 * i), box_.lines[i]});
+        PaintTextLines(p, lines, paramFont, box_.colour);
+        return;
+    }
     PaintTextLines(p, ParamTextLines(box_.kind, at.x(), at.y(), box_.y, box_.freqHz, box_.q),
                    paramFont, box_.colour);
     if (box_.fill.empty()) return;
@@ -346,9 +441,11 @@ void LMyFFTDrawPhase::composeCurvePage() {
     p.setClipRect(layout_.curve);
     p.translate(layout_.curve.topLeft());
     const PlotAxes a = axes();
-    paintBlocks(p, a);
+    // The free text ("BYPASS") lies under the markers and their labels: it never hides them.
     if (!text_.text.isEmpty())
         PaintTextLines(p, {{text_.at, text_.text}}, text_.font, text_.colour);
+    paintBlocks(p, a);
+    paintMarkerLabels(p, a);
     paintSelectedBox(p, a);
 }
 

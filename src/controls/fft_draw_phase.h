@@ -9,6 +9,7 @@
 // with one UpdateCurvePage.
 
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <deque>
@@ -48,6 +49,20 @@ class LMyFFTDrawPhase : public QWidget, public PlotCanvas {
     void DrawTextA(int x, int y, int fontSize, QColor colour, const QString& fontName,
                    const QString& text);
     const QString& TextA() const { return text_.text; }
+    // The box of a crossover marker (slot 10 high-pass, 11 low-pass) in place of a band's: its
+    // lines (frequency, slope) beside the marker, without a fill. A band's box replaces it.
+    void DrawMarkerBox(int slot, const QStringList& lines, QColor colour);
+    // The box shown now: whether there is one, and a crossover box's lines (none for a band's).
+    bool BoxShown() const { return box_.show; }
+    const QStringList& BoxLines() const { return box_.lines; }
+    // Where the shown markers' labels ("1".."7", "HPF", "LPF") stand on the curve page, and the
+    // free text line's place ("BYPASS"); for the layout checks.
+    struct PlacedLabel {
+        int slot;
+        QRect rect;
+    };
+    std::vector<PlacedLabel> MarkerLabels();
+    QRect TextARect();
 
     void UpdateCurvePage();
     void DrawPlotsAndLabels();
@@ -92,6 +107,11 @@ class LMyFFTDrawPhase : public QWidget, public PlotCanvas {
     QRect CurveArea() { return Layout().curve; }
     std::vector<AxisLabel> XLabels();
     std::vector<AxisLabel> YLabels();
+    // Curves that take turns where they lie on each other: each of these plot numbers is drawn
+    // whole and then again as dashes, its place in the list giving its turn in the pattern, so
+    // that curves on the same line (outputs all at 0 dB) all stay visible. Apart, a curve's dashes
+    // fall on its own line and change nothing.
+    void SetInterleavedPlots(std::vector<int> plotNumbers);
     // Whether a plot number is drawn, and its colour.
     bool HasPlot(int plotNumber) const;
     QColor PlotColour(int plotNumber) const;
@@ -123,6 +143,7 @@ class LMyFFTDrawPhase : public QWidget, public PlotCanvas {
         QColor colour;
         bool show = false;
         std::vector<double> fill;
+        QStringList lines;  // a crossover's box: its own lines instead of the band's
     };
     struct TextItem {
         QPoint at;
@@ -142,6 +163,7 @@ class LMyFFTDrawPhase : public QWidget, public PlotCanvas {
     void drawYAxisLabels();
     void composeCurvePage();
     void paintBlocks(QPainter& p, const PlotAxes& a);
+    void paintMarkerLabels(QPainter& p, const PlotAxes& a);
     void paintSelectedBox(QPainter& p, const PlotAxes& a);
     void copyToScreen(const QRect& where, const QImage& page);
     bool painting_ = false;  // inside paintEvent: the screen image is shown right after
@@ -149,6 +171,7 @@ class LMyFFTDrawPhase : public QWidget, public PlotCanvas {
 
     PlotProperties props_;
     std::deque<PlotMember> plots_;  // newest first
+    std::vector<int> interleaved_;
     std::array<Block, kBlockCount> blocks_{};
     SelectedBox box_;
     TextItem text_;

@@ -90,15 +90,11 @@ void PaintGridAndAxes(QPainter& p, const PlotProperties& props, const PlotAxes& 
     paintAxes(p, props, axes, page);
 }
 
-void PaintCurve(QPainter& p, const std::vector<double>& y, QColor colour, int style, int pointSize,
-                const PlotAxes& axes, QSize page) {
+namespace {
+void paintCurveWith(QPainter& p, const std::vector<double>& y, const QPen& pen, int style,
+                    int pointSize, const PlotAxes& axes, QSize page) {
     const double w = page.width(), h = page.height();
     const bool lines = style == 0 || style >= 3, marks = style != 0;
-    // A two-pixel line drawn as three one-pixel passes (in place, one to the right, one down):
-    // the same picture as a two-pixel pen, without the general stroker, which costs more than
-    // all the rest of a curve update.
-    QPen pen(colour, 1);
-    pen.setCosmetic(true);
     p.setPen(pen);
     QPolygonF run;
     run.reserve(qsizetype(y.size()));
@@ -127,8 +123,29 @@ void PaintCurve(QPainter& p, const std::vector<double>& y, QColor colour, int st
     }
     flush();
 }
+}  // namespace
 
-void PaintBlock(QPainter& p, QPoint at, QColor colour, int slot, int kind, int penWidth) {
+void PaintCurve(QPainter& p, const std::vector<double>& y, QColor colour, int style, int pointSize,
+                const PlotAxes& axes, QSize page) {
+    // A two-pixel line drawn as three one-pixel passes (in place, one to the right, one down):
+    // the same picture as a two-pixel pen, without the general stroker, which costs more than
+    // all the rest of a curve update.
+    QPen pen(colour, 1);
+    pen.setCosmetic(true);
+    paintCurveWith(p, y, pen, style, pointSize, axes, page);
+}
+
+void PaintCurveDashes(QPainter& p, const std::vector<double>& y, QColor colour, int turn, int turns,
+                      const PlotAxes& axes, QSize page) {
+    if (turns < 2 || turn < 0 || turn >= turns) return;
+    QPen pen(colour, 1);
+    pen.setCosmetic(true);
+    pen.setDashPattern({double(kDashLength), double(kDashLength * (turns - 1))});
+    pen.setDashOffset(double(kDashLength * turn));
+    paintCurveWith(p, y, pen, 0, 0, axes, page);
+}
+
+void PaintBlock(QPainter& p, QPoint at, QColor colour, int kind, int penWidth) {
     p.setPen(QPen(colour, penWidth));
     p.setBrush(QBrush(colour, Qt::CrossPattern));
     const QRect shape(at.x() - 3, at.y() - 3, 7, 7);
@@ -138,17 +155,63 @@ void PaintBlock(QPainter& p, QPoint at, QColor colour, int slot, int kind, int p
         p.drawRect(shape);
     }
     p.setBrush(Qt::NoBrush);
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    if (kind == 0 || kind == 1) {
-        f.setPointSize(11);
-        p.setFont(f);
-        drawTextTopLeft(p, QPoint(at.x() - 3, at.y() - 23), QString::number(slot + 1));
-    } else if (kind == 2 || kind == 3) {
-        f.setPointSize(8);
-        p.setFont(f);
-        drawTextTopLeft(p, QPoint(at.x() - 8, at.y() - 20), kind == 2 ? "LPF" : "HPF");
+}
+
+QString MarkerLabelText(int slot, int kind) {
+    if (kind == 0 || kind == 1) return QString::number(slot + 1);
+    if (kind == 2) return QStringLiteral("LPF");
+    if (kind == 3) return QStringLiteral("HPF");
+    return {};
+}
+
+QFont MarkerLabelFont(QFont base, int kind) {
+    base.setPointSize(kind == 2 || kind == 3 ? 8 : 11);
+    return base;
+}
+
+QRect MarkerRect(QPoint at) {
+    // The 7-pixel shape and the half of its 5-pixel pen that lies outside it.
+    return {at.x() - 6, at.y() - 6, 13, 13};
+}
+
+std::vector<QRect> PlaceMarkerLabels(const std::vector<MarkerLabel>& labels, QRect page) {
+    constexpr int kGap = 2;  // between a label and its marker
+    std::vector<QRect> placed;
+    placed.reserve(labels.size());
+    auto clear = [&](const QRect& r) {
+        for (const QRect& other : placed)
+            if (other.intersects(r)) return false;
+        for (const MarkerLabel& m : labels)
+            if (MarkerRect(m.at).intersects(r)) return false;
+        return true;
+    };
+    for (const MarkerLabel& l : labels) {
+        const int left = l.at.x() - l.size.width() / 2;
+        const int h = std::max(1, l.size.height());
+        const QRect above(QPoint(left, MarkerRect(l.at).top() - kGap - h), l.size);
+        const QRect below(QPoint(left, MarkerRect(l.at).bottom() + 1 + kGap), l.size);
+        // Up to three heights above, then below, then further below, within the page; with no
+        // clear spot the label keeps its usual one.
+        std::vector<QRect> tries;
+        for (int k = 0; k < 4; ++k) tries.push_back(above.translated(0, -k * h));
+        for (int k = 0; k < 4; ++k) tries.push_back(below.translated(0, k * h));
+        QRect chosen = above;
+        for (const QRect& r : tries) {
+            if (r.top() < page.top() || r.bottom() > page.bottom()) continue;
+            if (clear(r)) {
+                chosen = r;
+                break;
+            }
+        }
+        placed.push_back(chosen);
     }
+    return placed;
+}
+
+void PaintMarkerLabel(QPainter& p, const QRect& where, const QString& text, const QFont& font) {
+    p.setFont(font);
+    p.setPen(Qt::white);
+    drawTextTopLeft(p, where.topLeft(), text);
 }
 
 void PaintTextLines(QPainter& p, const std::vector<TextLine>& lines, const QFont& font,

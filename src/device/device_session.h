@@ -123,7 +123,10 @@ class LDeviceSession : public QObject, public LinkOwner {
     // A change of many values as one step: between BeginStep and EndStep the edit path records
     // nothing, and the step holds the live record from before to after. `awaitUnit`: the unit's
     // parameters are being read back, and the step ends with what it reports.
-    void BeginStep(UndoStep::Whole what) { edits_.beginStep(what); }
+    // Whether the parameters changed since the last recall, open, store or upload.
+    bool ChangedSinceRecall() const { return edits_.changedSinceRecall(); }
+    // `channel`: the output of an EqReset step.
+    void BeginStep(UndoStep::Whole what, int channel = 0) { edits_.beginStep(what, channel); }
     void EndStep(bool awaitUnit) { edits_.endStep(awaitUnit); }
     // Brings the live parameters to `to` by sending only the values that differ, as one step.
     // Returns the number of edits made.

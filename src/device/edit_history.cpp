@@ -32,11 +32,12 @@ void LEditHistory::recordEdit(const ParamEdit& e, const std::vector<int>& channe
 }
 
 void LEditHistory::recordWhole(UndoStep::Whole what, const PresetRecord& before,
-                               const PresetRecord& after, bool awaitingUnit) {
+                               const PresetRecord& after, bool awaitingUnit, int channel) {
     if (before == after && !awaitingUnit) return;
     redo_.clear();
     UndoStep s;
     s.whole = what;
+    s.channel = channel;
     s.before = before;
     s.after = after;
     s.awaitingUnit = awaitingUnit;

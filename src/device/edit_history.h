@@ -17,8 +17,9 @@
 namespace orv {
 
 struct UndoStep {
-    // What a whole-record step was; None for a step of single edits.
-    enum class Whole { None, File, Recall, Copy, Link, AB };
+    // What a whole-record step was; None for a step of single edits. EqReset puts one output's
+    // seven bands back to their factory values; its output is `channel`.
+    enum class Whole { None, File, Recall, Copy, Link, AB, EqReset };
     Whole whole = Whole::None;
 
     // A step of single edits: the control (kind, channel, band), the channels written and the
@@ -58,7 +59,7 @@ class LEditHistory {
     // One whole-record step. Nothing is kept when the record did not change and nothing more is
     // awaited.
     void recordWhole(UndoStep::Whole what, const PresetRecord& before, const PresetRecord& after,
-                     bool awaitingUnit);
+                     bool awaitingUnit, int channel = 0);
     // The unit reported its parameters: the step waiting for them takes `live` as its end (and
     // goes when that is where it began). False when no step was waiting.
     bool unitReported(const PresetRecord& live);

@@ -40,8 +40,10 @@ EditResult LEditPath::applyEdit(const ParamEdit& e, bool forceAppend) {
     if (!showingModel())
         if (auto c = commandFor(parts_.link.id(), e))
             if (parts_.link.send(c->record, c->forceAppend || forceAppend)) done.packetsQueued = 1;
-    if (record)
+    if (record) {
         history_.recordEdit(e, done.channels, std::move(before), valuesOn(model, e, done.channels));
+        changed_ = true;
+    }
     parts_.screens.model.ParamEdited(e, done.channels);
     if (record) parts_.screens.model.HistoryChanged();
     return done;
@@ -86,18 +88,25 @@ void LEditPath::stepBack(const UndoStep& s, bool undo) {
         replay(recordDiff(parts_.model.live, undo ? s.before : s.after));
         parts_.screens.model.ModelReplaced();
     }
+    changed_ = true;
     parts_.screens.model.HistoryChanged();
 }
 
-void LEditPath::beginStep(UndoStep::Whole what) {
+void LEditPath::beginStep(UndoStep::Whole what, int channel) {
     if (stepDepth_++ > 0) return;
     stepWhat_ = what;
+    stepChannel_ = channel;
     stepBefore_ = parts_.model.live;
 }
 
 void LEditPath::endStep(bool awaitUnit) {
     if (stepDepth_ == 0 || --stepDepth_ > 0) return;
-    history_.recordWhole(stepWhat_, stepBefore_, parts_.model.live, awaitUnit);
+    // A recall or an opened file starts afresh; any other step is a change of its own.
+    if (stepWhat_ == UndoStep::Whole::Recall || stepWhat_ == UndoStep::Whole::File)
+        changed_ = false;
+    else if (!(stepBefore_ == parts_.model.live))
+        changed_ = true;
+    history_.recordWhole(stepWhat_, stepBefore_, parts_.model.live, awaitUnit, stepChannel_);
     parts_.screens.model.HistoryChanged();
 }
 

@@ -46,7 +46,13 @@ class LEditPath {
     bool canRedo() const;
     bool undo();
     bool redo();
-    void beginStep(UndoStep::Whole what);
+    // Whether the parameters were changed (an edit, an undo or redo, a copy, link or A/B switch)
+    // since they were last recalled, opened from a file, stored or uploaded.
+    bool changedSinceRecall() const { return changed_; }
+    // The parameters are now what was stored, uploaded or read from the unit.
+    void markUnchanged() { changed_ = false; }
+    // `channel`: the output an EqReset step belongs to.
+    void beginStep(UndoStep::Whole what, int channel = 0);
     void endStep(bool awaitUnit);
     std::size_t switchTo(const PresetRecord& to, UndoStep::Whole what);
     // Empties the history; `tell`: the user is told when there was something to undo.
@@ -63,6 +69,8 @@ class LEditPath {
     LEditHistory history_;
     int stepDepth_ = 0;
     UndoStep::Whole stepWhat_ = UndoStep::Whole::None;
+    int stepChannel_ = 0;
+    bool changed_ = false;
     PresetRecord stepBefore_{};
     bool replaying_ = false;
     int showing_ = 0;

@@ -158,7 +158,10 @@ void LTransfers::onLiveChunk(const Bytes& p) {
     parts_.model.parseImage(parts_.model.transferBuffer.data());
     // A recall, copy or link step ends with what the unit now holds. Any other reading (a new
     // connection, a factory reset) starts from a state the recorded steps do not lead to.
-    if (!parts_.edits->unitReported()) parts_.edits->clearHistory(false);
+    if (!parts_.edits->unitReported()) {
+        parts_.edits->clearHistory(false);
+        parts_.edits->markUnchanged();  // what the unit holds, as uploaded
+    }
     parts_.screens.model.HistoryChanged();
     parts_.screens.connection.ProgressPosition(chunkBase_ + kChunkCount);
     send(CM_MCS_CMD(parts_.link.id(), code::kPoll), false);
@@ -199,6 +202,7 @@ const char* LTransfers::store(int slot, const std::string& name14) {
     currentPreset_ = slot;
     parts_.model.slotUsed[std::size_t(slot - 1)] = 1;
     parts_.model.live.setPresetName(name14);
+    parts_.edits->markUnchanged();
     parts_.screens.model.PresetChanged();
     parts_.levels->stop();
     parts_.link.setReplyTimeout(10000);
@@ -327,6 +331,10 @@ void LTransfers::writeUnitFile() {
         if (chosen) {
             const std::string path = formFileName(*chosen, "unt");
             const bool ok = saveFile(path, file);
+            if (ok) {
+                parts_.edits->markUnchanged();  // the whole unit is kept in the file
+                parts_.screens.model.PresetChanged();
+            }
             parts_.screens.connection.UnitFileWritten(path, ok);
             if (!ok) parts_.screens.messages.ShowInformation("SID_INFO_ERROR_SAVE", nullptr);
         }

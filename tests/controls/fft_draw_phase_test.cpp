@@ -5,6 +5,7 @@
 #include <QImage>
 #include <functional>
 
+#include "controls/plot_painter.h"
 #include "dsp/plot.h"
 
 namespace orv {
@@ -241,6 +242,78 @@ TEST_F(PlotControl, PlotDrawsSumMarkerAndFill) {
     EXPECT_GE(inside.red(), 8);
     EXPECT_LE(inside.red(), 25);
     EXPECT_EQ(img.pixelColor(at(2650, -4.5)), QColor(Qt::black));
+}
+
+// Marker labels never overlap each other or another marker, however close the markers lie: the
+// "HPF" label beside band 2's number must not read "HP2".
+TEST_F(PlotControl, MarkerLabelsStayClearOfEachOtherAndOfTheMarkers) {
+    struct Marker {
+        int slot, kind;
+        double x, y;
+    };
+    const std::vector<std::vector<Marker>> cases = {
+        {{1, 1, 1500, 0}, {10, 3, 1500, 0}},                         // HPF on band 2
+        {{0, 1, 1490, 0}, {1, 1, 1500, 0}, {10, 3, 1496, 0}},        // HPF between bands 1 and 2
+        {{6, 1, 3700, 0}, {11, 2, 3704, 0}, {5, 1, 3696, 1.0}},      // LPF on bands 6 and 7
+        {{2, 1, 2000, 11.5}, {3, 1, 2003, 11.0}, {4, 1, 2006, 12}},  // three boosts near the top
+    };
+    for (const auto& markers : cases) {
+        for (int slot = 0; slot < LMyFFTDrawPhase::kBlockCount; ++slot)
+            w.DrawBlock(0, -100000, colour::kRed, slot, true, 1);
+        for (const Marker& m : markers) w.DrawBlock(m.y, m.x, colour::kRed, m.slot, false, m.kind);
+        const auto labels = w.MarkerLabels();
+        ASSERT_EQ(labels.size(), markers.size());
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const QRect r = labels[i].rect;
+            EXPECT_FALSE(r.isEmpty());
+            EXPECT_TRUE(QRect(QPoint(), w.CurveArea().size()).contains(r)) << labels[i].slot;
+            for (std::size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(r.intersects(labels[j].rect))
+                    << labels[i].slot << " and " << labels[j].slot;
+            for (const Marker& m : markers)
+                EXPECT_FALSE(r.intersects(MarkerRect(w.GetBlockPos(m.slot))))
+                    << labels[i].slot << " on marker " << m.slot;
+        }
+    }
+}
+
+// The free text ("BYPASS") lies under the markers: a marker inside it keeps its colour.
+TEST_F(PlotControl, TheFreeTextDoesNotCoverAMarker) {
+    w.DrawBlock(0, 2625, colour::kRed, 0, false, 1);
+    const QPoint block = w.GetBlockPos(0);
+    w.DrawTextA(block.x() - 60, block.y() - 40, 60, Qt::lightGray, "Times New Roman", "BYPASS");
+    ASSERT_TRUE(w.TextARect().contains(block));
+    w.UpdateCurvePage();
+    const QPoint marker = w.CurveArea().topLeft() + block;
+    EXPECT_GT(count(shot(), QRect(marker - QPoint(3, 3), QSize(7, 7)),
+                    [](QColor p) { return p.red() > 200 && p.green() < 60 && p.blue() < 60; }),
+              20);
+}
+
+// Six flat curves on one line: with their turns in dashes, every colour shows along it; without,
+// only the one drawn last.
+TEST_F(PlotControl, InterleavedCurvesOnOneLineAllShow) {
+    const std::vector<double> flat(kN, 0.0);
+    const Rgb colours[] = {colour::kRed,  colour::kYellow,  colour::kBlue,
+                           colour::kLime, colour::kFuchsia, colour::kAqua};
+    auto colourCount = [&] {
+        const QImage img = shot();
+        const int y = at(2000, 0).y();
+        const QRect row(w.CurveArea().left() + 40, y - 1, 300, 3);
+        int seen = 0;
+        for (const Rgb& c : colours)
+            seen += count(img, row, [&](QColor p) {
+                        return std::abs(p.red() - c.r) < 30 && std::abs(p.green() - c.g) < 30 &&
+                               std::abs(p.blue() - c.b) < 30;
+                    }) > 10;
+        return seen;
+    };
+    for (int k = 0; k < 6; ++k) w.FFTDraw(flat.data(), kN, 18 + k, colours[k], 0);
+    w.UpdateCurvePage();
+    EXPECT_EQ(colourCount(), 1);
+    w.SetInterleavedPlots({18, 19, 20, 21, 22, 23});
+    w.DrawPlotsAndLabels();
+    EXPECT_EQ(colourCount(), 6);
 }
 
 }  // namespace

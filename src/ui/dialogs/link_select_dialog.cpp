@@ -2,8 +2,10 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <array>
 
 #include "device/device_session.h"
 #include "device/link_change.h"
@@ -35,19 +37,26 @@ TfmLinkSel::TfmLinkSel(LDeviceSession& session, QWidget* parent)
     : QDialog(parent), session_(session) {
     setObjectName(QStringLiteral("fmLinkSel"));
     setModal(true);
-    constexpr int kRowHeight = 34, kColumn = 64;
+    constexpr int kColumn = 64;
+    // Each row is a frame whose title names the channel, with one button per possible leader in
+    // the leaders' columns. The frames are as tall as their title and buttons ask for.
+    std::array<QGroupBox*, kChannelCount> boxes{};
+    int rowHeight = 0;
     for (int ch = 0; ch < kChannelCount; ++ch) {
-        const int row = ch < kInputCount ? ch : ch + 1;  // a blank row between the kinds
         auto* box = new QGroupBox(this);
+        boxes[std::size_t(ch)] = box;
         box->setObjectName(QStringLiteral("rgLink") + columnName(ch));
         box->setTitle(columnName(ch));
-        box->setGeometry(8, 8 + row * kRowHeight, 80 + kColumn * 6, kRowHeight - 2);
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(66, 2, 4, 2);
+        row->setSpacing(4);
         auto* group = new QButtonGroup(box);
         group->setExclusive(true);
         for (int leader = firstOfKind(ch); leader <= ch; ++leader) {
             auto* b = new QRadioButton(columnName(leader), box);
             b->setObjectName(QStringLiteral("rzb%1Link%2").arg(rowName(ch), columnName(leader)));
-            b->setGeometry(70 + kColumn * (leader - firstOfKind(ch)), 8, kColumn - 4, 20);
+            b->setFixedWidth(kColumn - 4);
+            row->addWidget(b);
             group->addButton(b);
             buttons_[std::size_t(ch)][std::size_t(leader)] = b;
             connect(b, &QRadioButton::clicked, this, [this, ch, leader] {
@@ -55,6 +64,15 @@ TfmLinkSel::TfmLinkSel(LDeviceSession& session, QWidget* parent)
                 press(ch, leader);
             });
         }
+        row->addStretch(1);
+        rowHeight = std::max(rowHeight, box->sizeHint().height());
+    }
+    const int kRowHeight = std::max(34, rowHeight + 2);
+    for (int ch = 0; ch < kChannelCount; ++ch) {
+        const int row = ch < kInputCount ? ch : ch + 1;  // a blank row between the kinds
+        boxes[std::size_t(ch)]->setGeometry(8, 8 + row * kRowHeight, 80 + kColumn * 6,
+                                            kRowHeight - 2);
+        boxes[std::size_t(ch)]->layout()->activate();
     }
     const int bottom = 8 + (kChannelCount + 1) * kRowHeight + 8;
     set_ = new QPushButton(this);

@@ -12,6 +12,7 @@
 #include "controls/on_off_look.h"
 #include "controls/peq_allpass.h"
 #include "dsp/band_section.h"
+#include "model/param_catalogue.h"
 #include "model/scales.h"
 #include "model/unit_control.h"
 #include "ui/editors/page.h"
@@ -67,6 +68,13 @@ BandEditor::BandEditor(QWidget* panel, TMyPEQAllpass* table, const Page& page, i
         box->setReadOnly(true);
         setTag(box, ch);
         fields_[std::size_t(f)] = box;
+        // Every band's field of a kind reads typed text by the same rule as band 1's.
+        static const char* const kTails[] = {".eq1.freq", ".eq1.q", ".eq1.gain"};
+        const ParamSpec* spec = paramNamed(paramChannelKey(ch) + kTails[f]);
+        sliderField(box, s, [spec, s](const QString& text) {
+            const auto asked = spec ? spec->parse(text.toStdString()) : std::nullopt;
+            if (asked) s->setValue(asked->step);
+        });
         QObject::connect(s, &QSlider::valueChanged, this,
                          [this, f](int p) { sliderMoved(Field(f), p); });
     }
@@ -185,12 +193,18 @@ void BandEditor::sliderMoved(Field f, int position) {
         sliders_[kQ]->setValue(kShelfQMax);  // runs this again with the limit
         return;
     }
+    // Another field's move still waiting goes into the table first, so that none is lost. The
+    // band is then shown again from the table, which does not have this move yet: the slider
+    // keeps it.
+    if (tmEqCurve_.isActive() && pendingField_ != f) {
+        applyPending();
+        const QSignalBlocker quiet(sliders_[std::size_t(f)]);
+        sliders_[std::size_t(f)]->setValue(position);
+    }
     const QString text = f == kFreq ? freqText(position)
                          : f == kQ  ? qText(position)
                                     : gainText(position);
     fields_[std::size_t(f)]->setText(text);
-    // Another field's move still waiting goes into the table first, so that none is lost.
-    if (tmEqCurve_.isActive() && pendingField_ != f) applyPending();
     pendingField_ = f;
     pendingPosition_ = position;
     tmEqCurve_.start();
@@ -233,7 +247,9 @@ bool BandEditor::keyInFrequencyField(int key) {
 }
 
 bool BandEditor::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == fields_[kFreq] && event->type() == QEvent::KeyPress)
+    // While a frequency is being typed, the arrows and signs are the text's.
+    if (watched == fields_[kFreq] && event->type() == QEvent::KeyPress &&
+        fields_[kFreq]->isReadOnly())
         return keyInFrequencyField(static_cast<QKeyEvent*>(event)->key());
     return QObject::eventFilter(watched, event);
 }

@@ -11,6 +11,7 @@
 
 #include "controls/on_off_look.h"
 #include "dsp/band_section.h"
+#include "model/param_catalogue.h"
 #include "model/scales.h"
 #include "model/unit_control.h"
 #include "ui/editors/page.h"
@@ -59,6 +60,11 @@ CrossoverEditor::CrossoverEditor(QWidget* parent, const Page& page, int ch, bool
     field_->setReadOnly(true);
     field_->setText(QString::fromStdString(scales::eqPageFreqText(FreqStepHz(slider_->value()))));
     setTag(field_, ch);
+    const ParamSpec* freq = paramNamed(paramChannelKey(ch) + (lowCut ? ".hpf.freq" : ".lpf.freq"));
+    sliderField(field_, slider_, [freq, s = slider_](const QString& text) {
+        const auto asked = freq ? freq->parse(text.toStdString()) : std::nullopt;
+        if (asked) s->setValue(asked->step);
+    });
     makeLabel(frame_, QStringLiteral("lb%1Slop%2").arg(role, sfx), QString(), 6, 52, 158);
     list_ = new QComboBox(frame_);
     list_->setObjectName(QStringLiteral("rzc%1Slop%2").arg(role, sfx));

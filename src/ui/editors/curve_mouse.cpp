@@ -82,6 +82,7 @@ void CurveMouse::press(QPoint at) {
         QPalette green = x.field()->palette();
         green.setColor(QPalette::Text, QColor(0, 160, 0));
         x.field()->setPalette(green);
+        if (crossoverPressed) crossoverPressed(dragged_);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <functional>
 
 namespace orv {
 
@@ -27,6 +28,8 @@ class CurveMouse : public QObject {
     // kNone. Several bands under the point: the lowest band wins; a crossover marker wins over
     // the bands.
     int hitTest(QPoint at);
+    // Called with the crossover's slot when a press takes a crossover marker.
+    std::function<void(int slot)> crossoverPressed;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -163,6 +163,7 @@ void DelayPage::buildControls() {
                          [this, s = o.slider](int p) { onSlider(tagOf(s) - 2, p); });
         QObject::connect(o.box, &QLineEdit::editingFinished, o.box,
                          [this, b = o.box] { onTyped(tagOf(b) - 2); });
+        sliderField(o.box, o.slider);
     }
 }
 

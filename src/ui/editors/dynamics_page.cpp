@@ -120,6 +120,10 @@ const DynamicsKind kComp{
     .boxWidth = 64,
 };
 
+// Each arrow of an up-down is a square big enough to hit; the pair stands right of the box.
+constexpr int kArrowSize = 18;
+constexpr int kArrowsX = 108 + 46 + 2;
+
 // The catalogue field behind a row, and the control position of a stored step: a threshold's
 // position is its step less the step of 0 dB.
 const ParamSpec& catalogueField(const DynamicsKind& k, std::size_t row) {
@@ -207,6 +211,12 @@ DynamicsPage::DynamicsPage(const DynamicsKind& kind, QWidget* workArea)
         4, 300);
     plot_ = new LMyXYPlot(curve);
     plot_->setObjectName(QStringLiteral("ip") + name);
+    // The curve plots the output level across and the input level up: both axes say so.
+    axisX_ = makeLabel(curve, QStringLiteral("lb%1AxisX").arg(name),
+                       LookupText(QStringLiteral("SID_AXIS_OUTPUT_LEVEL")), 0, 0, 10);
+    axisX_->setAlignment(Qt::AlignCenter);
+    axisY_ = makeUpwardLabel(curve, QStringLiteral("lb%1AxisY").arg(name), 0, 0, 10, 10);
+    axisY_->setText(LookupText(QStringLiteral("SID_AXIS_INPUT_LEVEL")));
     if (kind.kind == ParamKind::Gate) {
         // Until a gate control is touched, the curve of the lowest threshold.
         plot_->setLinePoints({{20, 20}, {-90, -90}, {-100, -90}});
@@ -259,7 +269,7 @@ void DynamicsPage::buildMeters(QFrame* curve) {
             makeMeter(curve, QStringLiteral("pbLevel") + name + sfx, kind_.segments, 0, 0, 20, 100);
         setTag(s.meter, ch);
         if (lamps) {
-            s.lamp = makePanel(curve, QStringLiteral("pbLimitComp") + sfx, 0, 0, 14, 12);
+            s.lamp = makeLimitLamp(curve, QStringLiteral("pbLimitComp") + sfx, 0, 0, 14, 12);
             setTag(s.lamp, ch);
         }
         s.head = makeLabel(curve, QStringLiteral("lbHead") + name + sfx, sfx, 0, 0, 32);
@@ -271,7 +281,7 @@ void DynamicsPage::buildMeters(QFrame* curve) {
         makeMeter(curve, QStringLiteral("pbLevel") + shown, kind_.segments, 0, 0, 36, 100);
     setTag(shownMeter_, display_);
     if (lamps) {
-        shownLamp_ = makePanel(curve, QStringLiteral("pbLimitCompOut"), 0, 0, 36, 12);
+        shownLamp_ = makeLimitLamp(curve, QStringLiteral("pbLimitCompOut"), 0, 0, 36, 12);
         setTag(shownLamp_, display_);
     }
     head_ = makeLabel(curve, QStringLiteral("lbHead") + shown, channelText(display_), 0, 0, 50);
@@ -296,8 +306,9 @@ void DynamicsPage::buildGroup(QWidget* param, int ch) {
         const QString role = QLatin1String(f.role);
         const int y = kind_.rowTop + kind_.rowStep * int(row);
         const int cy = y + kind_.controlDy;
+        // An up-down's arrows reach up beside the row's label.
         makeLabel(group, QStringLiteral("lb") + name + role + sfx, role, kind_.labelX,
-                  y + kind_.labelDy, kind_.labelWidth);
+                  y + kind_.labelDy, f.upDown ? kArrowsX - kind_.labelX - 2 : kind_.labelWidth);
         Control& c = s.controls[row];
         const int min = field.min - offset(f), max = field.max - offset(f);
         if (f.upDown) {
@@ -306,7 +317,7 @@ void DynamicsPage::buildGroup(QWidget* param, int ch) {
                 makeValueBox(group, QStringLiteral("cvd") + name + role + sfx, kind_.boxX, cy, 46);
             c.upDown =
                 new LUpDown(group, QStringLiteral("ud") + name + role + sfx, min, max, f.start);
-            c.upDown->setGeometry(kind_.boxX + 47, cy - 2, 17, 24);
+            c.upDown->setGeometry(kArrowsX, cy - kArrowSize + 10, kArrowSize, 2 * kArrowSize);
             setTag(c.upDown, ch);
             LUpDown* ud = c.upDown;
             ud->onChanging([this, row, ud](int p) { changed(row, tagOf(ud), p); });
@@ -329,6 +340,11 @@ void DynamicsPage::buildGroup(QWidget* param, int ch) {
         QObject::connect(box, &QLineEdit::editingFinished, box,
                          [this, row, box] { typed(row, tagOf(box)); });
         onPress(box, [this, box] { drawDisplay(tagOf(box)); });
+        // The box takes typing anyway; the wheel over it moves its control.
+        if (c.slider)
+            sliderField(box, c.slider);
+        else
+            valueFieldInput(box, [ud = c.upDown](int notches, bool) { ud->stepBy(notches); });
     }
 }
 
@@ -430,13 +446,16 @@ void DynamicsPage::drawDisplay(int ch) {
     shownMeter_->SetPosition(strip(ch).meter->Position());
     if (shownLamp_) {
         setTag(shownLamp_, ch);
-        shownLamp_->setStyleSheet(strip(ch).lamp->styleSheet());
+        shownLamp_->SetPosition(strip(ch).lamp->Position());
     }
 }
 
 void DynamicsPage::layoutContent(const PageGeometry& g) {
     const int plotHeight = g.transferPlotHeight();
-    plot_->setGeometry(8, 26, plotHeight + 40, plotHeight);
+    constexpr int kTitle = 16;  // room for an axis title
+    plot_->setGeometry(8 + kTitle, 26, plotHeight + 40 - kTitle, plotHeight - kTitle);
+    axisX_->setGeometry(8 + kTitle, 26 + plotHeight - kTitle, plotHeight + 40 - kTitle, kTitle);
+    axisY_->setGeometry(6, 26, kTitle, plotHeight - kTitle);
     const int x = plotHeight + 64;
     if (kind_.kind == ParamKind::Gate) {
         // Scale, the two input meters and the large meter of the shown input; they grow with

@@ -26,6 +26,7 @@ struct DynamicsKind;
 class DynamicsPage : public Page {
   public:
     LMyXYPlot* transferPlot() const { return plot_; }
+    QLabel* axisTitle(Qt::Orientation o) const { return o == Qt::Horizontal ? axisX_ : axisY_; }
     void show(ParamKind kind, int ch) override;
     // The channel the display shows.
     int displayChannel() const { return display_; }
@@ -47,7 +48,7 @@ class DynamicsPage : public Page {
     struct Strip {
         std::vector<Control> controls;  // one per field, in row order
         LProgressBar* meter = nullptr;
-        QFrame* lamp = nullptr;  // the compressor's limiter lamp
+        LProgressBar* lamp = nullptr;  // the compressor's limiter lamp
         QLabel* head = nullptr;
     };
     bool ours(int ch) const;
@@ -67,8 +68,10 @@ class DynamicsPage : public Page {
     LMyXYPlot* plot_;
     QLabel* title_;
     QLabel* head_ = nullptr;
+    QLabel* axisX_ = nullptr;  // the transfer plot's axis titles: output across, input up
+    QLabel* axisY_ = nullptr;
     LProgressBar* shownMeter_ = nullptr;  // the large meter and lamp of the shown channel
-    QFrame* shownLamp_ = nullptr;
+    LProgressBar* shownLamp_ = nullptr;
     QWidget* scale_ = nullptr;
     QLabel* limitLabel_ = nullptr;
     std::vector<Strip> strips_;

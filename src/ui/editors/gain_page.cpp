@@ -7,6 +7,7 @@
 #include "controls/fft_draw_phase.h"
 #include "controls/on_off_look.h"
 #include "dsp/colours.h"
+#include "dsp/plot.h"
 #include "model/unit_control.h"
 #include "ui/editors/gain_strip.h"
 #include "ui/editors/page_widgets.h"
@@ -20,6 +21,11 @@ GainPage::GainPage(QWidget* workArea)
     plot_ = new LMyFFTDrawPhase(curve);
     plot_->setObjectName(QStringLiteral("fftDrawGainOut"));
     plot_->SetUpAsResponsePlot();
+    // The six outputs' copies: curves at the same level (all flat at 0 dB) take turns in dashes
+    // of their colours, so none hides the others.
+    std::vector<int> copies;
+    for (int ch = 2; ch < 8; ++ch) copies.push_back(Plot::kOverlayBase + ch);
+    plot_->SetInterleavedPlots(copies);
     showPanel_ = makePanel(curve, QStringLiteral("rzgFftShowChOut"), 0, 0, 70, 200);
     for (int out = 0; out < 6; ++out) {
         show_[std::size_t(out)] =

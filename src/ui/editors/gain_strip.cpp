@@ -9,6 +9,7 @@
 
 #include "controls/on_off_look.h"
 #include "controls/progress_bar.h"
+#include "model/param_catalogue.h"
 #include "model/scales.h"
 #include "model/unit_control.h"
 #include "ui/editors/page.h"
@@ -38,13 +39,19 @@ GainStrip::GainStrip(QWidget* parent, const Page& page, int ch, const QString& i
     setTag(makeMeter(frame_, meterName, output ? 8 : 9, 48, 24, 14, h - 80), ch);
     if (output) {
         auto* lamp =
-            makePanel(frame_, QStringLiteral("pbLimit%1%2").arg(infix, sfx), 68, 24, 12, 12);
+            makeLimitLamp(frame_, QStringLiteral("pbLimit%1%2").arg(infix, sfx), 68, 24, 12, 12);
         setTag(lamp, ch);
     }
     text_ = makeValueBox(frame_, QStringLiteral("cvdGain%1%2").arg(infix, sfx), 4, h - 52, 70);
     text_->setReadOnly(true);
     text_->setText(QString::fromStdString(scales::channelGainText(kZeroStep)));
     setTag(text_, ch);
+    // A typed gain goes through the slider, as a drag does.
+    const ParamSpec* gain = paramNamed(paramChannelKey(ch) + ".gain");
+    sliderField(text_, slider_, [gain, s = slider_](const QString& text) {
+        const auto asked = gain ? gain->parse(text.toStdString()) : std::nullopt;
+        if (asked) s->setValue(asked->step - kZeroStep);
+    });
     mute_ =
         makeToggle(frame_, QStringLiteral("rzbMute%1%2").arg(infix, sfx), QString(), 4, h - 28, 50);
     setTag(mute_, ch);

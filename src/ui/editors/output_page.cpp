@@ -96,6 +96,12 @@ OutputPage::OutputPage(int out, QWidget* workArea)
     lowCut_ = std::make_unique<CrossoverEditor>(param, *this, ch, true, 570, 4);
     highCut_ = std::make_unique<CrossoverEditor>(param, *this, ch, false, 570, 148);
     mouse_ = new CurveMouse(plot_, *this, ch, *bands_, *lowCut_, *highCut_);
+    mouse_->crossoverPressed = [this](int slot) {
+        if (!curve_ || !bound()) return;
+        boxed_ = slot;
+        showBox();
+        plot_->UpdateCurvePage();
+    };
     QObject::connect(eqButtons_[kShowAll], &QAbstractButton::toggled, plot_, [this](bool on) {
         plot_->SetParameterDisplay(on);
         plot_->UpdateCurvePage();
@@ -112,9 +118,23 @@ OutputPage::OutputPage(int out, QWidget* workArea)
     });
     strip_ = std::make_unique<GainStrip>(param, *this, ch, QString(), 760, 4, 286);
     QFrame* strip = strip_->frame();
-    // The heading sits right of the meter, below the limiter lamp.
-    makeLabel(strip, QStringLiteral("lbGain") + sfx, QString(), 66, 42, 42);
+    // The strip is wider here than on the Gain page: its meter has a dB scale, with "Limit"
+    // beside the lamp above it. The heading stands right of the scale.
+    strip->resize(kStripWidth, strip->height());
     gainTitle_ = strip->findChild<QLabel*>(QStringLiteral("lbGainName") + sfx);
+    gainTitle_->setGeometry(4, 2, kStripWidth - 8, 18);
+    const int meterTop = 40, meterHeight = strip->height() - 96;
+    strip->findChild<QWidget*>(QStringLiteral("pbLimit") + sfx)->setGeometry(48, 24, 14, 12);
+    strip->findChild<QWidget*>(QStringLiteral("pbLevel") + sfx)
+        ->setGeometry(48, meterTop, 14, meterHeight);
+    const QStringList texts = outputMeterScale();
+    QWidget* scale = makeMeterScale(strip, QStringLiteral("lbScaleOut") + sfx, texts.mid(1), 8);
+    scale->setGeometry(64, meterTop, 44, meterHeight);
+    QLabel* limit =
+        makeLabel(strip, QStringLiteral("lbScaleLimit") + sfx, texts.front(), 64, 23, 42, 14);
+    limit->setFont(scale->font());
+    limit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    makeLabel(strip, QStringLiteral("lbGain") + sfx, QString(), 112, meterTop, 44);
 }
 
 OutputPage::~OutputPage() = default;
@@ -152,10 +172,34 @@ void OutputPage::setPlot(Plot* plot) {
 void OutputPage::loadCurve() {
     if (!curve_ || !bound()) return;
     LoadOutputCurve(*curve_, unit().live, out_);
-    const int b = bands_->currentBand();
-    if (b != BandEditor::kNoBand) showBandBox(b);
+    showBox();
     if (curveLoaded) curveLoaded();
     plot_->UpdateCurvePage();
+}
+
+void OutputPage::showBox() {
+    const int b = bands_->currentBand();
+    if (b != BandEditor::kNoBand) boxed_ = b;
+    if (boxed_ == CurveMouse::kHighPassSlot || boxed_ == CurveMouse::kLowPassSlot) {
+        showCrossoverBox(boxed_);
+    } else if (b != BandEditor::kNoBand) {
+        showBandBox(b);
+    } else {
+        curve_->ShowBlockParameters(0, 0, 0, 0, false);
+    }
+}
+
+// The crossover's frequency as its field shows it, and its slope as its list does.
+void OutputPage::showCrossoverBox(int slot) {
+    const bool lowCut = slot == CurveMouse::kHighPassSlot;
+    const CrossoverSettings x = unit().crossover(out_ + 2);
+    const int step =
+        scales::clampStep(lowCut ? x.lowCutFreq : x.highCutFreq, 0, scales::kFreqStepMax);
+    const int entry = lowCut ? x.lowCutSlope : x.highCutSlope;
+    QString slope = entry == 0 ? LookupText(QStringLiteral("SID_EQ_BYPASS")) : slopeListItem(entry);
+    if (slope.isEmpty()) slope = QString::fromStdString(scales::slopeName(entry));
+    const QString freq = QString::fromStdString(scales::eqPageFreqText(FreqStepHz(step))).trimmed();
+    plot_->DrawMarkerBox(slot, {freq, slope}, QColor(255, 255, 0));
 }
 
 void OutputPage::showBandBox(int b) {
@@ -166,6 +210,7 @@ void OutputPage::showBandBox(int b) {
 
 void OutputPage::markBand(int b) {
     if (!curve_ || !bound()) return;
+    boxed_ = b;
     hint_->setText(LookupText(QStringLiteral("SID_PARAM_KEY")));
     showBandBox(b);
     curve_->SumChannel(out_ + 2);

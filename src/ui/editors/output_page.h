@@ -71,9 +71,14 @@ class OutputPage : public Page {
   private:
     void markBand(int b);
     void showBandBox(int b);
+    // The box on the curve: the selected band's, or a crossover's while it is (last) dragged.
+    void showBox();
+    void showCrossoverBox(int slot);
+    int boxed_ = -1;  // the band 0..6 or crossover slot 10/11 the box belongs to
     enum { kShowAll = 0, kReset = 1, kBypass = 2 };
     // Wide enough for the longest caption of either language ("显示所有EQ参数").
     static constexpr int kButtonPanelWidth = 124;
+    static constexpr int kStripWidth = 160;
     int out_;
     LMyFFTDrawPhase* plot_;
     TMyPEQAllpass* table_;

@@ -27,6 +27,11 @@ void LUpDown::setPosition(int p) {
     position_ = std::clamp(p, min_, max_);
 }
 
+void LUpDown::stepBy(int clicks) {
+    const int next = std::clamp(position_ + clicks, min_, max_);
+    if (next != position_) step(next - position_);
+}
+
 void LUpDown::step(int delta) {
     const int next = position_ + delta;
     if (next < min_ || next > max_) return;

@@ -19,6 +19,8 @@ class LUpDown : public QWidget {
     int max() const { return max_; }
     // Shows a position (clamped to the range) without calling the handler.
     void setPosition(int p);
+    // Steps as that many clicks on the arrows would (negative: down), within the range.
+    void stepBy(int clicks);
     // Called with the new position after a click has moved it.
     void onChanging(std::function<void(int)> handler) { changing_ = std::move(handler); }
     QToolButton* upButton() const { return up_; }

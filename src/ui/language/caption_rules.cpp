@@ -77,6 +77,7 @@ void addMenu(Rules& rules) {
 void addPresetBarAndStrips(Rules& rules) {
     add(rules, "rzbMenuLink", "SID_ONLINE", CaptionKind::LinkButton);
     add(rules, "lPreset", "SID_PRESET");
+    add(rules, "lbPstChanged", "SID_PRESET_CHANGED");
     add(rules, "lAddress", "SID_ADDRESS");
     add(rules, "bStore", "SID_BT_STORE");
     add(rules, "bRecall", "SID_BT_RECALL");
@@ -97,6 +98,8 @@ void addPresetBarAndStrips(Rules& rules) {
 
 void addGatePage(Rules& rules) {
     add(rules, "lbGateName", "SID_GATE", CaptionKind::GateTitle);
+    add(rules, "lbGateAxisX", "SID_AXIS_OUTPUT_LEVEL");
+    add(rules, "lbGateAxisY", "SID_AXIS_INPUT_LEVEL");
     addInputs(rules, "lbGateThreshold", "SID_COMP_THRESHOLD");
     addInputs(rules, "lbGateAttack", "SID_COMP_ATTACK");
     addInputs(rules, "lbGateRelease", "SID_COMP_RELEASE");
@@ -127,6 +130,8 @@ void addOutputPages(Rules& rules) {
 }
 
 void addCompPage(Rules& rules) {
+    add(rules, "lbCompAxisX", "SID_AXIS_OUTPUT_LEVEL");
+    add(rules, "lbCompAxisY", "SID_AXIS_INPUT_LEVEL");
     addOutputs(rules, "lbCompRatio", "SID_COMP_RATIO");
     addOutputs(rules, "lbCompThreshold", "SID_COMP_THRESHOLD");
     addOutputs(rules, "lbCompAttack", "SID_COMP_ATTACK");

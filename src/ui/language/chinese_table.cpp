@@ -212,6 +212,9 @@ const LanguageRow kChineseRows[] = {
     {"SID_FIT_LOCKED", "保持不变的频段"},
     {"SID_FIT_RUN", "拟合"},
     {"SID_UNDO_FIT", "EQ 拟合"},
+    {"SID_AXIS_OUTPUT_LEVEL", "输出电平 (dB) \u2192"},
+    {"SID_AXIS_INPUT_LEVEL", "输入电平 (dB) \u2192"},
+    {"SID_PRESET_CHANGED", "* 调用或打开后已修改"},
 };
 
 }  // namespace

@@ -216,6 +216,9 @@ const LanguageRow kEnglishRows[] = {
     {"SID_FIT_LOCKED", "Bands that stay"},
     {"SID_FIT_RUN", "Fit"},
     {"SID_UNDO_FIT", "EQ fit"},
+    {"SID_AXIS_OUTPUT_LEVEL", "Output level (dB) \u2192"},
+    {"SID_AXIS_INPUT_LEVEL", "Input level (dB) \u2192"},
+    {"SID_PRESET_CHANGED", "* changed since recall or open"},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "device/device_session.h"
+#include "ui/dialogs/file_dialog_room.h"
 #include "ui/editors/page_widgets.h"
 #include "ui/language/language.h"
 #include "ui/language/language_menu.h"
@@ -68,6 +69,8 @@ const char* wholeKey(UndoStep::Whole w) {
             return "SID_UNDO_LINKING";
         case UndoStep::Whole::AB:
             return "SID_UNDO_AB";
+        case UndoStep::Whole::EqReset:
+            return "SID_RESET_EQ";
         case UndoStep::Whole::None:
             break;
     }
@@ -108,6 +111,8 @@ EditMenu::EditMenu(MainMenu& menu, LDeviceSession& session, QWidget* window)
 }
 
 QString EditMenu::stepName(const UndoStep& s) {
+    if (s.whole == UndoStep::Whole::EqReset)
+        return channelSuffix(s.channel) + QLatin1Char(' ') + text(wholeKey(s.whole));
     if (s.whole != UndoStep::Whole::None) return text(wholeKey(s.whole));
     const QString what = text(kindKey(s.kind));
     if (s.kind == ParamKind::DelayUnit || s.kind == ParamKind::PresetName) return what;
@@ -164,6 +169,7 @@ void EditMenu::saveAb() {
         saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
         saveDialog_->setFileMode(QFileDialog::AnyFile);
         saveDialog_->setModal(true);
+        giveFileDialogRoom(saveDialog_);
         connect(saveDialog_, &QDialog::finished, this, [this](int result) {
             const QStringList files = saveDialog_->selectedFiles();
             if (result != QDialog::Accepted || files.isEmpty()) return;

@@ -12,6 +12,7 @@
 #include "model/param_ranges.h"
 #include "model/unit_file_check.h"
 #include "report/handover_report.h"
+#include "ui/dialogs/file_dialog_room.h"
 #include "ui/dialogs/information_dialog.h"
 #include "ui/editors/output_page.h"
 #include "ui/language/language.h"
@@ -36,6 +37,7 @@ QFileDialog* FileMenuActions::dialog(FileDialog& d) {
     dialog->setAcceptMode(d.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(d.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setModal(true);
+    giveFileDialogRoom(dialog);
     Answer* answer = &d.answer;
     connect(dialog, &QDialog::finished, this, [dialog, answer](int result) {
         Answer pending = std::move(*answer);

@@ -100,11 +100,13 @@ void ModelPresenter::ModelReplaced() {
 void ModelPresenter::PresetChanged() {
     v_.presetBar->showPreset(session_.currentPreset(),
                              fromUnitText(model_.live.presetName()).left(14));
+    v_.presetBar->showChanged(session_.ChangedSinceRecall());
 }
 void ModelPresenter::PresetNamesChanged() {}
 
 void ModelPresenter::HistoryChanged() {
     if (editMenu_) editMenu_->refresh();
+    v_.presetBar->showChanged(session_.ChangedSinceRecall());
 }
 
 void ModelPresenter::HistoryCleared() {

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "ui/editors/page_widgets.h"
+#include "ui/language/language.h"
 
 namespace orv {
 
@@ -23,6 +24,18 @@ PresetBar::PresetBar(QWidget* parent) : QFrame(parent) {
     recall_ = new QPushButton(this);
     recall_->setObjectName(QStringLiteral("bRecall"));
     recall_->setGeometry(820, 6, 90, 28);
+    changed_ = makeLabel(this, QStringLiteral("lbPstChanged"),
+                         LookupText(QStringLiteral("SID_PRESET_CHANGED")), 920, 2, 176, 36);
+    changed_->setWordWrap(true);
+    QFont bold = changed_->font();
+    bold.setBold(true);
+    changed_->setFont(bold);
+    changed_->setStyleSheet(QStringLiteral("color: #b35900;"));
+    changed_->hide();
+}
+
+void PresetBar::showChanged(bool changed) {
+    changed_->setVisible(changed);
 }
 
 void PresetBar::showUnitId(int id) {

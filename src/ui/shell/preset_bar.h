@@ -23,12 +23,17 @@ class PresetBar : public QFrame {
 
     void showUnitId(int id);                           // "ID : 1"
     void showPreset(int preset, const QString& name);  // "F00" / "U01".."U30"
+    // The mark that the parameters changed since the last recall, open, store or upload: a text,
+    // so that it does not rest on its colour alone.
+    void showChanged(bool changed);
+    QLabel* changedLabel() const { return changed_; }
 
   private:
     QLabel* id_;
     QLabel* ip_;
     QLabel* number_;
     QLabel* name_;
+    QLabel* changed_;
     QPushButton* store_;
     QPushButton* recall_;
 };

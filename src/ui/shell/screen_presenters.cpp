@@ -100,22 +100,21 @@ void ConnectionPresenter::AskUnitFileName(std::function<void(std::optional<std::
 void LevelPresenter::collect(QWidget* root) {
     meters_.clear();
     lamps_.clear();
-    for (LProgressBar* meter : root->findChildren<LProgressBar*>())
-        if (isInput(tagOf(meter)) || isOutput(tagOf(meter))) meters_.push_back(meter);
-    for (QFrame* lamp : root->findChildren<QFrame*>())
-        if (lamp->objectName().startsWith(QStringLiteral("pbLimit")) && isOutput(tagOf(lamp)))
-            lamps_.push_back(lamp);
+    for (LProgressBar* meter : root->findChildren<LProgressBar*>()) {
+        if (meter->objectName().startsWith(QStringLiteral("pbLimit"))) {
+            if (isOutput(tagOf(meter))) lamps_.push_back(meter);
+        } else if (isInput(tagOf(meter)) || isOutput(tagOf(meter))) {
+            meters_.push_back(meter);
+        }
+    }
 }
 
 void LevelPresenter::Levels(const LevelReading& reading) {
     for (LProgressBar* meter : meters_)
         meter->SetPosition(reading.position[std::size_t(tagOf(meter))]);
-    // Limiter lamps: red while the output's limiter works.
-    for (QFrame* lamp : lamps_) {
-        const bool on = reading.limiter[std::size_t(tagOf(lamp) - 2)] != 0;
-        const QString style = on ? QStringLiteral("background: red;") : QString();
-        if (lamp->styleSheet() != style) lamp->setStyleSheet(style);
-    }
+    // Limiter lamps: lit while the output's limiter works.
+    for (LProgressBar* lamp : lamps_)
+        lamp->SetPosition(reading.limiter[std::size_t(tagOf(lamp) - 2)] != 0 ? 1 : 0);
 }
 
 void LevelPresenter::MetersReset() {

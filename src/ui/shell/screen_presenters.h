@@ -50,7 +50,7 @@ class LevelPresenter : public LevelScreen {
 
   private:
     std::vector<LProgressBar*> meters_;
-    std::vector<QFrame*> lamps_;
+    std::vector<LProgressBar*> lamps_;
 };
 
 // The information dialog.

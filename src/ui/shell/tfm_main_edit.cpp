@@ -4,6 +4,7 @@
 #include "ui/language/language.h"
 #include "ui/shell/edit_menu.h"
 #include "ui/shell/main_menu.h"
+#include "ui/shell/preset_bar.h"
 #include "ui/shell/tfm_main.h"
 
 namespace orv {
@@ -17,14 +18,10 @@ void TfmMain::wireEditMenu() {
 
 void TfmMain::resetEq(int ch) {
     if (!page::isOutput(ch)) return;
-    // Seven band edits, one undo step. The session has no reset kind of step, so the step is a
-    // whole-record one and the Edit menu gives it its name.
-    session_.BeginStep(UndoStep::Whole::Copy);
+    // Seven band edits, one undo step, named after its kind and output.
+    session_.BeginStep(UndoStep::Whole::EqReset, ch);
     outputs_[std::size_t(ch - page::kOut1)]->resetEq();
     session_.EndStep(false);
-    if (editMenu_)
-        editMenu_->nameLastStep(channelSuffix(ch) + QLatin1Char(' ') +
-                                LookupText(QStringLiteral("SID_RESET_EQ")));
 }
 
 }  // namespace orv

@@ -6,6 +6,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include "ui/editors/page_widgets.h"
@@ -56,6 +57,35 @@ TEST(FineDrag, ShiftMovesOneStepPerPixelFromWhereItWasHeld) {
         EXPECT_EQ(s->value(), held + c.steps);
         send(s, QEvent::MouseButtonRelease, start + QPoint(1, -1) + c.travel, Qt::ShiftModifier);
         EXPECT_EQ(s->value(), held + c.steps);
+    }
+}
+
+// The wheel: one single step per notch, whatever the platform's lines per notch; with Shift one
+// position (Qt's own slider jumps a page); parts of a notch add up.
+TEST(FineDrag, TheWheelMovesOneStepPerNotch) {
+    struct Case {
+        int singleStep;
+        std::vector<int> deltas;  // angle deltas, 120 a notch
+        Qt::KeyboardModifiers mods;
+        int moved;
+    };
+    const Case cases[] = {
+        {1, {120}, Qt::NoModifier, 1},        {1, {-240}, Qt::NoModifier, -2},
+        {5, {120}, Qt::NoModifier, 5},        {5, {120}, Qt::ShiftModifier, 1},
+        {1, {60, 30, 30}, Qt::NoModifier, 1}, {1, {60}, Qt::NoModifier, 0},
+    };
+    for (const Case& c : cases) {
+        QWidget parent;
+        QSlider* s = makeSlider(&parent, "isTest", 0, 300, 150, 0, 0, 150);
+        s->setSingleStep(c.singleStep);
+        s->setPageStep(50);
+        parent.show();
+        for (int d : c.deltas) {
+            QWheelEvent e(QPointF(5, 5), s->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, d),
+                          Qt::NoButton, c.mods, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(s, &e);
+        }
+        EXPECT_EQ(s->value(), 150 + c.moved) << c.singleStep << " " << c.deltas.size();
     }
 }
 

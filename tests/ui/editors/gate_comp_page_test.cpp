@@ -3,12 +3,14 @@
 // last touched.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <vector>
 
 #include "controls/progress_bar.h"
@@ -259,6 +261,45 @@ TEST(CompPage, UpDownsStepWithinTheirRangeAndLinkedOutputsFollow) {
     EXPECT_EQ(f.edits.size(), 2u);
     EXPECT_EQ(f.model.comp(4).knee, 0);
     EXPECT_EQ(f.text("cvdCompKneeOut3"), "0dB");
+}
+
+// The ratio and knee arrows are big enough to hit, and stay clear of the row's label, its box and
+// the group's edge.
+TEST(CompPage, UpDownArrowsAreAtLeastSixteenPixels) {
+    CompFixture f;
+    for (const char* role : {"Ratio", "Knee"}) {
+        for (int out = 1; out <= 6; ++out) {
+            const QString sfx = QStringLiteral("%1Out%2").arg(QLatin1String(role)).arg(out);
+            auto* ud = f.area.findChild<LUpDown*>(QStringLiteral("udComp") + sfx);
+            ASSERT_NE(ud, nullptr);
+            for (QToolButton* arrow : {ud->upButton(), ud->downButton()}) {
+                EXPECT_GE(arrow->width(), 16) << sfx.toStdString();
+                EXPECT_GE(arrow->height(), 16) << sfx.toStdString();
+            }
+            const QRect arrows = ud->geometry();
+            EXPECT_TRUE(ud->parentWidget()->rect().contains(arrows)) << sfx.toStdString();
+            for (const QString& other : {QStringLiteral("lbComp"), QStringLiteral("cvdComp")}) {
+                auto* w = f.area.findChild<QWidget*>(other + sfx);
+                ASSERT_NE(w, nullptr);
+                EXPECT_FALSE(w->geometry().intersects(arrows)) << (other + sfx).toStdString();
+            }
+        }
+    }
+}
+
+// The wheel over a box steps its slider or up-down one step per notch, as a click would.
+TEST(CompPage, TheWheelOverABoxStepsItsControl) {
+    CompFixture f;
+    const CompSettings before = f.model.comp(3);
+    for (const char* box : {"cvdCompRatioOut2", "cvdCompAttackOut2"}) {
+        auto* w = f.child<QLineEdit>(box);
+        QWheelEvent e(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &e);
+    }
+    EXPECT_EQ(f.model.comp(3).ratio, before.ratio + 1);
+    EXPECT_EQ(f.model.comp(3).attack, before.attack + 1);
+    EXPECT_EQ(f.edits.size(), 2u);
 }
 
 TEST(CompPage, TypedTextGoesThroughItsRule) {

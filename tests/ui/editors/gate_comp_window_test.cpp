@@ -39,16 +39,16 @@ TEST(GateCompWindow, LargeMetersAndLampFollowTheShownChannel) {
     EXPECT_EQ(child<LProgressBar>(&w, "pbLevelGateInA")->Position(), 1);
 
     openPage(w, page::kComp);
-    auto* lamp = child<QFrame>(&w, "pbLimitCompOut");
+    auto* lamp = child<LProgressBar>(&w, "pbLimitCompOut");
     auto* meter = child<LProgressBar>(&w, "pbLevelCompOut");
     EXPECT_EQ(meter->Position(), 5) << "Out3 at start";
     QTest::mouseClick(child<QLabel>(&w, "lbCompOut2"), Qt::LeftButton);
     EXPECT_EQ(meter->Position(), 4) << "at once, from Out2's own meter";
-    EXPECT_EQ(lamp->styleSheet(), child<QFrame>(&w, "pbLimitCompOut2")->styleSheet());
-    EXPECT_FALSE(lamp->styleSheet().isEmpty());
+    EXPECT_EQ(lamp->Position(), child<LProgressBar>(&w, "pbLimitCompOut2")->Position());
+    EXPECT_EQ(lamp->Position(), 1);
     w.levels().MetersReset();
     EXPECT_EQ(meter->Position(), 0);
-    EXPECT_TRUE(lamp->styleSheet().isEmpty());
+    EXPECT_EQ(lamp->Position(), 0);
 }
 
 TEST(GateCompWindow, RaisingTheRatioFromItsFirstEntryLetsTheLimiterLampsLight) {
@@ -59,14 +59,14 @@ TEST(GateCompWindow, RaisingTheRatioFromItsFirstEntryLetsTheLimiterLampsLight) {
     std::vector<std::uint8_t> payload(25, 0);
     payload[24] = 0x01;  // Out1's limiter works
     w.levels().Levels(decodeLevels(payload, w.model()));
-    EXPECT_TRUE(child<QFrame>(&w, "pbLimitCompOut1")->styleSheet().isEmpty()) << "ratio 1:1.0";
-    EXPECT_TRUE(child<QFrame>(&w, "pbLimitCompOut")->styleSheet().isEmpty());
+    EXPECT_EQ(child<LProgressBar>(&w, "pbLimitCompOut1")->Position(), 0) << "ratio 1:1.0";
+    EXPECT_EQ(child<LProgressBar>(&w, "pbLimitCompOut")->Position(), 0);
     QTest::mouseClick(child<LUpDown>(&w, "udCompRatioOut1")->upButton(), Qt::LeftButton);
     EXPECT_EQ(child<QLineEdit>(&w, "cvdCompRatioOut1")->text(), "1:1.1");
     w.levels().Levels(decodeLevels(payload, w.model()));
-    EXPECT_FALSE(child<QFrame>(&w, "pbLimitCompOut1")->styleSheet().isEmpty());
-    EXPECT_FALSE(child<QFrame>(&w, "pbLimitCompOut")->styleSheet().isEmpty());
-    EXPECT_TRUE(child<QFrame>(&w, "pbLimitCompOut2")->styleSheet().isEmpty());
+    EXPECT_EQ(child<LProgressBar>(&w, "pbLimitCompOut1")->Position(), 1);
+    EXPECT_EQ(child<LProgressBar>(&w, "pbLimitCompOut")->Position(), 1);
+    EXPECT_EQ(child<LProgressBar>(&w, "pbLimitCompOut2")->Position(), 0);
 }
 
 TEST(GateCompWindow, TitlesKeepTheShownChannelAcrossALanguageSwitch) {

@@ -68,6 +68,10 @@ TEST(EditMenu, StepNamesForEveryKindOfStep) {
     }
     s.whole = UndoStep::Whole::Link;
     EXPECT_EQ(EditMenu::stepName(s), "channel link");
+    // An EQ reset is named from its own kind and output.
+    s.whole = UndoStep::Whole::EqReset;
+    s.channel = 4;
+    EXPECT_EQ(EditMenu::stepName(s), "Out3 EQ Reset");
 }
 
 TEST(EditMenu, AbEntriesSetSwitchAndShowTheLiveState) {

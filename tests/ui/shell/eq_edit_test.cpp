@@ -311,6 +311,8 @@ TEST(EqEditing, ResetIsOneUndoStep) {
     QTest::mouseClick(child<QAbstractButton>(s.w.get(), "vrbEqResetOut1"), Qt::LeftButton);
     QTest::mouseClick(s.w->dialogs().peqReset->okButton(), Qt::LeftButton);
     EXPECT_EQ(s.w->session().history().size(), steps + 1);
+    ASSERT_NE(s.w->session().history().nextUndo(), nullptr);
+    EXPECT_EQ(s.w->session().history().nextUndo()->whole, UndoStep::Whole::EqReset);
     EXPECT_EQ(s.w->menu().undo->text(), "Undo Out1 EQ Reset");
     EXPECT_EQ(s.w->model().band(2, 1), FactoryDefaults().output(0).band(1));
     ASSERT_TRUE(s.w->session().Undo());

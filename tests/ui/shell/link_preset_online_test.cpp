@@ -44,6 +44,15 @@ TEST(ShellOnLine, StoreRecallAndLinkEndHeldByTheUnit) {
     ShellWindow s(o);
     TfmMain& w = *s.w;
     ASSERT_TRUE(waitForLink([&] { return w.session().online() && settled(w); }, 20000));
+    // The "changed" mark: none for what was read from the unit, set by an edit, cleared by a
+    // store and by a recall.
+    QLabel* changed = w.presetBar()->changedLabel();
+    EXPECT_TRUE(changed->isHidden());
+    auto edit = [&](int position) {
+        child<QSlider>(&w, "isGainBackupOut6")->setValue(position);
+        EXPECT_FALSE(changed->isHidden());
+    };
+    edit(-20);
 
     // Store U01 "Bass".
     QTest::mouseClick(w.presetBar()->storeButton(), Qt::LeftButton);
@@ -54,6 +63,9 @@ TEST(ShellOnLine, StoreRecallAndLinkEndHeldByTheUnit) {
     ASSERT_TRUE(waitForLink([&] { return settled(w); }, 10000));
     EXPECT_EQ(w.presetBar()->numberLabel()->text(), "U01");
     EXPECT_EQ(w.presetBar()->nameLabel()->text().trimmed(), "Bass");
+    EXPECT_TRUE(changed->isHidden());
+    edit(-30);
+    ASSERT_TRUE(waitForLink([&] { return settled(w); }, 10000));
 
     // Recall F00.
     QTest::mouseClick(w.presetBar()->recallButton(), Qt::LeftButton);
@@ -62,6 +74,7 @@ TEST(ShellOnLine, StoreRecallAndLinkEndHeldByTheUnit) {
     ASSERT_TRUE(waitForLink([&] { return settled(w); }, 10000));
     EXPECT_EQ(w.presetBar()->numberLabel()->text(), "F00");
     EXPECT_EQ(w.session().currentPreset(), 0);
+    EXPECT_TRUE(changed->isHidden());
 
     // Recall U30, the last slot: one refresh shows what the unit loaded.
     const int refreshes = w.RefreshCount();

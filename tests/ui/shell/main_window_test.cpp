@@ -349,11 +349,11 @@ TEST(MainWindow, LevelsReachEveryMeterOfTheirChannelAndResetClearsThem) {
                  {"pbLevelBackupOut1", 1}, {"pbLevelOut1", 1},    {"pbLevelCompOut6", 8}};
     for (const auto& c : cases)
         EXPECT_EQ(child<LProgressBar>(&w, c.meter)->Position(), c.position) << c.meter;
-    EXPECT_TRUE(child<QWidget>(&w, "pbLimitCompOut2")->styleSheet().contains("red"));
-    EXPECT_FALSE(child<QWidget>(&w, "pbLimitCompOut1")->styleSheet().contains("red"));
+    EXPECT_EQ(child<LProgressBar>(&w, "pbLimitCompOut2")->Position(), 1);
+    EXPECT_EQ(child<LProgressBar>(&w, "pbLimitCompOut1")->Position(), 0);
     w.levels().MetersReset();
     EXPECT_EQ(child<LProgressBar>(&w, "pbLevelGateInB")->Position(), 0);
-    EXPECT_FALSE(child<QWidget>(&w, "pbLimitCompOut2")->styleSheet().contains("red"));
+    EXPECT_EQ(child<LProgressBar>(&w, "pbLimitCompOut2")->Position(), 0);
 }
 
 }  // namespace
