@@ -90,6 +90,7 @@ void LConnection::beginConnect(LinkTarget target) {
     closeLink();
     identified_ = false;
     failure_ = {};
+    otherSender_ = -1;
     target_ = std::move(target);
 }
 

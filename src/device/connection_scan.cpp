@@ -23,6 +23,19 @@ QString linkTargetText(const LinkTarget& target) {
     }
 }
 
+LinkTarget siteLinkTarget(const SiteUnit& u) {
+    switch (u.kind) {
+        case SiteLinkKind::Tcp:
+            return {LinkKindTag::Net, QString::fromStdString(u.host),
+                    u.port ? u.port : linkset::kNetPort};
+        case SiteLinkKind::Serial:
+            return {LinkKindTag::Serial, QString::fromStdString(u.device), 0};
+        case SiteLinkKind::Usb:
+            break;
+    }
+    return {LinkKindTag::Usb, {}, 0};
+}
+
 namespace {
 int watchdogMs(LinkKindTag kind) {
     switch (kind) {
@@ -53,6 +66,8 @@ LConnectionScan::LConnectionScan(LDeviceSession& session, QObject* parent)
     connect(&tmRunConnect_, &QTimer::timeout, this, &LConnectionScan::runConnect);
     connect(&tmLinkBroken_, &QTimer::timeout, this, &LConnectionScan::linkBroken);
     connect(&tmRetry_, &QTimer::timeout, this, [this] {
+        // Each try names its own cause; the last one's is what the user sees at the end.
+        failures_.clear();
         position_ = 1;
         startStep();
     });

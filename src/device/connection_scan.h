@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "device/connection.h"
+#include "model/site_file.h"
 
 namespace orv {
 
@@ -27,6 +28,9 @@ struct CandidateFailure {
 
 // How the scan names a link: the port, "USB", or "IP host:port".
 QString linkTargetText(const LinkTarget& target);
+
+// The link of a unit of a site file (a network unit without a port: the unit's usual port).
+LinkTarget siteLinkTarget(const SiteUnit& unit);
 
 class LConnectionScan : public QObject {
     Q_OBJECT

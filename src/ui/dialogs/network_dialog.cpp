@@ -13,7 +13,6 @@
 
 #include "device/device_session.h"
 #include "device/site_results.h"
-#include "link/link_settings.h"
 #include "ui/dialogs/port_names.h"
 #include "ui/dialogs/process_window.h"
 #include "ui/language/language.h"
@@ -240,7 +239,8 @@ void TfmNetwork::onCandidateStarted(int position, int count) {
 }
 
 void TfmNetwork::onFound() {
-    keepSiteResult(true);
+    // A unit of the wrong type or version answers too, and is refused.
+    keepSiteResult(session_.online());
     accept();
 }
 
@@ -375,22 +375,11 @@ void TfmNetwork::showSite() {
 void TfmNetwork::ConnectSiteUnit(int index) {
     if (index < 0 || std::size_t(index) >= siteUnits_.size() || scan_.running()) return;
     const SiteUnit& u = siteUnits_[std::size_t(index)];
-    LinkTarget target;
-    switch (u.kind) {
-        case SiteLinkKind::Tcp:
-            target = {LinkKindTag::Net, QString::fromStdString(u.host),
-                      u.port ? u.port : linkset::kNetPort};
-            break;
-        case SiteLinkKind::Serial:
-            target = {LinkKindTag::Serial, QString::fromStdString(u.device), 0};
-            break;
-        case SiteLinkKind::Usb:
-            target = {LinkKindTag::Usb, {}, 0};
-            break;
-    }
+    // Another unit is chosen: the one on line (if any) is left first, as the link button does.
+    if (session_.link()) session_.Disconnect();
     session_.SetUnitId(u.id);
     siteUnit_ = index;
-    scan_.connectTo(target);
+    scan_.connectTo(siteLinkTarget(u));
 }
 
 void TfmNetwork::keepSiteResult(bool ok) {
@@ -398,7 +387,9 @@ void TfmNetwork::keepSiteResult(bool ok) {
     const SiteUnit& u = siteUnits_[std::size_t(siteUnit_)];
     siteUnit_ = -1;
     std::string cause;
-    if (!ok && !scan_.failures().empty())
+    if (!ok && !session_.versionText().empty())
+        cause = "the unit's type or version was refused (" + session_.versionText() + ")";
+    else if (!ok && !scan_.failures().empty())
         cause = candidateFailureText(scan_.failures().back(), session_.unitId(), &englishText)
                     .toStdString();
     recordSiteResults(sitePath_.toStdString(),
