@@ -15,6 +15,7 @@
 #include "device/site_results.h"
 #include "dialog_screen.h"
 #include "link/memory_hid_transport.h"
+#include "model/file_codec.h"
 #include "ui/language/language.h"
 #include "ui/language/language_table.h"
 
@@ -277,4 +278,31 @@ TEST_F(ScanFixture, SiteFileWithABadLineIsRefusedWithItsNumber) {
     EXPECT_TRUE(label("lblScan").startsWith("Site file error (line 2): "))
         << label("lblScan").toStdString();
     EXPECT_FALSE(dialog.findChild<QTreeWidget*>("twSite")->isVisibleTo(&dialog));
+}
+
+TEST_F(ScanFixture, UnitThatDoesNotComeBackAfterADownloadIsSaidPlainly) {
+    SimProcess unit;
+    ASSERT_TRUE(unit.start({"--pty"})) << unit.errorText().toStdString();
+    s.session.scan().setReconnect(2, 100);
+    ports({unit.ptyPath()});
+    startShown();
+    ASSERT_TRUE(waitFor([&] { return s.screen.loaded > 0 && !dialog.isVisible(); }));
+
+    LUnitControl empty;
+    UnitFileContent file;
+    ASSERT_EQ(parseUnitFile(buildUnitFile(empty), file), FileResult::Ok);
+    ASSERT_EQ(s.session.StartUnitDownload(file), nullptr);
+    ASSERT_TRUE(waitFor([&] { return dialog.isVisible(); })) << "the restart is shown";
+    EXPECT_TRUE(label("lblScan").startsWith("The unit restarts after the download: connecting to " +
+                                            unit.ptyPath() + " again (1/2)"))
+        << label("lblScan").toStdString();
+    EXPECT_FALSE(button("btnOK")->isEnabled());
+    ASSERT_TRUE(unit.stop());
+
+    ASSERT_TRUE(waitFor([&] { return button("btnOK")->isEnabled(); }, 30000));
+    EXPECT_EQ(label("lblScan"), "The unit did not answer again after its restart.");
+    const QLabel* hint = dialog.findChild<QLabel*>("lblHint");
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(hint->text().startsWith(unit.ptyPath() + ": ")) << hint->text().toStdString();
+    EXPECT_FALSE(s.session.online());
 }
