@@ -40,6 +40,7 @@ Usage: orvanta [options]
 On start the editor looks for the unit on the USB port, the serial ports and the network.
   --unit-address A.B.C.D   the network unit for this run (TCP port 9761)
   --usb-id VVVV:PPPP       the unit's USB vendor and product ID in hex (default 0483:5750)
+  --site FILE              a site file: the connection dialog lists its units to connect to
   --help                   print this text and end
   --version                print the editor's version and end
 

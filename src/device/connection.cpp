@@ -1,7 +1,9 @@
 #include "device/connection.h"
 
+#include <QAbstractSocket>
 #include <QHostAddress>
 #include <algorithm>
+#include <utility>
 
 #include "device/device_screen.h"
 #include "device/edit_path.h"
@@ -31,14 +33,20 @@ LConnection::LConnection(SessionParts& parts) : parts_(parts) {
     setupSessionTimer(tmLinkBroken_, 300, true);
 
     connect(&tmDisconnect_, &QTimer::timeout, this, [this] {
+        const bool restart = std::exchange(restarting_, false);
         if (!parts_.link.get()) return;
         disconnect();
         reportLinkBroken();
+        if (restart) Q_EMIT unitRestarting();
     });
     connect(&tmComScan_, &QTimer::timeout, this, [this] {
         // A reply from another unit: while the scan runs, this candidate is given up, and with
         // it whatever the connection had reached (on line, a parameter upload under way).
         if (!parts_.link.get()) return;
+        if (otherSender_ >= 0)
+            fail(ConnectCause::OtherUnit, otherSender_);
+        else
+            fail(ConnectCause::Unreadable);
         if (parts_.screens.connection.ConnectionDialogVisible()) {
             disconnect();
             reportScanResult(false);
@@ -78,6 +86,18 @@ void LConnection::closeLink() {
     if (parts_.edits->unitReported()) parts_.screens.model.HistoryChanged();
 }
 
+void LConnection::beginConnect(LinkTarget target) {
+    closeLink();
+    identified_ = false;
+    failure_ = {};
+    otherSender_ = -1;
+    target_ = std::move(target);
+}
+
+void LConnection::fail(ConnectCause cause, int value, QString detail) {
+    failure_ = {cause, value, std::move(detail)};
+}
+
 void LConnection::afterOpen(const LinkKindProfile& kind) {
     version_.clear();
     parts_.link.setReplyTimeout(kind.identifyReplyTimeoutMs);
@@ -87,14 +107,14 @@ void LConnection::afterOpen(const LinkKindProfile& kind) {
 }
 
 void LConnection::connectSerial(const QString& portName) {
-    closeLink();
-    identified_ = false;
+    beginConnect({LinkKindTag::Serial, portName, 0});
     portName_ = portName;
     serialOpenFailure_.clear();
     auto link = std::make_unique<LCommProc>(*parts_.owner, parts_.link.id(),
                                             linkkind::kSerial.timings(parts_.link.timings()));
     if (portName.isEmpty() || !link->Open(portName)) {
         if (!link->OpenError().isEmpty()) serialOpenFailure_ = portName + ": " + link->OpenError();
+        fail(ConnectCause::OpenFailed, 0, link->OpenError());
         link->Close();
         reportLinkBroken();
         return;
@@ -104,11 +124,11 @@ void LConnection::connectSerial(const QString& portName) {
 }
 
 void LConnection::connectUsb() {
-    closeLink();
-    identified_ = false;
+    beginConnect({LinkKindTag::Usb, {}, 0});
     auto link = std::make_unique<LUsbProc>(*parts_.owner, parts_.link.id(),
                                            linkkind::kUsb.timings(parts_.link.timings()));
     if (!hidDevice_ || !link->Open(hidDevice_)) {
+        fail(ConnectCause::OpenFailed);
         link->Close();
         reportScanResult(false);
         return;
@@ -118,13 +138,13 @@ void LConnection::connectUsb() {
 }
 
 void LConnection::connectNet(const QString& host, quint16 port) {
-    closeLink();
-    identified_ = false;
+    beginConnect({LinkKindTag::Net, host, port});
     auto link = std::make_unique<LNetProc>(*parts_.owner, parts_.link.id(),
                                            linkkind::kNet.timings(parts_.link.timings()));
     netPeer_ = host;
     const QHostAddress address(host);
     if (address.isNull() || !link->Open(address, port)) {
+        fail(ConnectCause::OpenFailed);
         link->Close();
         reportScanResult(false);
         return;
@@ -148,11 +168,13 @@ void LConnection::connectNetUnit() {
 void LConnection::reportScanResult(bool found) {
     unitFound_ = found;
     parts_.screens.connection.ReportScanResult(found);
+    Q_EMIT scanResultReported(found);
 }
 
 void LConnection::reportLinkBroken() {
     unitFound_ = false;
     parts_.screens.connection.ReportLinkBroken();
+    Q_EMIT linkBrokenReported();
 }
 
 void LConnection::disconnect() {
@@ -198,6 +220,28 @@ void LConnection::usbDeviceRemoved() {
 void LConnection::onLinkEvent(int code, int value) {
     lastLinkEvent_ = code;
     lastLinkEventValue_ = value;
+    switch (code) {
+        case linkevent::kReplyTimeout:
+            fail(ConnectCause::NoAnswer);
+            break;
+        case linkevent::kPortFailed:
+        case linkevent::kWaitFailed:
+            fail(ConnectCause::PortFailed);
+            break;
+        case linkevent::kConnectionFailed:
+            fail(value == int(QAbstractSocket::ConnectionRefusedError) ? ConnectCause::Refused
+                                                                       : ConnectCause::NetError,
+                 value);
+            break;
+        case linkevent::kConnectionLost:
+            fail(ConnectCause::Closed);
+            break;
+        case linkevent::kDeviceRemoved:
+            fail(ConnectCause::Unplugged);
+            break;
+        default:
+            break;
+    }
     linkEvent(code);
 }
 

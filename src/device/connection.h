@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "device/session_link.h"
 #include "device/session_parts.h"
 #include "protocol/frame.h"
 
@@ -15,6 +16,33 @@ namespace orv {
 
 class HidTransport;
 struct LinkKindProfile;
+
+// Why a connection attempt or an open link failed, as far as the editor can tell.
+enum class ConnectCause {
+    None,
+    OpenFailed,  // the port, device or address could not be opened; detail: the system's reason
+    NoAnswer,    // nothing answered in time
+    Refused,     // the network connection was refused: nothing listens there
+    NetError,    // the network connection failed otherwise; value: the socket error
+    Closed,      // the unit closed the connection
+    PortFailed,  // the serial port failed
+    OtherUnit,   // a unit with another ID answered; value: its ID
+    Unreadable,  // what came back was not a well-formed reply
+    Unplugged,   // the USB unit was unplugged
+};
+
+struct ConnectFailure {
+    ConnectCause cause = ConnectCause::None;
+    int value = 0;
+    QString detail;
+};
+
+// The link a connection was made on, so that it can be made again.
+struct LinkTarget {
+    LinkKindTag kind = LinkKindTag::None;
+    QString name;      // serial: the port; network: the host address
+    quint16 port = 0;  // network: the TCP port
+};
 
 // "a.b.c.d", first octet in the most significant byte.
 QString addressText(quint32 address);
@@ -33,6 +61,11 @@ class LConnection : public QObject {
     const QString& portName() const { return portName_; }
     // "PORT: reason" when the last serial connection could not open its port; empty otherwise.
     const QString& serialOpenFailure() const { return serialOpenFailure_; }
+    // Why the last connection attempt or link failed (None while nothing has failed since the
+    // last connect).
+    const ConnectFailure& lastFailure() const { return failure_; }
+    // The link of the last connect procedure.
+    const LinkTarget& lastTarget() const { return target_; }
     // The version text the unit reported on this connection (empty before its answer).
     const std::string& versionText() const { return version_; }
     // The last link event, code and value (-1: none yet).
@@ -58,8 +91,14 @@ class LConnection : public QObject {
     void connectNet(const QString& host, quint16 port);
     void connectNetUnit();
     void disconnect();
-    // Drops the link a little later (the unit was told to restart, or was refused).
+    // Drops the link a little later (the unit was refused).
     void disconnectSoon() { tmDisconnect_.start(); }
+    // Drops the link a little later because the unit was told to restart; unitRestarting
+    // follows the disconnect.
+    void disconnectForRestart() {
+        restarting_ = true;
+        tmDisconnect_.start();
+    }
     // Closes the link only; a step waiting for the unit's parameters ends with the model's.
     void closeLink();
     void usbDeviceArrived(const std::string& path);
@@ -72,12 +111,25 @@ class LConnection : public QObject {
     void onIdentify();
     void onVersion(const Bytes& payload);
     void onWorkMode(const Bytes& payload);
-    void onOtherUnit() { tmComScan_.start(); }
+    // A reply from another unit (its ID), or -1 for one that was not well formed.
+    void onOtherUnit(int sender) {
+        otherSender_ = sender;
+        tmComScan_.start();
+    }
     void onLinkEvent(int code, int value);
     void linkEvent(int code);
     void onNetPeer(const QString& host) { netPeer_ = host; }
 
+  Q_SIGNALS:
+    // The same moments as the screen's ReportScanResult and ReportLinkBroken, for the scan.
+    void scanResultReported(bool found);
+    void linkBrokenReported();
+    // The link was dropped because the unit restarts (after a whole-unit download).
+    void unitRestarting();
+
   private:
+    void beginConnect(LinkTarget target);
+    void fail(ConnectCause cause, int value = 0, QString detail = {});
     void afterOpen(const LinkKindProfile& kind);
     void rejectUnit(const char* sidKey);
 
@@ -91,6 +143,10 @@ class LConnection : public QObject {
     QString netPeer_;
     quint32 unitAddress_ = 0;
     std::string version_;
+    ConnectFailure failure_;
+    LinkTarget target_;
+    int otherSender_ = -1;
+    bool restarting_ = false;
     int lastLinkEvent_ = -1;
     int lastLinkEventValue_ = 0;
     std::shared_ptr<HidTransport> hidDevice_;

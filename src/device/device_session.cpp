@@ -69,7 +69,7 @@ void LDeviceSession::ReplyDispatch(const BSTM& packet) {
     const LCmd reply(packet, true);
     // A run that fails the frame test counts as coming from some other unit.
     if (!reply.valid() || reply.unitId != link_.unitId()) {
-        connection_.onOtherUnit();
+        connection_.onOtherUnit(reply.valid() ? reply.unitId : -1);
         return;
     }
     transfers_.onReplyDelivered();

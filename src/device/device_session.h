@@ -12,6 +12,7 @@
 #include <string>
 
 #include "device/connection.h"
+#include "device/connection_scan.h"
 #include "device/device_screen.h"
 #include "device/edit_path.h"
 #include "device/level_polling.h"
@@ -44,6 +45,8 @@ class LDeviceSession : public QObject, public LinkOwner {
     LUnitControl& model() { return model_; }
     PresetLists& presetLists() { return lists_; }
     const LConnection& connection() const { return connection_; }
+    // The scan for a unit, a chosen link, and the reconnect after a download.
+    LConnectionScan& scan() { return scan_; }
     const LTransfers& transfers() const { return transfers_; }
     LLink* link() const { return link_.get(); }
     LinkKindTag linkKind() const { return link_.kind(); }
@@ -219,6 +222,7 @@ class LDeviceSession : public QObject, public LinkOwner {
     LOperationLock lock_;
     LTransfers transfers_;
     LConnection connection_;
+    LConnectionScan scan_{*this};
 };
 
 }  // namespace orv

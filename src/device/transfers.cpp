@@ -401,7 +401,7 @@ void LTransfers::finishDownload() {
     parts_.screens.connection.ProgressClose();
     parts_.screens.connection.MainWindowEnabled(true);
     send(CM_MCS_MCU_RESET(parts_.link.id()), true);
-    parts_.connection->disconnectSoon();
+    parts_.connection->disconnectForRestart();
 }
 
 }  // namespace orv

@@ -258,4 +258,71 @@ std::string siteLinkText(const SiteUnit& u) {
     return "";
 }
 
+namespace {
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+// The next blank-separated word of `s`, taken off its front.
+std::string_view nextWord(std::string_view& s) {
+    s = trimmed(s);
+    const std::size_t end = std::min(s.find_first_of(" \t"), s.size());
+    const std::string_view word = s.substr(0, end);
+    s.remove_prefix(end);
+    return word;
+}
+
+// A field written into one line: line breaks and tabs become blanks, and an empty word a dash.
+std::string oneLine(std::string text, bool word) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r' || c == '\t' || (word && c == ' ')) c = word ? '_' : ' ';
+    if (word && text.empty()) text = "-";
+    return std::string(trimmed(text));
+}
+}  // namespace
+
+std::vector<SiteResult> parseSiteResults(std::string_view text) {
+    std::vector<SiteResult> results;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        SiteResult r;
+        r.name = nextWord(line);
+        r.time = nextWord(line);
+        r.result = nextWord(line);
+        r.cause = trimmed(line);
+        if (r.name.empty() || r.name[0] == '#' || r.result.empty()) continue;
+        results = mergeSiteResults(std::move(results), {r});
+    }
+    return results;
+}
+
+std::string formatSiteResults(const std::vector<SiteResult>& results) {
+    std::string text;
+    for (const SiteResult& r : results) {
+        text += oneLine(r.name, true) + ' ' + oneLine(r.time, true) + ' ' + oneLine(r.result, true);
+        const std::string cause = oneLine(r.cause, false);
+        if (!cause.empty()) text += ' ' + cause;
+        text += '\n';
+    }
+    return text;
+}
+
+std::vector<SiteResult> mergeSiteResults(std::vector<SiteResult> older,
+                                         const std::vector<SiteResult>& newer) {
+    for (const SiteResult& r : newer) {
+        const auto same = std::find_if(older.begin(), older.end(), [&](const SiteResult& o) {
+            return upper(o.name) == upper(r.name);
+        });
+        if (same != older.end())
+            *same = r;
+        else
+            older.push_back(r);
+    }
+    return older;
+}
+
 }  // namespace orv

@@ -47,4 +47,20 @@ SiteFile parseSiteFile(std::string_view text);
 // The link as a site file writes it: "tcp:127.0.0.1:9761", "tcp:[::1]", "serial:/dev/ttyS0".
 std::string siteLinkText(const SiteUnit& unit);
 
+// The last result of each unit of a site, kept beside the site file (SITE.last) so that the
+// editor can show it: one line per unit, "NAME TIME RESULT CAUSE", TIME in ISO 8601 (UTC),
+// RESULT one word ("ok", "failed", ...), CAUSE the rest of the line (may be empty).
+struct SiteResult {
+    std::string name, time, result, cause;
+};
+
+// Lines that do not hold at least a name, a time and a result are skipped; the last line of a
+// name counts.
+std::vector<SiteResult> parseSiteResults(std::string_view text);
+std::string formatSiteResults(const std::vector<SiteResult>& results);
+// `older` with each unit of `newer` replaced (names compared without case, as in site files)
+// or added at the end.
+std::vector<SiteResult> mergeSiteResults(std::vector<SiteResult> older,
+                                         const std::vector<SiteResult>& newer);
+
 }  // namespace orv

@@ -13,6 +13,7 @@
 
 #include "cli_process.h"
 #include "device/file_save.h"
+#include "device/site_results.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -95,6 +96,13 @@ TEST(Fleet, SomeUnitsFailTheOthersCompleteAndTheTableSaysWhich) {
     EXPECT_FALSE(QFile::exists(out + "/locked.unt"));
     EXPECT_FALSE(QFile::exists(out + "/silent.unt"));
     EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 4);
+    // Each unit's result is kept beside the site file, for the editor's site list.
+    std::vector<SiteResult> kept = readSiteResults(site.toStdString());
+    ASSERT_EQ(kept.size(), 4u);
+    EXPECT_EQ(kept[0].name, "good");
+    EXPECT_EQ(kept[0].result, "ok");
+    EXPECT_EQ(kept[3].result, "failed");
+    EXPECT_NE(kept[3].cause.find("refused"), std::string::npos) << kept[3].cause;
 
     // A restore: the refusing unit's file is cut short and refused before that unit is reached.
     // The locked and the silent unit get whole files, so that only their links fail them.
@@ -122,6 +130,13 @@ TEST(Fleet, SomeUnitsFailTheOthersCompleteAndTheTableSaysWhich) {
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_EQ(fileBytes(out + "/locked.unt").size(), kUnitFileSize);
     EXPECT_TRUE(row(r.out, "good").isEmpty());
+    // The run of one unit replaces that unit's result only.
+    kept = readSiteResults(site.toStdString());
+    ASSERT_EQ(kept.size(), 4u);
+    EXPECT_EQ(kept[2].name, "locked");
+    EXPECT_EQ(kept[2].result, "ok");
+    EXPECT_EQ(kept[3].name, "silent");
+    EXPECT_EQ(kept[3].result, "failed");
 }
 
 TEST(Fleet, VerifyNamesEachDifferenceByUnitSlotAndField) {

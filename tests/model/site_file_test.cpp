@@ -102,3 +102,37 @@ TEST(SiteFile, NamesAreUniqueWhateverTheirCaseAndEveryBadLineIsNamed) {
 }
 
 }  // namespace
+
+TEST(SiteResults, ReadWhatIsWrittenAndSkipLinesWithoutAResult) {
+    const std::vector<SiteResult> written{
+        {"hall-a", "2026-12-16T20:05:00Z", "ok", ""},
+        // A cause of several lines stays on its unit's line; a blank in a word cannot split it.
+        {"hall-b", "2026-12-16T20:06:00Z", "no answer", "127.0.0.1:9761: refused\nagain"},
+    };
+    const std::string text = formatSiteResults(written);
+    EXPECT_EQ(text,
+              "hall-a 2026-12-16T20:05:00Z ok\n"
+              "hall-b 2026-12-16T20:06:00Z no_answer 127.0.0.1:9761: refused again\n");
+    const std::vector<SiteResult> read =
+        parseSiteResults(text + "# a note\n\nlonely\nhalf 2026-12-16T20:07:00Z\n");
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].name, "hall-a");
+    EXPECT_EQ(read[0].cause, "");
+    EXPECT_EQ(read[1].result, "no_answer");
+    EXPECT_EQ(read[1].cause, "127.0.0.1:9761: refused again");
+}
+
+TEST(SiteResults, ANewerResultReplacesTheUnitsLineWhateverTheCase) {
+    const std::vector<SiteResult> merged =
+        mergeSiteResults({{"a", "t1", "ok", ""}, {"B", "t1", "failed", "x"}},
+                         {{"b", "t2", "ok", ""}, {"c", "t2", "failed", "y"}});
+    ASSERT_EQ(merged.size(), 3u);
+    EXPECT_EQ(merged[0].time, "t1");
+    EXPECT_EQ(merged[1].name, "b");
+    EXPECT_EQ(merged[1].result, "ok");
+    EXPECT_EQ(merged[2].name, "c");
+    // A file with a unit twice: its last line counts.
+    const auto read = parseSiteResults("a t1 failed\na t2 ok\n");
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].time, "t2");
+}

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "device/file_save.h"
+#include "device/site_results.h"
 #include "model/scales.h"
 #include "preset_report.h"
 #include "unit_command.h"
@@ -464,6 +465,17 @@ void FleetCommand::onFinished(int index) {
 }
 
 void FleetCommand::report() {
+    // The editor's site list shows each unit's last result from this file.
+    std::vector<SiteResult> latest;
+    const std::string now = siteResultTime();
+    for (std::size_t i = 0; i < units_.size(); ++i) {
+        const FleetResult& r = runner_->results()[i];
+        latest.push_back({units_[i].name, now, r.result, r.cause});
+    }
+    std::string reason;
+    if (!recordSiteResults(options_.files.at(0), latest, &reason))
+        err_ << "orvanta-cli: " << siteResultsPath(options_.files.at(0))
+             << ": the results could not be kept (" << reason << ")\n";
     if (options_.json)
         printJson();
     else

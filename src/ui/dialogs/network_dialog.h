@@ -1,24 +1,34 @@
 #pragma once
-// TfmNetwork: the connection dialog. A scan tries one candidate after the other, each under a
-// watchdog, until a unit answers with its version or the candidates run out: the USB unit when
-// one is plugged in, else the network unit when an address is configured, then every serial
-// port in order of its number. The dialog never touches a link: it asks the session to connect
-// and hears back through ReportScanResult and ReportLinkBroken.
+// TfmNetwork: the connection dialog. It shows the session's scan (LConnectionScan): the candidate
+// being tried, and at the end each candidate that failed with its cause. It also lists the units
+// of a site file with their last result; choosing one connects to it. The dialog never touches a
+// link: it starts the scan and shows what the scan reports.
 
 #include <QDialog>
+#include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <functional>
+#include <string>
+#include <vector>
 
-class QComboBox;
+#include "device/connection_scan.h"
+#include "model/site_file.h"
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTreeWidget;
+class QComboBox;
 
 namespace orv {
 
 class LDeviceSession;
 class TfmProcess;
+
+// "PORT: cause" for one failed candidate, the cause's text taken from `lookup` ("SID_" key in,
+// text out).
+QString candidateFailureText(const CandidateFailure& failure, int unitId,
+                             const std::function<QString(const QString&)>& lookup);
 
 class TfmNetwork : public QDialog {
     Q_OBJECT
@@ -36,20 +46,26 @@ class TfmNetwork : public QDialog {
     // Starts a scan (the scan button; the main window's link button does the same and then shows
     // the dialog modally).
     void StartScan();
-    // A candidate answered with its version (true) or failed (false): the next step follows.
-    void ReportScanResult(bool found);
-    // The link broke or a port did not open: the scan ends in the link-broken state.
+    // The link broke or a port did not open: a transfer's progress window goes (the scan shows
+    // the link-broken state).
     void ReportLinkBroken();
-    // After a link failure on line: progress to 0 and the dialog shown modally (the link-broken
-    // state itself follows from ReportLinkBroken).
+    // After a link failure on line: progress to 0 and the dialog shown modally.
     void ShowLinkBroken();
     // Status of the network socket ("Network Connecting", "Connecting IP:...").
     void ShowNetStatus(const QString& text);
 
-    int ScanPosition() const { return scanPosition_; }
+    // Lists the units of a site file with their last results. False, with the file's first
+    // error shown, when the file cannot be read or has a bad line.
+    bool OpenSite(const QString& path);
+    // Connects to unit `index` of the listed site, with its link and ID; the result is kept
+    // beside the site file.
+    void ConnectSiteUnit(int index);
+    const QString& sitePath() const { return sitePath_; }
+
+    int ScanPosition() const { return scan_.position(); }
     // 1 when the USB unit or the network unit is the first candidate, else 0.
-    int UsbCandidates() const { return usbCandidates_; }
-    int CandidateCount() const { return int(ports_.size()) + usbCandidates_; }
+    int UsbCandidates() const { return scan_.firstCandidates(); }
+    int CandidateCount() const { return scan_.candidateCount(); }
     bool Scanning() const;
 
   Q_SIGNALS:
@@ -62,36 +78,39 @@ class TfmNetwork : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
-    enum class First { None, Usb, Net };
-
     void buildControls();
+    void retranslate();
     void setButtonsEnabled(bool enabled);
-    void showStep(const QString& status);
-    void startPortStep(int portIndex);
-    void nextStep();
-    void scanOver(const char* statusKey);
-    void showOpenFailure();
-    void stopScanTimers();
+    void onCandidateStarted(int position, int count);
+    void onFound();
+    void onAllFailed();
+    void onLinkBroken();
+    void onReconnectWaiting(int attempt, int attempts);
+    void showFailures();
+    void showOver(const QString& status);
+    void keepSiteResult(bool ok);
+    void showSite();
+    void chooseSiteFile();
 
     LDeviceSession& session_;
+    LConnectionScan& scan_;
     PortProvider portProvider_;
     TfmProcess* process_ = nullptr;
-    QStringList ports_;
-    QString scanPort_;  // the serial candidate being tried
-    First first_ = First::None;
-    int scanPosition_ = 0;
-    int usbCandidates_ = 0;
+    QString sitePath_;
+    std::vector<SiteUnit> siteUnits_;
+    int siteUnit_ = -1;  // the site unit being connected to
 
     QLabel* lblScan_ = nullptr;
     QLabel* lblDeviceID_ = nullptr;
-    QLabel* lblHint_ = nullptr;  // why a serial port could not be opened, and what helps
+    QLabel* lblHint_ = nullptr;  // each failed candidate with its cause
     QComboBox* cbCOM_ = nullptr;
     QProgressBar* pbScan_ = nullptr;
     QPushButton* btnOK_ = nullptr;
     QPushButton* btnExit_ = nullptr;
     QPushButton* btnId_ = nullptr;
-    QTimer tmConnect_, tmLinkBroken_, tmWatchDog_, tmRunComConnect_, tmRunUsbConnect_,
-        tmRunNetConnect_;
+    QPushButton* btnSite_ = nullptr;
+    QTreeWidget* twSite_ = nullptr;
+    QPushButton* btnSiteConnect_ = nullptr;
 };
 
 }  // namespace orv

@@ -219,6 +219,28 @@ const LanguageRow kEnglishRows[] = {
     {"SID_AXIS_OUTPUT_LEVEL", "Output level (dB) \u2192"},
     {"SID_AXIS_INPUT_LEVEL", "Input level (dB) \u2192"},
     {"SID_PRESET_CHANGED", "* changed since recall or open"},
+    {"SID_CAUSE_OPEN_FAILED", "cannot be opened"},
+    {"SID_CAUSE_NO_ANSWER", "no answer from a unit with ID %1"},
+    {"SID_CAUSE_REFUSED", "connection refused: nothing listens there"},
+    {"SID_CAUSE_NET_ERROR", "the connection could not be made (socket error %1)"},
+    {"SID_CAUSE_CLOSED", "the unit closed the connection (is another editor connected to it?)"},
+    {"SID_CAUSE_PORT_FAILED", "the port failed"},
+    {"SID_CAUSE_OTHER_UNIT", "a unit with ID %1 answered, not ID %2"},
+    {"SID_CAUSE_UNREADABLE", "the answers could not be read (not a unit of this kind?)"},
+    {"SID_CAUSE_UNPLUGGED", "the USB unit was unplugged"},
+    {"SID_CAUSE_DIALOUT",
+     "If access to a serial port was refused, add yourself to the \"dialout\" group (sudo adduser "
+     "$USER dialout) and log in again."},
+    {"SID_RECONNECT_WAIT",
+     "The unit restarts after the download: connecting to %1 again (%2/%3) ......"},
+    {"SID_RECONNECT_FAILED", "The unit did not answer again after its restart."},
+    {"SID_OPEN_SITE", "Open Site..."},
+    {"SID_SITE_CONNECT", "Connect to this unit"},
+    {"SID_SITE_ERROR", "Site file error (line %1): %2"},
+    {"SID_SITE_NOT_TRIED", "not tried yet"},
+    {"SID_SITE_UNIT", "Unit"},
+    {"SID_SITE_LINK", "Link"},
+    {"SID_SITE_LAST", "Last result"},
 };
 
 }  // namespace

@@ -37,9 +37,6 @@ void ConnectionPresenter::ProgressClose() {
     w_.dialogs().process->ProgressClose();
 }
 
-void ConnectionPresenter::ReportScanResult(bool found) {
-    w_.dialogs().network->ReportScanResult(found);
-}
 void ConnectionPresenter::ReportLinkBroken() {
     w_.dialogs().network->ReportLinkBroken();
 }

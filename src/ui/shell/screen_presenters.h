@@ -23,7 +23,6 @@ class ConnectionPresenter : public ConnectionScreen {
     void ProgressShow(bool modal) override;
     void ProgressPosition(int position) override;
     void ProgressClose() override;
-    void ReportScanResult(bool found) override;
     void ReportLinkBroken() override;
     void ShowLinkBroken() override;
     bool ConnectionDialogVisible() const override;

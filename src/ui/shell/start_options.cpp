@@ -36,10 +36,12 @@ bool parseStartOptions(const QStringList& arguments, StartOptions& options, QStr
                 return false;
             }
             options.usbId = *id;
+        } else if (arg == QLatin1String("--site") && hasValue) {
+            options.siteFile = arguments[++i];
         } else {
             error = QStringLiteral(
                         "unknown option \"%1\" (known: --unit-address A.B.C.D, "
-                        "--usb-id VVVV:PPPP)")
+                        "--usb-id VVVV:PPPP, --site FILE)")
                         .arg(arg);
             return false;
         }

@@ -18,6 +18,8 @@ struct StartOptions {
     // in the program; tests that drive the window alone turn them off.
     bool startConnect = true;
     bool watchUsb = true;
+    // --site FILE: the connection dialog lists the units of this site file.
+    QString siteFile;
     // Where the connection scan takes serial port names from; unset: the system's ports.
     std::optional<QStringList> serialPorts;
 };

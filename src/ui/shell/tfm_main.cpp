@@ -72,6 +72,7 @@ TfmMain::TfmMain(const StartOptions& options, QWidget* parent)
         const QStringList ports = *options.serialPorts;
         dialogs_->network->setPortProvider([ports] { return ports; });
     }
+    if (!options.siteFile.isEmpty()) dialogs_->network->OpenSite(options.siteFile);
     wireMenu();
     wireDialogs();
     wireLinks();

@@ -12,10 +12,6 @@ struct DialogScreen : RecordingScreen {
     TfmNetwork* network = nullptr;
     TfmLockPassWord* unlockDialog = nullptr;
 
-    void ReportScanResult(bool found) override {
-        RecordingScreen::ReportScanResult(found);
-        if (network) network->ReportScanResult(found);
-    }
     void ReportLinkBroken() override {
         RecordingScreen::ReportLinkBroken();
         if (network) network->ReportLinkBroken();

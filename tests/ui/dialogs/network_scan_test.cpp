@@ -1,5 +1,6 @@
-// The connection dialog's scan: the candidates and their order, the steps shown, and the ends of
-// a scan (unit found, no device, link broken, demonstration).
+// The connection dialog showing the session's scan: the candidates and their order, the steps
+// shown, the ends of a scan (unit found, no device, link broken, demonstration) with the cause of
+// each failed candidate, and the units of a site file with their last results.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -7,10 +8,16 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
+#include "device/site_results.h"
 #include "dialog_screen.h"
 #include "link/memory_hid_transport.h"
+#include "model/file_codec.h"
+#include "ui/language/language.h"
+#include "ui/language/language_table.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -34,6 +41,20 @@ struct ScanFixture : ::testing::Test {
         dialog.StartScan();
     }
 };
+
+// A loopback port that nothing listens on: taken free, then let go.
+quint16 deadPort() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+void writeText(const QString& path, const QString& text) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write(text.toUtf8());
+}
 
 }  // namespace
 
@@ -156,4 +177,132 @@ TEST_F(ScanFixture, DemonstrationLeavesTheEditorOffLine) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(s.session.online());
     EXPECT_EQ(s.session.link(), nullptr);
+}
+
+TEST_F(ScanFixture, EveryFailedCandidateIsNamedWithItsCauseAndALaterMessageReplacesThem) {
+    // A network unit that does not answer (nothing listens on 127.0.0.3), then a serial port
+    // that cannot be opened: both causes are shown, not only the port's.
+    s.session.SetUnitAddress(0x7F000003);
+    ports({"/nonexistent/ttyS0"});
+    startShown();
+    ASSERT_TRUE(waitFor([&] { return label("lblScan") == "Link Broken"; }));
+    const QLabel* hint = dialog.findChild<QLabel*>("lblHint");
+    const QStringList lines = hint->text().split('\n');
+    ASSERT_EQ(lines.size(), 3) << hint->text().toStdString();
+    EXPECT_EQ(lines[0], "IP 127.0.0.3:9761: connection refused: nothing listens there");
+    EXPECT_TRUE(lines[1].startsWith("/nonexistent/ttyS0: cannot be opened ("))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].contains("dialout"));
+
+    // On line with a unit on a pseudo-terminal, the link is lost later: the old causes go.
+    SimProcess unit;
+    ASSERT_TRUE(unit.start({"--pty"})) << unit.errorText().toStdString();
+    s.session.SetUnitAddress(0);
+    ports({unit.ptyPath()});
+    dialog.StartScan();
+    EXPECT_FALSE(hint->isVisible()) << "a new scan starts without the old causes";
+    ASSERT_TRUE(waitFor([&] { return s.screen.loaded > 0; }));
+    ASSERT_TRUE(unit.stop());
+    ASSERT_TRUE(waitFor([&] { return label("lblScan") == "Link Broken"; }));
+    EXPECT_FALSE(hint->text().contains("ttyS0")) << hint->text().toStdString();
+    EXPECT_FALSE(hint->text().contains("dialout")) << hint->text().toStdString();
+}
+
+TEST(CandidateFailureText, BothLanguagesFromTheirTables) {
+    const CandidateFailure refused{{LinkKindTag::Net, "127.0.0.1", 9761},
+                                   {ConnectCause::Refused, 0, {}}};
+    const CandidateFailure other{{LinkKindTag::Serial, "/dev/ttyS1", 0},
+                                 {ConnectCause::OtherUnit, 7, {}}};
+    const auto english = [](const QString& k) { return EnglishTable().lookup(k); };
+    const auto chinese = [](const QString& k) { return ChineseTable().lookup(k); };
+    EXPECT_EQ(candidateFailureText(refused, 1, english),
+              "IP 127.0.0.1:9761: connection refused: nothing listens there");
+    EXPECT_EQ(candidateFailureText(refused, 1, chinese),
+              "IP 127.0.0.1:9761: 连接被拒绝：该地址无设备监听");
+    EXPECT_EQ(candidateFailureText(other, 2, english),
+              "/dev/ttyS1: a unit with ID 7 answered, not ID 2");
+    EXPECT_EQ(candidateFailureText(other, 2, chinese),
+              "/dev/ttyS1: 应答的是 ID 7 的设备，而不是 ID 2");
+}
+
+TEST_F(ScanFixture, SiteListShowsLastResultsAndConnectsToTheChosenUnit) {
+    SimProcess unit;
+    ASSERT_TRUE(unit.start({"--id", "3"})) << unit.errorText().toStdString();
+    const quint16 dead = deadPort();
+    QTemporaryDir dir;
+    const QString site = dir.filePath("hall.site");
+    writeText(site, QString("# the hall\nmain tcp:127.0.0.1:%1 id=3\nspare tcp:127.0.0.1:%2\n")
+                        .arg(unit.tcpPort())
+                        .arg(dead));
+    writeText(site + ".last", "spare 2026-12-01T10:00:00Z failed an old cause\n");
+
+    dialog.open();
+    ASSERT_TRUE(dialog.OpenSite(site));
+    auto* list = dialog.findChild<QTreeWidget*>("twSite");
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "main");
+    EXPECT_EQ(list->topLevelItem(0)->text(1), QString("tcp:127.0.0.1:%1 id=3").arg(unit.tcpPort()));
+    EXPECT_EQ(list->topLevelItem(0)->text(2), "not tried yet");
+    EXPECT_EQ(list->topLevelItem(1)->text(2), "failed 2026-12-01T10:00:00Z: an old cause");
+
+    // Choosing a unit connects to its link with its ID; the result is kept beside the site.
+    dialog.ConnectSiteUnit(0);
+    ASSERT_TRUE(waitFor([&] { return s.screen.loaded > 0; }));
+    EXPECT_EQ(s.session.unitId(), 3);
+    ASSERT_TRUE(waitFor([&] { return !dialog.isVisible(); })) << "found: the dialog closes";
+    EXPECT_TRUE(list->topLevelItem(0)->text(2).startsWith("ok "))
+        << list->topLevelItem(0)->text(2).toStdString();
+
+    s.session.Disconnect();
+    dialog.open();
+    dialog.ConnectSiteUnit(1);
+    ASSERT_TRUE(waitFor([&] { return label("lblScan") == "No Device found."; }));
+    EXPECT_TRUE(button("btnOK")->isEnabled());
+    EXPECT_TRUE(list->topLevelItem(1)->text(2).startsWith("failed "));
+    EXPECT_TRUE(list->topLevelItem(1)->text(2).contains("connection refused"))
+        << list->topLevelItem(1)->text(2).toStdString();
+    const std::vector<SiteResult> kept = readSiteResults(site.toStdString());
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].name, "spare");
+    EXPECT_EQ(kept[1].name, "main");
+    EXPECT_EQ(kept[1].result, "ok");
+    EXPECT_NE(kept[0].cause.find("connection refused"), std::string::npos) << kept[0].cause;
+}
+
+TEST_F(ScanFixture, SiteFileWithABadLineIsRefusedWithItsNumber) {
+    QTemporaryDir dir;
+    const QString site = dir.filePath("bad.site");
+    writeText(site, "good tcp:127.0.0.1\nbad ftp:somewhere\n");
+    EXPECT_FALSE(dialog.OpenSite(site));
+    EXPECT_TRUE(label("lblScan").startsWith("Site file error (line 2): "))
+        << label("lblScan").toStdString();
+    EXPECT_FALSE(dialog.findChild<QTreeWidget*>("twSite")->isVisibleTo(&dialog));
+}
+
+TEST_F(ScanFixture, UnitThatDoesNotComeBackAfterADownloadIsSaidPlainly) {
+    SimProcess unit;
+    ASSERT_TRUE(unit.start({"--pty"})) << unit.errorText().toStdString();
+    s.session.scan().setReconnect(2, 100);
+    ports({unit.ptyPath()});
+    startShown();
+    ASSERT_TRUE(waitFor([&] { return s.screen.loaded > 0 && !dialog.isVisible(); }));
+
+    LUnitControl empty;
+    UnitFileContent file;
+    ASSERT_EQ(parseUnitFile(buildUnitFile(empty), file), FileResult::Ok);
+    ASSERT_EQ(s.session.StartUnitDownload(file), nullptr);
+    ASSERT_TRUE(waitFor([&] { return dialog.isVisible(); })) << "the restart is shown";
+    EXPECT_TRUE(label("lblScan").startsWith("The unit restarts after the download: connecting to " +
+                                            unit.ptyPath() + " again (1/2)"))
+        << label("lblScan").toStdString();
+    EXPECT_FALSE(button("btnOK")->isEnabled());
+    ASSERT_TRUE(unit.stop());
+
+    ASSERT_TRUE(waitFor([&] { return button("btnOK")->isEnabled(); }, 30000));
+    EXPECT_EQ(label("lblScan"), "The unit did not answer again after its restart.");
+    const QLabel* hint = dialog.findChild<QLabel*>("lblHint");
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(hint->text().startsWith(unit.ptyPath() + ": ")) << hint->text().toStdString();
+    EXPECT_FALSE(s.session.online());
 }
