@@ -6,13 +6,6 @@ namespace orv {
 
 namespace {
 
-int firstOfKind(int ch) {
-    return isInput(ch) ? 0 : kInputCount;
-}
-int lastOfKind(int ch) {
-    return isInput(ch) ? kInputCount - 1 : kChannelCount - 1;
-}
-
 // The leader channel ch follows, itself when the choice names no channel that can lead it.
 int checkedLeader(const LinkLeaders& leaders, int ch) {
     const int leader = leaders[std::size_t(ch)];

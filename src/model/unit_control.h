@@ -27,6 +27,13 @@ inline bool isInput(int ch) {
 inline bool isOutput(int ch) {
     return ch >= kInputCount && ch < kChannelCount;
 }
+// The channels of ch's kind: inputs 0..1, outputs 2..7.
+inline int firstOfKind(int ch) {
+    return isInput(ch) ? 0 : kInputCount;
+}
+inline int lastOfKind(int ch) {
+    return isInput(ch) ? kInputCount - 1 : kChannelCount - 1;
+}
 
 struct StoredSlot {
     Byte number = 0;                       // preset number 1..30 once uploaded

@@ -8,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include "cli_process.h"
@@ -19,15 +18,6 @@ using namespace orv;
 using namespace orv::test;
 
 namespace {
-
-// A loopback port that nothing listens on: taken free, then let go.
-quint16 deadPort() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
 
 QString writeSite(const QTemporaryDir& dir, const QString& text) {
     const QString path = dir.filePath("site.txt");

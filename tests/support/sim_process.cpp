@@ -1,6 +1,8 @@
 #include "sim_process.h"
 
 #include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QThread>
 #include <future>
 #include <thread>
@@ -112,6 +114,14 @@ bool SimProcess::stop(int timeoutMs, StopBy how) {
 
 QString SimProcess::standardError() {
     return QString::fromLocal8Bit(process_.readAllStandardError());
+}
+
+quint16 deadPort() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
 }
 
 }  // namespace orv::test

@@ -61,4 +61,7 @@ class SimProcess {
     bool ready_ = false;
 };
 
+// A loopback port that nothing listens on: taken free, then let go.
+quint16 deadPort();
+
 }  // namespace orv::test

@@ -15,14 +15,6 @@ namespace orv {
 
 namespace {
 
-// The channels of ch's kind: inputs 0..1, outputs 2..7.
-int firstOfKind(int ch) {
-    return isInput(ch) ? 0 : kInputCount;
-}
-int lastOfKind(int ch) {
-    return isInput(ch) ? kInputCount - 1 : kChannelCount - 1;
-}
-
 // "A", "B" for inputs, "1".."6" for outputs.
 QString rowName(int ch) {
     return isInput(ch) ? QString(QChar('A' + ch)) : QString::number(ch - kInputCount + 1);

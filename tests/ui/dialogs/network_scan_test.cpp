@@ -8,7 +8,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -41,15 +40,6 @@ struct ScanFixture : ::testing::Test {
         dialog.StartScan();
     }
 };
-
-// A loopback port that nothing listens on: taken free, then let go.
-quint16 deadPort() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
 
 void writeText(const QString& path, const QString& text) {
     QFile f(path);
