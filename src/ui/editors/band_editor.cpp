@@ -70,9 +70,9 @@ BandEditor::BandEditor(QWidget* panel, TMyPEQAllpass* table, const Page& page, i
         fields_[std::size_t(f)] = box;
         // Every band's field of a kind reads typed text by the same rule as band 1's.
         static const char* const kTails[] = {".eq1.freq", ".eq1.q", ".eq1.gain"};
-        const ParamSpec* spec = paramNamed(paramChannelKey(ch) + kTails[f]);
-        sliderField(box, s, [spec, s](const QString& text) {
-            const auto asked = spec ? spec->parse(text.toStdString()) : std::nullopt;
+        const ParamSpec* field = paramNamed(paramChannelKey(ch) + kTails[f]);
+        sliderField(box, s, [field, s](const QString& text) {
+            const auto asked = field ? field->parse(text.toStdString()) : std::nullopt;
             if (asked) s->setValue(asked->step);
         });
         QObject::connect(s, &QSlider::valueChanged, this,
