@@ -14,7 +14,6 @@
 namespace orv {
 
 namespace {
-constexpr int kLastChunk = kChunkCount - 1;  // 10
 
 std::uint8_t u8(int v) {
     return std::uint8_t(v);

@@ -14,8 +14,7 @@
 namespace orv {
 
 namespace {
-constexpr int kLastChunk = kChunkCount - 1;  // 10
-constexpr int kLastDownloadChunkSize = 19;   // image bytes 500..518
+constexpr int kLastDownloadChunkSize = 19;  // image bytes 500..518
 }  // namespace
 
 // ---------------------------------------------------------------- whole-unit upload

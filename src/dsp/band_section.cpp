@@ -17,6 +17,34 @@ int PeqSectionCode(int typeIndex) {
     return kCodes[std::size_t(typeIndex)];
 }
 
+Biquad BandBiquad(const PeqBand& band) {
+    const SectionValues v = BandSectionValues(band, false);
+    FilterSection s;
+    s.Code = v.code;
+    s.Gain = v.gainDb;
+    s.Freq = v.freqHz;
+    s.Q = v.q;
+    Biquad c;
+    DesignSection(s, c);
+    return c;
+}
+
+Curve BandCurve(const PeqBand& band) {
+    FilterSection s;
+    EvaluateSection(s, BandBiquad(band));
+    return s.Response;
+}
+
+std::string BandSettingText(const PeqBand& b) {
+    std::string type = scales::peqTypeText(b.type, false);
+    type.erase(0, type.find_first_not_of(' '));
+    type.erase(type.find_last_not_of(' ') + 1);
+    std::string t = type + " " + scales::freqStepText(b.freq);
+    if (b.type <= 2) t += " " + scales::eqPageGainText(BandMarkerGainDb(b));
+    if (b.type != 5) t += scales::format(" Q %.2f", scales::qFromStep(b.q));
+    return t;
+}
+
 double FreqStepHz(int step) {
     return scales::stepToHz(scales::clampStep(step, 0, scales::kFreqStepMax));
 }

@@ -3,6 +3,11 @@
 // file or from the unit can be anything, so every step is brought into its range here, before
 // any curve is computed.
 
+#include <array>
+#include <string>
+
+#include "dsp/filter_section.h"
+#include "dsp/response_grid.h"
 #include "model/preset_record.h"
 
 namespace orv {
@@ -25,6 +30,17 @@ SectionValues BandSectionValues(const PeqBand& band, bool bypassed);
 
 // The band's gain in dB as its marker shows it, also while bypassed.
 double BandMarkerGainDb(const PeqBand& band);
+
+// A response in dB on the plot's frequency grid.
+using Curve = std::array<double, ResponseGrid::kPoints>;
+
+// The section a band's steps design, as the EQ page draws the band (bypass aside).
+Biquad BandBiquad(const PeqBand& band);
+// That section's response.
+Curve BandCurve(const PeqBand& band);
+// The band as the unit's setting reads: "Peak 1.00KHz -3.0dB Q 1.50"; no gain for a type that
+// has none, no Q for the first-order all-pass.
+std::string BandSettingText(const PeqBand& band);
 
 // Frequency of a frequency step, the step clamped to 0..300 first.
 double FreqStepHz(int step);

@@ -20,12 +20,6 @@ using namespace eqfit;
 
 namespace {
 
-Curve bandCurve(const PeqBand& band) {
-    FilterSection s;
-    EvaluateSection(s, BandBiquad(band));
-    return s.Response;
-}
-
 FitError errorOf(const std::vector<double>& smoothed, const Curve& target,
                  const std::vector<int>& points) {
     FitError e;
@@ -45,14 +39,6 @@ std::vector<double> smoothedPrediction(Smoother& s, const PresetRecord& rec, int
     std::vector<double> out;
     s.apply(p.db, out);
     return out;
-}
-
-std::string bandText(const PeqBand& b) {
-    std::string type = scales::peqTypeText(b.type, false);
-    type.erase(type.find_last_not_of(' ') + 1);
-    return type + " " + scales::freqStepText(b.freq) + " " +
-           scales::eqPageGainText(BandMarkerGainDb(b)) +
-           scales::format(" Q %.2f", scales::qFromStep(b.q));
 }
 
 // The fitted bands in order of frequency onto the free bands; free bands left over are made
@@ -293,7 +279,7 @@ EqFit FitFilterList(const FilterList& list, int output, bool clamp) {
     Curve bands{};
     for (int b = 0; b < kBandCount; ++b)
         if ((r.usedMask >> b) & 1) {
-            const Curve c = bandCurve(r.bands[std::size_t(b)]);
+            const Curve c = BandCurve(r.bands[std::size_t(b)]);
             for (std::size_t i = 0; i < bands.size(); ++i) bands[i] += c[i];
         }
     for (double& v : bands) v += preampError;
@@ -312,10 +298,10 @@ std::string EqFitReport(const EqFit& fit) {
     for (int b = 0; b < kBandCount; ++b) {
         if (!((fit.fittedMask >> b) & 1)) {
             out += scales::format("band %d  %s (locked)\n", b + 1,
-                                  bandText(fit.bands[std::size_t(b)]).c_str());
+                                  BandSettingText(fit.bands[std::size_t(b)]).c_str());
         } else if ((fit.usedMask >> b) & 1) {
-            out +=
-                scales::format("band %d  %s\n", b + 1, bandText(fit.bands[std::size_t(b)]).c_str());
+            out += scales::format("band %d  %s\n", b + 1,
+                                  BandSettingText(fit.bands[std::size_t(b)]).c_str());
         } else {
             out += scales::format("band %d  flat\n", b + 1);
         }
@@ -339,8 +325,9 @@ std::string EqFitJson(const EqFit& fit) {
             "%s{\"band\": %d, \"state\": \"%s\", \"text\": \"%s\", \"type\": %d, \"freq_hz\": "
             "%.6g, \"gain_db\": %.1f, \"q\": %.4g, \"freq_step\": %d, \"gain_step\": %d, "
             "\"q_step\": %d}",
-            b ? ", " : "", b + 1, state, bandText(band).c_str(), band.type, FreqStepHz(band.freq),
-            BandMarkerGainDb(band), scales::qFromStep(band.q), band.freq, band.gain, band.q);
+            b ? ", " : "", b + 1, state, BandSettingText(band).c_str(), band.type,
+            FreqStepHz(band.freq), BandMarkerGainDb(band), scales::qFromStep(band.q), band.freq,
+            band.gain, band.q);
     }
     out += scales::format(
         "], \"range_hz\": [%.6g, %.6g], \"target_level_db\": %.2f, \"before\": {\"rms_db\": %.3f, "

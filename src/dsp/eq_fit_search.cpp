@@ -12,18 +12,6 @@
 
 namespace orv::eqfit {
 
-Biquad BandBiquad(const PeqBand& band) {
-    const SectionValues v = BandSectionValues(band, false);
-    FilterSection s;
-    s.Code = v.code;
-    s.Gain = v.gainDb;
-    s.Freq = v.freqHz;
-    s.Q = v.q;
-    Biquad c;
-    DesignSection(s, c);
-    return c;
-}
-
 namespace {
 
 class Fitter {

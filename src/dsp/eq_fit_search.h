@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "dsp/band_section.h"
 #include "dsp/filter_section.h"
 #include "dsp/response_grid.h"
 #include "model/preset_record.h"
 
 namespace orv::eqfit {
 
-using Curve = std::array<double, ResponseGrid::kPoints>;
 constexpr int kFlatGain = 120;  // the gain step of 0 dB: a band that does nothing
 // The fit counts every fourth grid point (66 an octave, far finer than a smoothed band's
 // shape), and the search samples the band curves it tries there too.
@@ -74,9 +74,6 @@ class Smoother {
     std::vector<int> points_, from_, to_;
     std::vector<double> prefix_, buffer_;
 };
-
-// The section a band's steps design, as the EQ page draws the band.
-Biquad BandBiquad(const PeqBand& band);
 
 // One band as the fit moves it: the type (0 peak, 1 low shelf, 2 high shelf) and its steps.
 struct Cand {

@@ -18,7 +18,6 @@ namespace orv {
 
 namespace {
 
-using Curve = std::array<double, ResponseGrid::kPoints>;
 constexpr double kFs = ResponseGrid::kSampleRateHz;
 // Slope entries whose single 12 dB section can stand for a list's second-order pass.
 constexpr int kButter12 = 3, kBessel12 = 4, kLinkwitz12 = 5;
@@ -39,19 +38,6 @@ const GridSpan& span() {
 
 Curve evaluate(const Biquad& c) {
     FilterSection s;
-    EvaluateSection(s, c);
-    return s.Response;
-}
-
-Curve bandCurve(const PeqBand& band) {
-    const SectionValues v = BandSectionValues(band, false);
-    FilterSection s;
-    s.Code = v.code;
-    s.Gain = v.gainDb;
-    s.Freq = v.freqHz;
-    s.Q = v.q;
-    Biquad c;
-    DesignSection(s, c);
     EvaluateSection(s, c);
     return s.Response;
 }
@@ -111,20 +97,6 @@ const char* typeWord(ListFilterType t) {
         default:
             return "all-pass";
     }
-}
-
-std::string trimmed(std::string s) {
-    s.erase(0, s.find_first_not_of(' '));
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-
-std::string bandText(const PeqBand& b) {
-    std::string t =
-        trimmed(scales::peqTypeText(b.type, false)) + " " + scales::freqStepText(b.freq);
-    if (b.type <= 2) t += " " + scales::eqPageGainText(BandMarkerGainDb(b));
-    if (b.type != 5) t += scales::format(" Q %.2f", scales::qFromStep(b.q));
-    return t;
 }
 
 // The band a list filter starts from, or why the unit cannot hold it.
@@ -219,7 +191,7 @@ struct Fit {
 Fit fitBand(const PeqBand& start, const Curve& target, bool hasGain, int qMax) {
     Fit best;
     best.band = start;
-    best.curve = bandCurve(start);
+    best.curve = BandCurve(start);
     best.sq = squares(best.curve, target);
     const int gainReach = hasGain ? 1 : 0;
     const int freqReach = (start.type == 1 || start.type == 2) ? 3 : 2;
@@ -235,7 +207,7 @@ Fit fitBand(const PeqBand& start, const Curve& target, bool hasGain, int qMax) {
                 b.gain = std::uint16_t(g);
                 b.freq = std::uint16_t(f);
                 b.q = std::uint8_t(q);
-                const Curve c = bandCurve(b);
+                const Curve c = BandCurve(b);
                 const double sq = squares(c, target);
                 if (sq < best.sq - 1e-12) best = {sq, c, b, 0, 0};
             }
@@ -338,7 +310,7 @@ EqImport ImportFilterList(const FilterList& list, int output, bool clamp) {
             bands.push_back(ParamEdit::bandOf(ch, b, chosen.band, !f.on));
             bandLines.push_back(f.line);
             p.where = "band " + std::to_string(b + 1);
-            p.unitText = bandText(chosen.band);
+            p.unitText = BandSettingText(chosen.band);
         }
         if (!f.on) p.unitText += " (bypassed)";
         if (f.on) {

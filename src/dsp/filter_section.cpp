@@ -8,7 +8,7 @@ namespace orv {
 
 namespace {
 
-using C = SectionCode;
+using Code = SectionCode;
 
 // Peak and shelves: the boost form for Gain >= 0, the cut form (its inverse) below.
 Biquad peak(double K, double Q, double gain) {
@@ -61,55 +61,55 @@ bool DesignSection(const FilterSection& s, Biquad& out) {
     const double K = std::tan(std::numbers::pi * s.Freq / ResponseGrid::kSampleRateHz);
     const double Q = s.Q, a = s.ProtoA, b = s.ProtoB, K2 = K * K;
     switch (s.Code) {
-        case C::PEAK:
+        case Code::PEAK:
             out = peak(K, Q, s.Gain);
             return true;
-        case C::LOW_SHELF:
+        case Code::LOW_SHELF:
             out = lowShelf(K, Q, s.Gain);
             return true;
-        case C::HIGH_SHELF:
+        case Code::HIGH_SHELF:
             out = highShelf(K, Q, s.Gain);
             return true;
-        case C::HIGH_PASS_Q:
+        case Code::HIGH_PASS_Q:
             out = secondOrder(true, K, 1 / Q, 1);
             return true;
-        case C::LOW_PASS_Q:
+        case Code::LOW_PASS_Q:
             out = secondOrder(false, K, 1 / Q, 1);
             return true;
-        case C::ALLPASS_1: {
+        case Code::ALLPASS_1: {
             const double c = (1 - K) / (1 + K);
             out = {c, -1, 0, -c, 0};
             return true;
         }
-        case C::PASS:
+        case Code::PASS:
             out = Biquad{};
             return true;
-        case C::LOW_PASS_1: {
+        case Code::LOW_PASS_1: {
             const double u = K / a;
             out = {u / (1 + u), u / (1 + u), 0, (u - 1) / (1 + u), 0};
             return true;
         }
-        case C::LOW_PASS_2:
+        case Code::LOW_PASS_2:
             out = secondOrder(false, K, a, 1);
             return true;
-        case C::LOW_PASS_2B: {
+        case Code::LOW_PASS_2B: {
             // 1/(1 + a s + b s^2) with the s^2 term normalised to one: K^2/b stands for K^2.
             const double Cb = K2 / b, D = 1 + (a / b) * K + Cb;
             out = {Cb / D, 2 * Cb / D, Cb / D, 2 * (Cb - 1) / D, (1 - (a / b) * K + Cb) / D};
             return true;
         }
-        case C::HIGH_PASS_1: {
+        case Code::HIGH_PASS_1: {
             const double D = 1 + a * K;
             out = {1 / D, -1 / D, 0, (a * K - 1) / D, 0};
             return true;
         }
-        case C::HIGH_PASS_2:
+        case Code::HIGH_PASS_2:
             out = secondOrder(true, K, a, 1);
             return true;
-        case C::HIGH_PASS_2B:
+        case Code::HIGH_PASS_2B:
             out = secondOrder(true, K, a, b);
             return true;
-        case C::ALLPASS_2: {
+        case Code::ALLPASS_2: {
             const double D = 1 + K / Q + K2;
             const double b0 = (1 - K / Q + K2) / D, b1 = 2 * (K2 - 1) / D;
             out = {b0, b1, 1, b1, b0};
@@ -131,18 +131,18 @@ void unfoldPhase(FilterSection& s) {
         for (double& p : r) p = fix(p);
     };
     switch (s.Code) {
-        case C::HIGH_PASS_Q:
-        case C::HIGH_PASS_2:
-        case C::HIGH_PASS_2B:
-        case C::ALLPASS_1:
+        case Code::HIGH_PASS_Q:
+        case Code::HIGH_PASS_2:
+        case Code::HIGH_PASS_2B:
+        case Code::ALLPASS_1:
             each([half](double p) { return p < 0 ? p + half : p; });
             break;
-        case C::LOW_PASS_Q:
-        case C::LOW_PASS_2:
-        case C::LOW_PASS_2B:
+        case Code::LOW_PASS_Q:
+        case Code::LOW_PASS_2:
+        case Code::LOW_PASS_2B:
             each([half](double p) { return p > 0 ? p - half : p; });
             break;
-        case C::ALLPASS_2: {
+        case Code::ALLPASS_2: {
             const auto& grid = ResponseGrid::instance();
             for (int i = 0; i < ResponseGrid::kPoints; ++i) {
                 double& p = r[std::size_t(i)];
@@ -151,11 +151,11 @@ void unfoldPhase(FilterSection& s) {
             }
             break;
         }
-        case C::LOW_SHELF:
+        case Code::LOW_SHELF:
             if (s.Gain > 0) each([half](double p) { return p > 0 ? p - half : p; });
             if (s.Gain < 0) each([half](double p) { return p < 0 ? p + half : p; });
             break;
-        case C::HIGH_SHELF:
+        case Code::HIGH_SHELF:
             if (s.Gain > 0) each([half](double p) { return p < 0 ? p + half : p; });
             if (s.Gain < 0) each([half](double p) { return p > 0 ? p - half : p; });
             break;

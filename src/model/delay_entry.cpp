@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/scales.h"
+#include "model/text_words.h"
 
 namespace orv {
 
@@ -48,19 +49,13 @@ std::optional<double> plainDecimal(std::string_view text) {
     return v;
 }
 
-// The field shows "1.500 ms": an edit of that text keeps its blank before the unit, and blanks
-// around a number change nothing about it.
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 }  // namespace
 
 std::optional<int> typedDelaySamples(std::string_view text, int unit) {
     const int u = (unit >= 0 && unit <= 2) ? unit : 0;
-    const std::optional<double> v = plainDecimal(trimmed(dropSuffix(trimmed(text), u)));
+    // The field shows "1.500 ms": an edit of that text keeps its blank before the unit, and
+    // blanks around a number change nothing about it.
+    const std::optional<double> v = plainDecimal(blanksTrimmed(dropSuffix(blanksTrimmed(text), u)));
     if (!v) return std::nullopt;
     return std::clamp(scales::delayToSamples(*v, u), 0, scales::kDelayMaxSamples);
 }

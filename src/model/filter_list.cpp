@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "model/scales.h"
+#include "model/text_words.h"
 
 namespace orv {
 
@@ -30,25 +31,6 @@ constexpr std::array<TypeToken, 11> listTokens() {
 }
 constexpr std::array<TypeToken, 11> kTypes = listTokens();
 
-std::string upper(std::string_view s) {
-    std::string u(s);
-    std::transform(u.begin(), u.end(), u.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
-    return u;
-}
-
-std::vector<std::string_view> words(std::string_view s) {
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-        const std::size_t start = i;
-        while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-        if (i > start) out.push_back(s.substr(start, i - start));
-    }
-    return out;
-}
-
 // A decimal number as written, in any locale ("8.06" or "8,06": a single comma with no point is
 // the decimal mark); a leading '+' is allowed.
 std::optional<double> number(std::string_view t) {
@@ -68,7 +50,7 @@ std::optional<double> number(std::string_view t) {
 // "Filter Settings file" are no filter lines.
 std::optional<std::string_view> afterKeyword(std::string_view line, std::string_view keyword,
                                              bool numbered) {
-    if (line.size() < keyword.size() || upper(line.substr(0, keyword.size())) != keyword)
+    if (line.size() < keyword.size() || upperCase(line.substr(0, keyword.size())) != keyword)
         return std::nullopt;
     std::size_t i = keyword.size();
     auto skipSpace = [&] {
@@ -94,12 +76,12 @@ class LineReader {
     bool filter(ListFilter& f, bool& skip) {
         f.line = line_;
         if (w_.empty()) return fail("the filter line is empty after its colon");
-        const std::string state = upper(w_[0]);
+        const std::string state = upperCase(w_[0]);
         if (state != "ON" && state != "OFF")
             return fail("\"" + std::string(w_[0]) + "\" where ON or OFF belongs");
         f.on = state == "ON";
         if (w_.size() < 2) return fail("no filter type");
-        const std::string token = upper(w_[1]);
+        const std::string token = upperCase(w_[1]);
         if (token == "NONE" || token == "NO") {
             skip = w_.size() == 2;
             return skip || fail("a filter of type None takes no values");
@@ -112,14 +94,14 @@ class LineReader {
         f.type = type->type;
         bool fc = false, gain = false, q = false;
         for (std::size_t i = 2; i < w_.size();) {
-            const std::string key = upper(w_[i]);
+            const std::string key = upperCase(w_[i]);
             if (i + 1 >= w_.size()) return fail("\"" + std::string(w_[i]) + "\" without a value");
             const auto v = number(w_[i + 1]);
             if (!v)
                 return fail("\"" + std::string(w_[i + 1]) + "\" is not a number (after " +
                             std::string(w_[i]) + ")");
             i += 2;
-            const std::string unit = i < w_.size() ? upper(w_[i]) : std::string();
+            const std::string unit = i < w_.size() ? upperCase(w_[i]) : std::string();
             if (key == "FC" && !fc) {
                 fc = true;
                 f.freqHz = *v;
@@ -153,7 +135,7 @@ class LineReader {
         if (w_.empty()) return fail("no value after Preamp:");
         const auto v = number(w_[0]);
         if (!v) return fail("\"" + std::string(w_[0]) + "\" is not a number of dB");
-        if (w_.size() > 2 || (w_.size() == 2 && upper(w_[1]) != "DB"))
+        if (w_.size() > 2 || (w_.size() == 2 && upperCase(w_[1]) != "DB"))
             return fail("unexpected text after the preamp value");
         db = *v;
         return true;

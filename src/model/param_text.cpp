@@ -12,6 +12,7 @@
 #include "model/param_catalogue.h"
 #include "model/peq_entry.h"
 #include "model/scales.h"
+#include "model/text_words.h"
 
 namespace orv {
 
@@ -24,12 +25,6 @@ std::string lower(std::string_view s) {
     std::transform(out.begin(), out.end(), out.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return out;
-}
-
-std::string trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
 }
 
 std::string withoutSpaces(std::string_view s) {
@@ -47,11 +42,11 @@ bool endsWith(const std::string& s, std::string_view tail) {
 // before they bring it into range, so a number too large for a double is just very large.
 std::optional<double> typedNumber(std::string_view typed,
                                   std::initializer_list<std::string_view> units) {
-    std::string t = lower(trimmed(typed));
+    std::string t = lower(blanksTrimmed(typed));
     double scale = 1;
     for (std::string_view unit : units)
         if (endsWith(t, unit)) {
-            t = trimmed(t.substr(0, t.size() - unit.size()));
+            t = blanksTrimmed(t.substr(0, t.size() - unit.size()));
             break;
         }
     if (std::find(units.begin(), units.end(), "hz") != units.end() && endsWith(t, "k")) {
@@ -85,7 +80,7 @@ std::optional<int> linkMask(const std::string& text, int first, int count) {
     std::size_t at = 0;
     while (at <= text.size()) {
         const std::size_t plus = std::min(text.find('+', at), text.size());
-        const std::string part = lower(trimmed(text.substr(at, plus - at)));
+        const std::string part = lower(blanksTrimmed(text.substr(at, plus - at)));
         int bit = -1;
         for (int k = 0; k < count; ++k)
             if (part == lower(paramChannelLabel(first + k))) bit = k;
@@ -243,7 +238,7 @@ std::string ParamSpec::format(int step) const {
         case T::Q:
             return scales::format("%3.2f", qFromStep(step));
         case T::BandType: {
-            const std::string t = trimmed(peqTypeText(step, false));
+            const std::string t = blanksTrimmed(peqTypeText(step, false));
             return t.empty() ? "unknown" : t;
         }
         case T::Slope:
@@ -264,7 +259,7 @@ std::string ParamSpec::format(int step) const {
 }
 
 std::optional<ParsedStep> ParamSpec::parse(std::string_view typed) const {
-    return parseText(*this, trimmed(typed));
+    return parseText(*this, blanksTrimmed(typed));
 }
 
 std::optional<double> ParamSpec::value(int step) const {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <set>
 
+#include "model/text_words.h"
+
 namespace orv {
 
 namespace {
@@ -76,12 +78,6 @@ bool validName(std::string_view name) {
     return std::all_of(name.begin(), name.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
     });
-}
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return out;
 }
 
 bool parseTcp(std::string_view rest, SiteUnit& u, std::string& error) {
@@ -166,19 +162,6 @@ bool parseLink(std::string_view link, SiteUnit& u, std::string& error) {
     return false;
 }
 
-std::vector<std::string_view> words(std::string_view line) {
-    std::vector<std::string_view> out;
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        while (pos < line.size() && std::isspace(static_cast<unsigned char>(line[pos]))) ++pos;
-        std::size_t end = pos;
-        while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
-        if (end > pos) out.push_back(line.substr(pos, end - pos));
-        pos = end;
-    }
-    return out;
-}
-
 bool parseLine(std::string_view line, SiteUnit& u, std::string& error) {
     const auto w = words(line);
     if (w.size() < 2) {
@@ -230,7 +213,7 @@ SiteFile parseSiteFile(std::string_view text) {
             site.errors.push_back({number, error});
             continue;
         }
-        if (!names.insert(upper(u.name)).second) {
+        if (!names.insert(upperCase(u.name)).second) {
             site.errors.push_back({number, "the name \"" + u.name + "\" is used twice"});
             continue;
         }
@@ -259,7 +242,7 @@ std::string siteLinkText(const SiteUnit& u) {
 }
 
 namespace {
-std::string_view trimmed(std::string_view s) {
+std::string_view spaceTrimmed(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
     return s;
@@ -267,7 +250,7 @@ std::string_view trimmed(std::string_view s) {
 
 // The next blank-separated word of `s`, taken off its front.
 std::string_view nextWord(std::string_view& s) {
-    s = trimmed(s);
+    s = spaceTrimmed(s);
     const std::size_t end = std::min(s.find_first_of(" \t"), s.size());
     const std::string_view word = s.substr(0, end);
     s.remove_prefix(end);
@@ -279,7 +262,7 @@ std::string oneLine(std::string text, bool word) {
     for (char& c : text)
         if (c == '\n' || c == '\r' || c == '\t' || (word && c == ' ')) c = word ? '_' : ' ';
     if (word && text.empty()) text = "-";
-    return std::string(trimmed(text));
+    return std::string(spaceTrimmed(text));
 }
 }  // namespace
 
@@ -293,7 +276,7 @@ std::vector<SiteResult> parseSiteResults(std::string_view text) {
         r.name = nextWord(line);
         r.time = nextWord(line);
         r.result = nextWord(line);
-        r.cause = trimmed(line);
+        r.cause = spaceTrimmed(line);
         if (r.name.empty() || r.name[0] == '#' || r.result.empty()) continue;
         results = mergeSiteResults(std::move(results), {r});
     }
@@ -315,7 +298,7 @@ std::vector<SiteResult> mergeSiteResults(std::vector<SiteResult> older,
                                          const std::vector<SiteResult>& newer) {
     for (const SiteResult& r : newer) {
         const auto same = std::find_if(older.begin(), older.end(), [&](const SiteResult& o) {
-            return upper(o.name) == upper(r.name);
+            return upperCase(o.name) == upperCase(r.name);
         });
         if (same != older.end())
             *same = r;

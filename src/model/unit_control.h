@@ -17,6 +17,7 @@ namespace orv {
 constexpr int kSlotCount = 30;
 constexpr int kImageSize = 530;
 constexpr int kChunkCount = 11;
+constexpr int kLastChunk = kChunkCount - 1;  // 10, shorter than the others
 constexpr int kChunkSize = 50;
 constexpr int kUnitInfoSize = 18;
 constexpr int kTransferBufferSize = kChunkCount * kChunkSize;  // 550

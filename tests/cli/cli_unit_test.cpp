@@ -21,8 +21,6 @@ namespace {
 
 class Transfers : public ::testing::TestWithParam<bool> {};
 
-}  // namespace
-
 TEST_P(Transfers, BackupThenRestoreToAFreshUnitReproducesItsMemory) {
     const bool serial = GetParam();
     QTemporaryDir dir;
@@ -287,8 +285,6 @@ TEST(UnitFaults, AFailedRestoreOrApplySaysHowFarItGot) {
     EXPECT_LT(m.captured(1).toInt(), 115);
 }
 
-namespace {
-
 // Written packets after the connect, level queries and polls aside.
 std::vector<Bytes> parameterPackets(const QString& log) {
     std::vector<Bytes> out;
@@ -297,8 +293,6 @@ std::vector<Bytes> parameterPackets(const QString& log) {
             out.push_back(p);
     return out;
 }
-
-}  // namespace
 
 // Out3 and Out4 linked: one command for Out3, and the unit holds the value on both.
 TEST(UnitSet, ALinkedOutputSendsOneCommandAndTheUnitHoldsBoth) {
@@ -412,3 +406,5 @@ TEST(UnitGet, DelaysReadAsTheDelayPageShowsThem) {
               "out1.delay=1.500 ms\nout2.delay=680.000 ms\nout3.delay=0.979 ms\n"
               "out4.delay=0.000 ms\n");
 }
+
+}  // namespace

@@ -53,8 +53,6 @@ class PeqAllpassTest : public ::testing::Test {
     std::unique_ptr<QSignalSpy> changes;
 };
 
-}  // namespace
-
 TEST_F(PeqAllpassTest, StartValues) {
     EXPECT_DOUBLE_EQ(table->GetFreqValue(0), 1000.0);
     EXPECT_DOUBLE_EQ(table->GetQValue(0), 1.26);
@@ -344,3 +342,5 @@ TEST(PeqAllpassHidden, RowsMadeLaterShowEverythingSetBefore) {
     EXPECT_EQ(hiddenRow->text(), "1.25dB");
     EXPECT_FALSE(hiddenRow->isVisible());
 }
+
+}  // namespace

@@ -35,14 +35,14 @@ TEST(LinkChange, MasksFromLeaders) {
     for (const MaskCase& c : kMaskCases) EXPECT_EQ(linkMasksFor(c.leaders), c.masks) << c.name;
 }
 
-struct Fixture {
+struct LinkFixture {
     LUnitControl model;
     LDeviceScreen screen;
     LDeviceSession s{model, screen};
 };
 
 TEST(LinkChange, OffLineIsOneUndoStepAndFollowersTakeTheLeader) {
-    Fixture f;
+    LinkFixture f;
     ASSERT_EQ(linkMasksFor(kAlone), [&] {
         LinkMasks m{};
         for (int ch = 0; ch < kChannelCount; ++ch) m[std::size_t(ch)] = f.model.linkMask(ch);

@@ -4,13 +4,14 @@
 
 #include "dsp/crossover_tables.h"
 #include "dsp/plot.h"
+#include "grid_points.h"
 #include "model/scales.h"
 #include "recording_canvas.h"
 
 namespace orv {
 namespace {
 
-constexpr int k1kHzIndex = 2625;
+using test::k1kHzIndex;
 
 int totalOrder(const CrossoverSections& parts) {
     int n = 0;

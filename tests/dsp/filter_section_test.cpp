@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "grid_points.h"
+
 namespace orv {
 namespace {
 
 constexpr int kN = ResponseGrid::kPoints;
-constexpr int k1kHzIndex = 2625;  // 1000.15 Hz
+using test::k1kHzIndex;
 
 FilterSection evaluated(int code, double freqHz, double gainDb, double q, bool phase, float a = 0,
                         float b = 0) {

@@ -19,15 +19,6 @@ using namespace orv::test;
 
 namespace {
 
-std::vector<std::vector<std::uint8_t>> parameterPackets(const Harness& h, std::size_t from) {
-    std::vector<std::vector<std::uint8_t>> out;
-    for (std::size_t i = from; i < h.sent.size(); ++i) {
-        const int c = h.sent[i].size() > 5 ? h.sent[i][5] : -1;
-        if (c != code::kLevel && c != code::kPoll) out.push_back(h.sent[i]);
-    }
-    return out;
-}
-
 std::vector<std::vector<std::uint8_t>> packetsOf(const std::vector<LCmd>& cmds) {
     std::vector<std::vector<std::uint8_t>> out;
     for (const LCmd& c : cmds) out.push_back(c.ToBytes(1));

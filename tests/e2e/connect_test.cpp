@@ -20,8 +20,6 @@ std::vector<int> expectedConnectCodes() {
 
 class Connect : public ::testing::TestWithParam<bool> {};
 
-}  // namespace
-
 TEST_P(Connect, FullConnectReadsTheUnitThenPollsLevels) {
     const bool serial = GetParam();
     SimProcess sim;
@@ -167,3 +165,5 @@ TEST(ConnectChecks, LockSetWhileLevelsFlowReachesTheUnitBeforeTheDisconnect) {
     }
     EXPECT_TRUE(prompted);
 }
+
+}  // namespace

@@ -43,8 +43,6 @@ std::vector<ParamEdit> everyKind() {
     };
 }
 
-}  // namespace
-
 class EditPath : public ::testing::TestWithParam<bool> {};  // true: over a pseudo-terminal
 
 TEST_P(EditPath, EveryKindReachesTheUnitAsItsCommand) {
@@ -168,3 +166,5 @@ TEST(EditPathOffline, WithoutALinkEditsAreStoredAndEveryNoticeNamesItsChannels) 
     EXPECT_EQ(model.matrix(3), 2);
     EXPECT_EQ(model.live.delayUnit(), 1);
 }
+
+}  // namespace

@@ -11,6 +11,7 @@
 
 #include "device/device_session.h"
 #include "link/traffic_log.h"
+#include "protocol/commands.h"
 #include "support/event_wait.h"
 #include "support/sim_process.h"
 
@@ -148,6 +149,16 @@ inline std::unique_ptr<Harness> readBack(Harness& from, SimProcess& sim, bool se
         waitFor([&] { return !reader->session.link(); }, 2000);
     }
     return {};
+}
+
+// The parameter packets written from `from` on (levels and polls aside).
+inline std::vector<std::vector<std::uint8_t>> parameterPackets(const Harness& h, std::size_t from) {
+    std::vector<std::vector<std::uint8_t>> out;
+    for (std::size_t i = from; i < h.sent.size(); ++i) {
+        const int c = h.sent[i].size() > 5 ? h.sent[i][5] : -1;
+        if (c != code::kLevel && c != code::kPoll) out.push_back(h.sent[i]);
+    }
+    return out;
 }
 
 }  // namespace orv::test

@@ -24,16 +24,6 @@ struct ManualClock {
     void advance(int ms) { t += std::chrono::milliseconds(ms); }
 };
 
-// The parameter packets written from `from` on (levels and polls aside).
-std::vector<std::vector<std::uint8_t>> parameterPackets(const Harness& h, std::size_t from) {
-    std::vector<std::vector<std::uint8_t>> out;
-    for (std::size_t i = from; i < h.sent.size(); ++i) {
-        const int c = h.sent[i].size() > 5 ? h.sent[i][5] : -1;
-        if (c != code::kLevel && c != code::kPoll) out.push_back(h.sent[i]);
-    }
-    return out;
-}
-
 std::vector<std::uint8_t> packetOf(const ParamEdit& e) {
     return commandFor(1, e)->record.ToBytes(1);
 }

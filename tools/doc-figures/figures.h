@@ -7,6 +7,9 @@
 
 namespace orv::fig {
 
+// The left margin of the frame and level figures.
+inline constexpr int kLeft = 16;
+
 // Frame figures (frame_figures.cpp).
 QImage frameLayout(Lang lang);
 QImage checksumExample(Lang lang);

@@ -13,8 +13,6 @@ namespace orv::fig {
 
 namespace {
 
-constexpr int kLeft = 16;
-
 QColor fieldColour(std::size_t i, std::size_t n) {
     if (i < 2 || i + 3 == n || i + 2 == n) return colour::kFraming;
     if (i < 4) return colour::kAddress;

@@ -9,7 +9,7 @@ namespace orv::cli {
 
 namespace {
 
-const std::map<std::string, std::string>& texts() {
+const std::map<std::string, std::string>& screenTexts() {
     static const std::map<std::string, std::string> table{
         {"SID_INFO_ERROR_UNIT", "the device that answered is not a 2-input, 6-output processor"},
         {"SID_INFO_ERROR_VERSION", "the unit's firmware version is not one this tool supports"},
@@ -33,8 +33,8 @@ CliScreen::CliScreen(Listener& listener, std::ostream& err, bool progressBar,
     : listener_(listener), progress_(err, progressBar), connection_(std::move(connection)) {}
 
 std::string CliScreen::informationText(const char* sidKey) {
-    const auto it = texts().find(sidKey ? sidKey : "");
-    return it == texts().end() ? std::string(sidKey ? sidKey : "") : it->second;
+    const auto it = screenTexts().find(sidKey ? sidKey : "");
+    return it == screenTexts().end() ? std::string(sidKey ? sidKey : "") : it->second;
 }
 
 void CliScreen::ProgressSetup(const char* statusKey, int maximum) {

@@ -102,7 +102,7 @@ channel they follow. Values are printed as the editor shows them.
   --title TEXT          the title on the cover and every page instead of "Handover Report"
 )";
 
-const std::map<std::string, std::string>& texts() {
+const std::map<std::string, std::string>& helpTexts() {
     static const std::map<std::string, std::string> table{
         {"unit", std::string(R"(orvanta-cli unit SUBCOMMAND CONNECTION [options] [FILE]
 
@@ -327,8 +327,8 @@ One line per point: frequency in Hz and magnitude in dB (--phase: phase in degre
 }  // namespace
 
 std::string helpText(const std::string& topic) {
-    const auto it = texts().find(topic);
-    return it == texts().end() ? kTool : it->second;
+    const auto it = helpTexts().find(topic);
+    return it == helpTexts().end() ? kTool : it->second;
 }
 
 }  // namespace orv::cli

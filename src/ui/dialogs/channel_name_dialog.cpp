@@ -6,6 +6,7 @@
 
 #include "device/device_session.h"
 #include "device/unit_text.h"
+#include "ui/dialogs/dialog_button.h"
 #include "ui/language/language.h"
 
 namespace orv {
@@ -34,13 +35,6 @@ void applyName(LDeviceSession& session, int ch, QLineEdit* edit) {
     std::string stored = session.model().channelName(ch);
     stored.resize(kNameBytes, '\0');
     if (*bytes != stored) session.Edit(ParamEdit::channelName(ch, *bytes));
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, int x, int y) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, y, 90, 28);
-    return b;
 }
 
 }  // namespace
@@ -72,8 +66,8 @@ TfmChannelName::TfmChannelName(LDeviceSession& session, QWidget* parent)
     edit_->setObjectName(QStringLiteral("edName"));
     edit_->setMaxLength(int(kNameBytes));
     edit_->setGeometry(76, 40, 130, 22);
-    ok_ = makeButton(this, "btnOK", 12, 76);
-    cancel_ = makeButton(this, "bnCancel", 116, 76);
+    ok_ = makeDialogButton(this, "btnOK", 12, 76);
+    cancel_ = makeDialogButton(this, "bnCancel", 116, 76);
     ok_->setDefault(true);
     connect(edit_, &QLineEdit::returnPressed, this, &TfmChannelName::onOk);
     connect(ok_, &QPushButton::clicked, this, &TfmChannelName::onOk);
@@ -124,8 +118,8 @@ TfmChNameList::TfmChNameList(LDeviceSession& session, QWidget* parent)
         edit->setGeometry(76, y, 130, 22);
         edits_[std::size_t(ch)] = edit;
     }
-    ok_ = makeButton(this, "btnOK", 12, 10 + 30 * kChannelCount);
-    cancel_ = makeButton(this, "bnCancel", 116, 10 + 30 * kChannelCount);
+    ok_ = makeDialogButton(this, "btnOK", 12, 10 + 30 * kChannelCount);
+    cancel_ = makeDialogButton(this, "bnCancel", 116, 10 + 30 * kChannelCount);
     connect(ok_, &QPushButton::clicked, this, &TfmChNameList::onOk);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(220, 50 + 30 * kChannelCount);

@@ -10,6 +10,7 @@
 
 #include "device/device_session.h"
 #include "device/unit_text.h"
+#include "ui/dialogs/dialog_button.h"
 #include "ui/language/language.h"
 
 namespace orv {
@@ -21,13 +22,6 @@ constexpr std::size_t kPresetNameBytes = 14;
 QString presetNumber(int preset) {
     return preset == 0 ? QStringLiteral("F00")
                        : QStringLiteral("U%1").arg(preset, 2, 10, QLatin1Char('0'));
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, int x, int y) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, y, 90, 28);
-    return b;
 }
 
 }  // namespace
@@ -53,8 +47,8 @@ TfmStoreName::TfmStoreName(QWidget* parent) : QDialog(parent) {
     edit_->setObjectName(QStringLiteral("edName"));
     edit_->setMaxLength(int(kPresetNameBytes));
     edit_->setGeometry(76, 40, 170, 22);
-    ok_ = makeButton(this, "btnOK", 40, 76);
-    cancel_ = makeButton(this, "bnCancel", 144, 76);
+    ok_ = makeDialogButton(this, "btnOK", 40, 76);
+    cancel_ = makeDialogButton(this, "bnCancel", 144, 76);
     ok_->setDefault(true);
     auto onOk = [this] {
         if (!isVisible()) return;
@@ -105,7 +99,7 @@ TfmPresetList::TfmPresetList(bool store, LDeviceSession& session, TfmStoreName& 
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->verticalHeader()->hide();
     list_->horizontalHeader()->setStretchLastSection(true);
-    cancel_ = makeButton(this, "bCancel", 116, 400);
+    cancel_ = makeDialogButton(this, "bCancel", 116, 400);
     connect(list_, &QTableWidget::cellClicked, this, [this](int row, int) { choose(row); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(324, 438);

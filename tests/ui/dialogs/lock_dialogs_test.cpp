@@ -38,8 +38,6 @@ struct LockFixture : ::testing::Test {
     }
 };
 
-}  // namespace
-
 TEST_F(LockFixture, PasswordSetInUpperCaseIsAskedForOnTheNextConnection) {
     ASSERT_TRUE(sim.start()) << sim.errorText().toStdString();
     connect();
@@ -140,3 +138,5 @@ TEST_F(LockFixture, FactoryDialogSendsTheResetOnlyOnOk) {
     const int loadedBefore = s.screen.loaded;
     ASSERT_TRUE(waitFor([&] { return s.screen.loaded > loadedBefore; }));
 }
+
+}  // namespace

@@ -46,8 +46,6 @@ void writeText(const QString& path, const QString& text) {
     if (f.open(QIODevice::WriteOnly)) f.write(text.toUtf8());
 }
 
-}  // namespace
-
 TEST_F(ScanFixture, UsbUnitThenTwoSerialPortsInNumberOrder) {
     // Port 1 never answers the identify command; port 2 is a working unit. The USB device is
     // plugged in but silent.
@@ -296,3 +294,5 @@ TEST_F(ScanFixture, UnitThatDoesNotComeBackAfterADownloadIsSaidPlainly) {
     EXPECT_TRUE(hint->text().startsWith(unit.ptyPath() + ": ")) << hint->text().toStdString();
     EXPECT_FALSE(s.session.online());
 }
+
+}  // namespace

@@ -33,8 +33,6 @@ struct SetupFixture : ::testing::Test {
     }
 };
 
-}  // namespace
-
 TEST_F(SetupFixture, EditsClampOnEnter) {
     dialog.NetworkSetup();
     const struct {
@@ -114,3 +112,5 @@ TEST_F(SetupFixture, OnLineNothingCanBeChangedAndExitRestoresTheId) {
     EXPECT_EQ(edit("edId")->text(), "1");
     EXPECT_EQ(session.unitId(), 1);
 }
+
+}  // namespace

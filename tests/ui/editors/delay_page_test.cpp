@@ -18,7 +18,7 @@
 namespace orv {
 namespace {
 
-using Fixture = test::BoundPage<DelayPage>;
+using DelayFixture = test::BoundPage<DelayPage>;
 
 void typeInto(QLineEdit* box, const QString& text) {
     box->setFocus();
@@ -55,7 +55,7 @@ TEST(DelayPage, TypedDelaysEditOnlyWhenThePositionChanges) {
         {0, 48, "1.2.3", 48, "1.000 ms", false},
     };
     for (const auto& c : cases) {
-        Fixture f;
+        DelayFixture f;
         f.model.setDelayUnit(std::uint16_t(c.unit));
         f.model.setDelay(3, std::uint16_t(c.before));
         f.refresh();
@@ -74,7 +74,7 @@ TEST(DelayPage, TypedDelaysEditOnlyWhenThePositionChanges) {
 }
 
 TEST(DelayPage, AUnitSwitchIsOneEditAndRewritesEverySixTexts) {
-    Fixture f;
+    DelayFixture f;
     for (int out = 0; out < 6; ++out) f.model.setDelay(out + 2, std::uint16_t(48 * (out + 1)));
     f.refresh();
     auto* feet = f.area.findChild<QAbstractButton*>(QStringLiteral("rzbUnit2"));
@@ -94,7 +94,7 @@ TEST(DelayPage, AUnitSwitchIsOneEditAndRewritesEverySixTexts) {
 }
 
 TEST(DelayPage, TheModelsUnitAndDelaysAreShownWithoutEdits) {
-    Fixture f;
+    DelayFixture f;
     f.model.setDelayUnit(7);  // outside the three units: the last one is shown
     f.model.setDelay(7, 32640);
     f.refresh();
@@ -105,7 +105,7 @@ TEST(DelayPage, TheModelsUnitAndDelaysAreShownWithoutEdits) {
 }
 
 TEST(DelayPage, LinkedOutputsFollowASliderWithOneEdit) {
-    Fixture f;
+    DelayFixture f;
     f.model.setLinkMask(2, 0b11);  // Out1 leads Out1 and Out2
     f.model.setLinkMask(3, 0);
     f.refresh();
@@ -121,7 +121,7 @@ TEST(DelayPage, LinkedOutputsFollowASliderWithOneEdit) {
 }
 
 TEST(DelayPage, MarkersSitOnTheirLinesForTheDelayAndFollowTheWindowSize) {
-    Fixture f;
+    DelayFixture f;
     f.model.setDelay(4, 16320);
     f.refresh();
     QLabel* line = f.page.line(2);
@@ -148,7 +148,7 @@ TEST(DelayPage, MarkersSitOnTheirLinesForTheDelayAndFollowTheWindowSize) {
 }
 
 TEST(DelayPage, AMarkerIsDraggedFromItsHotSpotOnly) {
-    Fixture f;
+    DelayFixture f;
     QLabel* line = f.page.line(2);
     // Away from the hot spot a press starts nothing.
     const QPoint far = hotSpot(f.page, 2) + QPoint(16, 0);
@@ -179,7 +179,7 @@ TEST(DelayPage, AMarkerIsDraggedFromItsHotSpotOnly) {
 }
 
 TEST(DelayPage, TheHandCursorShowsNearAHotSpot) {
-    Fixture f;
+    DelayFixture f;
     QLabel* line = f.page.line(0);
     mouse(line, QEvent::MouseMove, hotSpot(f.page, 0) + QPoint(-15, 15), Qt::NoButton,
           Qt::NoButton);

@@ -14,10 +14,10 @@
 namespace orv {
 namespace {
 
-using Fixture = test::BoundPage<MatrixPage>;
+using MatrixFixture = test::BoundPage<MatrixPage>;
 
 // A start with no output fed, so that each test sets exactly the routing it looks at.
-void clearRouting(Fixture& f) {
+void clearRouting(MatrixFixture& f) {
     for (int ch = 2; ch < 8; ++ch) f.model.setMatrix(ch, 0);
     f.refresh();
 }
@@ -30,7 +30,7 @@ std::vector<RoutingLine> linesTo(const std::vector<RoutingLine>& lines, int out)
 }
 
 TEST(MatrixPage, BothInputsToOut3StoreThreeAndDrawTwoLinesEndingAtOut3) {
-    Fixture f;
+    MatrixFixture f;
     clearRouting(f);
     QTest::mouseClick(f.page.routeButton(2, 0), Qt::LeftButton);
     QTest::mouseClick(f.page.routeButton(2, 1), Qt::LeftButton);
@@ -56,7 +56,7 @@ TEST(MatrixPage, BothInputsToOut3StoreThreeAndDrawTwoLinesEndingAtOut3) {
 }
 
 TEST(MatrixPage, ARouteButtonKeepsTheOtherBitsOfItsOutput) {
-    Fixture f;
+    MatrixFixture f;
     f.model.setMatrix(7, 0b110);  // Out6: InB and a bit the buttons do not show
     f.refresh();
     EXPECT_FALSE(f.page.routeButton(5, 0)->isChecked());
@@ -68,7 +68,7 @@ TEST(MatrixPage, ARouteButtonKeepsTheOtherBitsOfItsOutput) {
 }
 
 TEST(MatrixPage, RoutingIsNotSharedWithLinkedOutputs) {
-    Fixture f;
+    MatrixFixture f;
     clearRouting(f);
     f.model.setLinkMask(2, 0b11);  // Out1 leads Out1 and Out2
     f.model.setLinkMask(3, 0);
@@ -84,7 +84,7 @@ TEST(MatrixPage, RoutingIsNotSharedWithLinkedOutputs) {
 }
 
 TEST(MatrixPage, TheModelsRoutingIsShownWithoutEdits) {
-    Fixture f;  // the defaults: Out1 InA, Out2 InB, Out3 and Out4 neither, Out5 InA, Out6 InB
+    MatrixFixture f;  // the defaults: Out1 InA, Out2 InB, Out3 and Out4 neither, Out5 InA, Out6 InB
     EXPECT_TRUE(f.edits.empty());
     const bool a[] = {true, false, false, false, true, false};
     const bool b[] = {false, true, false, false, false, true};
@@ -130,7 +130,7 @@ TEST(MatrixPage, TheDrawingFollowsTheWindowSize) {
     PageGeometry g;
     g.width = 1318;
     g.height = 860;
-    Fixture f(g);
+    MatrixFixture f(g);
     EXPECT_EQ(f.page.drawing()->width(), 120 + 200);
     EXPECT_GE(f.page.drawing()->height(), 205 + 5 * 140 / 7);
     const std::vector<RoutingLine> lines = f.page.lines();
@@ -144,7 +144,7 @@ TEST(MatrixPage, TheDrawingFollowsTheWindowSize) {
     EXPECT_EQ(inB->y() + inB->height() / 2, top + 155 + 140 / 2);
 }
 
-QLabel* block(Fixture& f, const char* chain, const char* text) {
+QLabel* block(MatrixFixture& f, const char* chain, const char* text) {
     auto* panel = f.area.findChild<QWidget*>(QString::fromLatin1(chain));
     for (QLabel* l : panel->findChildren<QLabel*>())
         if (l->text() == QLatin1String(text)) return l;
@@ -152,7 +152,7 @@ QLabel* block(Fixture& f, const char* chain, const char* text) {
 }
 
 TEST(MatrixPage, BlocksLeadToThePagesThatEditThem) {
-    Fixture f;
+    MatrixFixture f;
     std::vector<int> asked;
     f.page.setPageSwitch([&asked](int tag) { asked.push_back(tag); });
     const struct {
@@ -184,7 +184,7 @@ TEST(MatrixPage, BlocksLeadToThePagesThatEditThem) {
 }
 
 TEST(MatrixPage, ChannelNameLabelsShowTheNamesAndReportClicks) {
-    Fixture f;
+    MatrixFixture f;
     std::vector<int> clicked;
     f.page.setNameClick([&clicked](int ch) { clicked.push_back(ch); });
     f.model.setChannelName(5, "Sub");

@@ -37,13 +37,6 @@ void letTimersRun() {
     QTest::qWait(30);
 }
 
-void mouse(QWidget* w, QEvent::Type type, QPoint at) {
-    QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
-                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                  Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 struct EqWindow : ShellWindow {
     OutputPage& out1 = *w->outputPage(0);
     EqWindow() {

@@ -36,13 +36,6 @@
 namespace orv::test {
 namespace {
 
-void mouse(QWidget* w, QEvent::Type type, QPoint at) {
-    QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
-                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                  Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 // Pressing the high-pass marker while band 4 is chosen: the box is the crossover's own, with its
 // frequency and slope, and follows the drag; choosing a band brings the band's box back.
 TEST(ScreenLook, ADraggedCrossoverMarkerShowsItsOwnBox) {

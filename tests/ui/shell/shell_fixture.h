@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QMouseEvent>
 #include <QTest>
 #include <memory>
 
@@ -40,6 +41,14 @@ inline void chooseFile(QFileDialog* d, const QString& file) {
     ASSERT_TRUE(waitFor([&] { return d->isVisible(); }, 5000));
     d->selectFile(file);
     static_cast<QDialog*>(d)->done(QDialog::Accepted);
+}
+
+// A left-button press, move or release at `at` in `w`, sent straight to it.
+inline void mouse(QWidget* w, QEvent::Type type, QPoint at) {
+    QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
 }
 
 struct ShellWindow {
