@@ -36,19 +36,6 @@ LinkTarget siteLinkTarget(const SiteUnit& u) {
     return {LinkKindTag::Usb, {}, 0};
 }
 
-namespace {
-int watchdogMs(LinkKindTag kind) {
-    switch (kind) {
-        case LinkKindTag::Usb:
-            return LConnectionScan::kUsbWatchdogMs;
-        case LinkKindTag::Net:
-            return LConnectionScan::kNetWatchdogMs;
-        default:
-            return LConnectionScan::kSerialWatchdogMs;
-    }
-}
-}  // namespace
-
 LConnectionScan::LConnectionScan(LDeviceSession& session, QObject* parent)
     : QObject(parent), session_(session) {
     for (QTimer* t : {&tmConnect_, &tmRunConnect_, &tmLinkBroken_}) {
@@ -127,7 +114,8 @@ void LConnectionScan::begin(Purpose purpose, std::vector<LinkTarget> candidates)
 void LConnectionScan::startStep() {
     stepFailed_ = false;
     Q_EMIT candidateStarted(position_, candidateCount());
-    tmWatchDog_.setInterval(watchdogMs(candidates_.at(std::size_t(position_ - 1)).kind));
+    tmWatchDog_.setInterval(
+        profileOf(candidates_.at(std::size_t(position_ - 1)).kind).scanWatchdogMs);
     tmRunConnect_.start();
     tmWatchDog_.start();
 }

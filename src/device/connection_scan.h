@@ -35,8 +35,6 @@ LinkTarget siteLinkTarget(const SiteUnit& unit);
 class LConnectionScan : public QObject {
     Q_OBJECT
   public:
-    // Watchdog of one candidate, by link kind: how long it may take to answer with its version.
-    static constexpr int kUsbWatchdogMs = 6000, kNetWatchdogMs = 2000, kSerialWatchdogMs = 10000;
     // The pause before the next step, and before a candidate's connect procedure runs.
     static constexpr int kStepMs = 100;
 

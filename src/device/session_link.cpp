@@ -14,8 +14,8 @@ void SessionLink::setUnitId(int id) {
     if (link_) link_->SetUnitId(std::uint8_t(id));
 }
 
-const LinkKindProfile& SessionLink::profile() const {
-    switch (kind_) {
+const LinkKindProfile& profileOf(LinkKindTag kind) {
+    switch (kind) {
         case LinkKindTag::Usb:
             return linkkind::kUsb;
         case LinkKindTag::Net:
@@ -23,6 +23,10 @@ const LinkKindProfile& SessionLink::profile() const {
         default:
             return linkkind::kSerial;
     }
+}
+
+const LinkKindProfile& SessionLink::profile() const {
+    return profileOf(kind_);
 }
 
 std::size_t SessionLink::repliesDue() const {

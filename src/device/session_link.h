@@ -15,6 +15,9 @@ class TrafficLog;
 
 enum class LinkKindTag { None, Serial, Usb, Net };
 
+// The stated differences of a link kind; None counts as serial.
+const LinkKindProfile& profileOf(LinkKindTag kind);
+
 class SessionLink {
   public:
     SessionLink() = default;

@@ -45,6 +45,7 @@ struct LinkKindProfile {
     std::uint32_t identifyReplyTimeoutMs = 0;  // the identify request that opens a connection
     int identifyRetries = 0;
     std::uint32_t onlineReplyTimeoutMs = 0;  // once the unit's version has been accepted
+    int scanWatchdogMs = 0;  // how long a scanned candidate may take to answer with its version
 
     // `base` with this kind's idle-poll reply timeout.
     LinkTimings timings(LinkTimings base = {}) const {
@@ -57,17 +58,20 @@ namespace linkkind {
 inline constexpr LinkKindProfile kSerial{.core = {.minimumNine = false, .extraWaits = 0},
                                          .identifyReplyTimeoutMs = 2000,
                                          .identifyRetries = 0,
-                                         .onlineReplyTimeoutMs = 1000};
+                                         .onlineReplyTimeoutMs = 1000,
+                                         .scanWatchdogMs = 10000};
 inline constexpr LinkKindProfile kUsb{.core = {.minimumNine = true, .extraWaits = 5},
                                       .pollReplyTimeoutMs = 5000,
                                       .identifyReplyTimeoutMs = 100,
                                       .identifyRetries = 3,
-                                      .onlineReplyTimeoutMs = 5000};
+                                      .onlineReplyTimeoutMs = 5000,
+                                      .scanWatchdogMs = 6000};
 inline constexpr LinkKindProfile kNet{.core = {.minimumNine = true, .extraWaits = 0},
                                       .pollReplyTimeoutMs = 5000,
                                       .identifyReplyTimeoutMs = 4000,
                                       .identifyRetries = 0,
-                                      .onlineReplyTimeoutMs = 1000};
+                                      .onlineReplyTimeoutMs = 1000,
+                                      .scanWatchdogMs = 2000};
 }  // namespace linkkind
 
 class LinkCore : public LLink {
