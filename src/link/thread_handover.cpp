@@ -1,7 +1,6 @@
 #include "link/thread_handover.h"
 
 #include <QCoreApplication>
-#include <mutex>
 
 namespace orv {
 
@@ -19,13 +18,6 @@ void HandoverEvent::run() {
 void postQueued(QObject* context, std::function<void()> call) {
     auto* event = new HandoverEvent(std::move(call));
     handoverGiven(event);
-#ifdef ORV_THREAD_SANITIZER
-    // Qt grows a thread's list of posted events under a lock of its own, which ThreadSanitizer
-    // cannot see: when the link workers of several units post to the main thread at once, the
-    // growth reads as their race. This lock shows it the order Qt keeps anyway.
-    static std::mutex postOrder;
-    std::lock_guard order(postOrder);
-#endif
     QCoreApplication::postEvent(context, event);
 }
 
