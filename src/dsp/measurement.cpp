@@ -6,6 +6,8 @@
 #include <cmath>
 #include <optional>
 
+#include "model/text_words.h"
+
 namespace orv {
 
 namespace {
@@ -80,14 +82,8 @@ MeasurementParse ParseMeasurement(std::string_view text) {
         return r;
     };
     while (!text.empty()) {
-        const std::size_t nl = text.find('\n');
-        std::string_view line = text.substr(0, nl);
-        text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+        const std::string_view line = spaceTrimmed(takeLine(text));
         ++lineNo;
-        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front())))
-            line.remove_prefix(1);
-        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
-            line.remove_suffix(1);
         if (isComment(line)) continue;
         bool decimalComma = false;
         const auto cols = columns(line, decimalComma);

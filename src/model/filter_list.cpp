@@ -230,9 +230,7 @@ FilterListParse ParseFilterList(std::string_view fileBytes) {
     std::string_view text = decoded;
     int lineNo = 0;
     while (!text.empty()) {
-        const std::size_t nl = text.find('\n');
-        std::string_view line = text.substr(0, nl);
-        text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+        std::string_view line = takeLine(text);
         ++lineNo;
         while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front())))
             line.remove_prefix(1);

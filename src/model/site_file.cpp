@@ -196,12 +196,8 @@ SiteFile parseSiteFile(std::string_view text) {
     SiteFile site;
     std::set<std::string> names;
     int number = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
+    while (!text.empty()) {
+        std::string_view line = takeLine(text);
         ++number;
         if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
             line = line.substr(0, hash);
@@ -242,12 +238,6 @@ std::string siteLinkText(const SiteUnit& u) {
 }
 
 namespace {
-std::string_view spaceTrimmed(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-}
-
 // The next blank-separated word of `s`, taken off its front.
 std::string_view nextWord(std::string_view& s) {
     s = spaceTrimmed(s);
@@ -269,9 +259,7 @@ std::string oneLine(std::string text, bool word) {
 std::vector<SiteResult> parseSiteResults(std::string_view text) {
     std::vector<SiteResult> results;
     while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
+        std::string_view line = takeLine(text);
         SiteResult r;
         r.name = nextWord(line);
         r.time = nextWord(line);
