@@ -61,7 +61,10 @@ class ConnectionScreen {
         done(std::nullopt);
     }
     // A unit file was written (or could not be).
-    virtual void UnitFileWritten(const std::string& path, bool ok) { (void)path, (void)ok; }
+    // `reason` says why when it could not be saved (the system's words: "No space left on device").
+    virtual void UnitFileWritten(const std::string& path, bool ok, const std::string& reason) {
+        (void)path, (void)ok, (void)reason;
+    }
 };
 
 // The live model and the views of it.
@@ -103,6 +106,13 @@ class MessageScreen {
     virtual void ShowInformation(const char* sidKey, std::function<void()> closed) {
         (void)sidKey;
         if (closed) closed();
+    }
+    // The same with a line under the key's text as it stands (a file's path and the system's
+    // reason, say).
+    virtual void ShowInformationDetail(const char* sidKey, const std::string& detail,
+                                       std::function<void()> closed) {
+        (void)detail;
+        ShowInformation(sidKey, std::move(closed));
     }
 };
 

@@ -164,6 +164,9 @@ class LDeviceSession : public QObject, public LinkOwner {
     const char* StartUnitDownload(const UnitFileContent& f) {
         return transfers_.startUnitDownload(f);
     }
+    const char* StartBackupThenDownload(const UnitFileContent& f) {
+        return transfers_.startBackupThenDownload(f);
+    }
     // Applies a preset file's body to the model and sends every value (the file must have been
     // checked). On line the progress window stays up until the next level report.
     void SendPresetFile(const Byte* body) { transfers_.sendPresetFile(body); }

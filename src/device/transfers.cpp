@@ -36,6 +36,7 @@ void LTransfers::connectionEnded() {
     step_ = step::kNone;
     unitUploadRunning_ = false;
     downloadLoaded_ = false;
+    downloadAfterBackup_.reset();
     waitLevelAfterFile_ = false;
     tmUpload_.stop();
     tmProcessShow_.stop();

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QTimer>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "device/session_parts.h"
@@ -41,6 +42,9 @@ class LTransfers : public QObject {
     const char* factoryReset();
     const char* startUnitUpload();
     const char* startUnitDownload(const UnitFileContent& file);
+    // The whole unit to a file first (the user names it) and, once it is saved, `file` to the
+    // unit; when the backup is not saved the download does not start and the screen is told.
+    const char* startBackupThenDownload(const UnitFileContent& file);
     void sendPresetFile(const Byte* body);
     void copyChannel(int src, int dst, bool lastOfBatch);
     void reloadAfterLinks();
@@ -76,6 +80,7 @@ class LTransfers : public QObject {
     int downloadSlot_ = 1;
     UnitFileContent download_;
     bool downloadLoaded_ = false;
+    std::optional<UnitFileContent> downloadAfterBackup_;
     bool unitUploadRunning_ = false;
     int uploadProgress_ = 0;
     // Where the parameter chunks start in the progress: after the 30 names when they were read

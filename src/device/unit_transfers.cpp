@@ -1,6 +1,7 @@
 // The whole-unit transfers: every stored preset and the information block read into a unit file,
 // and such a file written back to the unit.
 #include <algorithm>
+#include <utility>
 
 #include "device/connection.h"
 #include "device/device_screen.h"
@@ -21,6 +22,7 @@ constexpr int kLastDownloadChunkSize = 19;  // image bytes 500..518
 
 const char* LTransfers::startUnitUpload() {
     if (!parts_.connection->identified()) return "SID_INFO_CON_FIRST";
+    downloadAfterBackup_.reset();  // a plain upload continues with nothing
     const auto& used = parts_.model.slotUsed;
     const auto first = std::find_if(used.begin(), used.end(), [](Byte b) { return b != 0; });
     if (first == used.end()) return "SID_INFO_NO_SAVE_EXIST";
@@ -71,18 +73,36 @@ void LTransfers::onSlotChunk(const Bytes& p) {
     tmUpload_.start();
 }
 
+const char* LTransfers::startBackupThenDownload(const UnitFileContent& file) {
+    if (const char* refused = startUnitUpload()) return refused;
+    downloadAfterBackup_ = file;
+    return nullptr;
+}
+
 void LTransfers::writeUnitFile() {
     const Bytes file = buildUnitFile(parts_.model);
     parts_.screens.connection.AskUnitFileName([this, file](std::optional<std::string> chosen) {
+        // The download waits for its backup: it goes ahead only once the unit is safe in a file.
+        std::optional<UnitFileContent> download = std::exchange(downloadAfterBackup_, std::nullopt);
+        bool saved = false;
         if (chosen) {
             const std::string path = formFileName(*chosen, "unt");
-            const bool ok = saveFile(path, file);
-            if (ok) {
+            std::string reason;
+            saved = saveFile(path, file, &reason);
+            if (saved) {
                 parts_.edits->markUnchanged();  // the whole unit is kept in the file
                 parts_.screens.model.PresetChanged();
             }
-            parts_.screens.connection.UnitFileWritten(path, ok);
-            if (!ok) parts_.screens.messages.ShowInformation("SID_INFO_ERROR_SAVE", nullptr);
+            parts_.screens.connection.UnitFileWritten(path, saved, reason);
+            if (!saved)
+                parts_.screens.messages.ShowInformationDetail("SID_INFO_ERROR_SAVE", reason,
+                                                              nullptr);
+        }
+        if (download) {
+            const char* refused =
+                saved ? startUnitDownload(*download) : "SID_INFO_DOWNLOAD_NOT_STARTED";
+            if (!refused) return;  // the download stops and restarts the levels itself
+            parts_.screens.messages.ShowInformation(refused, nullptr);
         }
         if (parts_.connection->online()) parts_.levels->restartSoon();
     });

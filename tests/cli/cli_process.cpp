@@ -2,6 +2,7 @@
 
 #include <QProcess>
 
+#include "support/write_fault_posix.h"
 #include "traffic_line.h"
 
 namespace orv::test {
@@ -10,9 +11,9 @@ CliResult runCli(const QStringList& args, int timeoutMs) {
     return runCliWith({}, args, timeoutMs);
 }
 
-CliResult runCliWith(const QStringList& environment, const QStringList& args, int timeoutMs) {
-    QProcess process;
-    if (!environment.isEmpty()) process.setEnvironment(QProcess::systemEnvironment() + environment);
+namespace {
+
+CliResult runCliIn(QProcess& process, const QStringList& args, int timeoutMs) {
     process.start(ORVANTA_CLI_PATH, args);
     CliResult r;
     if (!process.waitForStarted(10000)) return r;
@@ -23,6 +24,20 @@ CliResult runCliWith(const QStringList& environment, const QStringList& args, in
     r.out = QString::fromUtf8(process.readAllStandardOutput());
     r.err = QString::fromUtf8(process.readAllStandardError());
     return r;
+}
+
+}  // namespace
+
+CliResult runCliWith(const QStringList& environment, const QStringList& args, int timeoutMs) {
+    QProcess process;
+    if (!environment.isEmpty()) process.setEnvironment(QProcess::systemEnvironment() + environment);
+    return runCliIn(process, args, timeoutMs);
+}
+
+CliResult runCliLimited(long fileSizeLimit, const QStringList& args, int timeoutMs) {
+    QProcess process;
+    process.setChildProcessModifier([fileSizeLimit] { limitFileSize(rlim_t(fileSizeLimit)); });
+    return runCliIn(process, args, timeoutMs);
 }
 
 QStringList connectionArgs(const SimProcess& sim, bool serial) {

@@ -22,6 +22,9 @@ CliResult runCli(const QStringList& args, int timeoutMs = 120000);
 CliResult runCliWith(const QStringList& environment, const QStringList& args,
                      int timeoutMs = 120000);
 
+// The same in a program whose writes fail past `fileSizeLimit` bytes a file, as on a full disk.
+CliResult runCliLimited(long fileSizeLimit, const QStringList& args, int timeoutMs = 120000);
+
 // The connection arguments for a running simulator: its pseudo-terminal or its loopback port.
 QStringList connectionArgs(const SimProcess& sim, bool serial);
 

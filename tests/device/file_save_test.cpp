@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+#include "support/write_fault_posix.h"
+
 using namespace orv;
 namespace fs = std::filesystem;
 
@@ -53,4 +55,53 @@ TEST(FileSave, FailedSaveLeavesOldFileIntact) {
     ASSERT_TRUE(readWholeFile(path, back));
     EXPECT_EQ(back, (Bytes{1, 2, 3}));
     EXPECT_EQ(dir.entries(), 2);  // keep.prs and adir, no temporary left
+}
+
+// A write that fails on the way (the disk fills up) fails the save with the system's reason; the
+// old file stays as it was and no partial or temporary file is left. Sizes around the buffer a
+// buffered writer would hold back until its commit, and a write cut inside the file.
+TEST(FileSave, FailedWriteOnTheWayKeepsTheOldFile) {
+    const struct {
+        rlim_t limit;
+        std::size_t size;
+    } cases[] = {{0, 536}, {4096, 15994}, {4096, 4097}, {20000, 40000}, {16384, 16385}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string path = dir.file("hall.unt");
+        ASSERT_TRUE(saveFile(path, Bytes{7, 7, 7}));
+        std::string reason;
+        bool saved = false;
+        {
+            test::ScopedFileSizeLimit limit(c.limit);
+            ASSERT_TRUE(limit.active());
+            saved = saveFile(path, Bytes(c.size, 0x5a), &reason);
+        }
+        EXPECT_FALSE(saved) << c.size;
+        EXPECT_EQ(reason, "File too large") << c.size;
+        Bytes back;
+        ASSERT_TRUE(readWholeFile(path, back));
+        EXPECT_EQ(back, (Bytes{7, 7, 7})) << c.size;
+        EXPECT_EQ(dir.entries(), 1) << c.size;
+    }
+}
+
+// The same on a real full disk where the test may mount a small one.
+TEST(FileSave, FullDiskIsSaidInTheSystemsWords) {
+    TempDir dir;
+    const fs::path mountPoint = dir.path / "tiny";
+    fs::create_directories(mountPoint);
+    test::ScopedTinyDisk disk(mountPoint.string(), 64);
+    if (!disk.mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here";
+    const std::string path = (mountPoint / "hall.unt").string();
+    ASSERT_TRUE(saveFile(path, Bytes(100, 1)));
+    ASSERT_TRUE(saveFile((mountPoint / "filler").string(), Bytes(56 * 1024, 2)));
+    std::string reason;
+    EXPECT_FALSE(saveFile(path, Bytes(15994, 3), &reason));
+    EXPECT_EQ(reason, "No space left on device");
+    Bytes back;
+    ASSERT_TRUE(readWholeFile(path, back));
+    EXPECT_EQ(back, Bytes(100, 1));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(mountPoint)) ++entries;
+    EXPECT_EQ(entries, 2);
 }

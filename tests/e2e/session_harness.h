@@ -61,7 +61,7 @@ struct RecordingScreen : LDeviceScreen {
     void AskUnitFileName(std::function<void(std::optional<std::string>)> done) override {
         done(unitFilePath.empty() ? std::nullopt : std::optional<std::string>(unitFilePath));
     }
-    void UnitFileWritten(const std::string& path, bool ok) override {
+    void UnitFileWritten(const std::string& path, bool ok, const std::string&) override {
         written.emplace_back(path, ok);
     }
     int historyCleared = 0;

@@ -180,6 +180,54 @@ TEST(UnitTransfer, DownloadOfAnAllFillerFileOnlyResetsAndRestarts) {
     EXPECT_FALSE(h.session.online());
 }
 
+// Back up first: the download starts only once the unit is safe in a file; a backup that is
+// cancelled or cannot be saved leaves the unit untouched and says so.
+TEST(UnitTransfer, BackUpFirstDownloadsOnlyOnceTheBackupIsSaved) {
+    QTemporaryDir dir;
+    LUnitControl empty;
+    UnitFileContent content;
+    ASSERT_EQ(parseUnitFile(buildUnitFile(empty), content), FileResult::Ok);
+    const struct {
+        std::string savePath;  // empty: the file dialog cancelled
+        bool saved;
+        std::vector<std::string> infos;
+    } cases[] = {
+        {dir.filePath("before").toStdString(), true, {}},
+        {"", false, {"SID_INFO_DOWNLOAD_NOT_STARTED"}},
+        {dir.filePath("no/such/folder/before").toStdString(),
+         false,
+         {"SID_INFO_ERROR_SAVE", "SID_INFO_DOWNLOAD_NOT_STARTED"}},
+    };
+    for (const auto& c : cases) {
+        OnlineHarness h({"--slots", "2"});
+        ASSERT_TRUE(h.up);
+        h.screen.unitFilePath = c.savePath;
+        const std::size_t from = h.sent.size();
+        ASSERT_EQ(h.session.StartBackupThenDownload(content), nullptr);
+        if (c.saved) {
+            ASSERT_TRUE(waitFor([&] { return h.session.link() == nullptr; })) << c.savePath;
+            ASSERT_EQ(h.screen.written.size(), 1u);
+            EXPECT_TRUE(h.screen.written[0].second);
+        } else {
+            ASSERT_TRUE(waitFor([&] { return !h.screen.infos.empty(); })) << c.savePath;
+            EXPECT_TRUE(h.session.online());
+        }
+        EXPECT_EQ(h.screen.infos, c.infos) << c.savePath;
+        const std::vector<int> codes = h.codes(from);
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), int(code::kFactoryReset)), c.saved ? 1 : 0)
+            << c.savePath;
+        // A later plain upload does not carry the download along.
+        if (!c.saved) {
+            h.screen.unitFilePath = dir.filePath("later").toStdString();
+            ASSERT_EQ(h.session.StartUnitUpload(), nullptr);
+            ASSERT_TRUE(waitFor(
+                [&] { return !h.screen.written.empty() && h.screen.written.back().second; }));
+            const std::vector<int> after = h.codes(from);
+            EXPECT_EQ(std::count(after.begin(), after.end(), int(code::kFactoryReset)), 0);
+        }
+    }
+}
+
 TEST(UnitTransfer, RefusedWithoutStoredPresets) {
     OnlineHarness h;
     ASSERT_TRUE(h.up);

@@ -8,6 +8,8 @@
 #include <map>
 #include <optional>
 
+#include "model/file_codec.h"
+
 namespace orv::cli {
 
 namespace {
@@ -490,6 +492,23 @@ std::string connectionName(const Options& o) {
             return "USB";
         default:
             return "no connection";
+    }
+}
+
+std::string Options::outputPath() const {
+    switch (command) {
+        case Command::UnitBackup:
+            return files.empty() ? "" : formFileName(files[0], "unt");
+        case Command::UnitRead:
+            return files.empty() ? "" : formFileName(files[0], "prs");
+        case Command::PresetImportEq:
+        case Command::PresetFitEq:
+            return outFile.empty() ? "" : formFileName(outFile, "prs");
+        case Command::PresetReport:
+        case Command::UnitReport:
+            return outFile.empty() ? "" : formFileName(outFile, "pdf");
+        default:
+            return "";
     }
 }
 

@@ -12,8 +12,10 @@
 
 namespace orv::cli {
 
-// Exit codes: the unit refused or did not answer; bad arguments or files.
+// Exit codes: the unit refused or did not answer, or a file could not be saved (a full disk);
+// bad arguments or files.
 constexpr int kExitOk = 0, kExitUnit = 1, kExitUsage = 2;
+constexpr int kExitSaveFailed = 1;
 
 constexpr int kDefaultTimeoutSeconds = 30;
 // The environment variable a password may come from, so that it never shows in the process list.
@@ -109,6 +111,8 @@ struct Options {
     bool isReport() const {
         return command == Command::PresetReport || command == Command::UnitReport;
     }
+    // The file a command writes ("" when it writes none): its folder is checked before any work.
+    std::string outputPath() const;
     bool isFleetCommand() const {
         return command == Command::FleetInfo || command == Command::FleetBackup ||
                command == Command::FleetVerify || command == Command::FleetRestore ||

@@ -53,7 +53,7 @@ void CliScreen::ProgressClose() {
 
 void CliScreen::ShowInformation(const char* sidKey, std::function<void()> closed) {
     const bool fileError = sidKey && std::strcmp(sidKey, "SID_INFO_ERROR_SAVE") == 0;
-    listener_.failed(fileError ? kExitUsage : kExitUnit,
+    listener_.failed(fileError ? kExitSaveFailed : kExitUnit,
                      connection_ + ": " + informationText(sidKey));
     if (closed) closed();
 }
@@ -89,8 +89,8 @@ void CliScreen::AskUnitFileName(std::function<void(std::optional<std::string>)> 
     done(listener_.unitFilePath());
 }
 
-void CliScreen::UnitFileWritten(const std::string& path, bool ok) {
-    listener_.unitFileWritten(path, ok);
+void CliScreen::UnitFileWritten(const std::string& path, bool ok, const std::string& reason) {
+    listener_.unitFileWritten(path, ok, reason);
 }
 
 }  // namespace orv::cli

@@ -30,7 +30,8 @@ class CliScreen : public LDeviceScreen {
         // The session told the user the connection broke (after a unit had answered).
         virtual void linkBroken() = 0;
         virtual std::optional<std::string> unitFilePath() = 0;
-        virtual void unitFileWritten(const std::string& path, bool ok) = 0;
+        virtual void unitFileWritten(const std::string& path, bool ok,
+                                     const std::string& reason) = 0;
     };
 
     CliScreen(Listener& listener, std::ostream& err, bool progressBar, std::string connection);
@@ -58,7 +59,7 @@ class CliScreen : public LDeviceScreen {
     void LockPrompt() override;
     void UnlockResult(Unlock result) override;
     void AskUnitFileName(std::function<void(std::optional<std::string>)> done) override;
-    void UnitFileWritten(const std::string& path, bool ok) override;
+    void UnitFileWritten(const std::string& path, bool ok, const std::string& reason) override;
 
   private:
     Listener& listener_;

@@ -14,4 +14,11 @@ namespace orv::cli {
 std::string fileFaultText(FileResult result, std::size_t size, const std::string& kind,
                           std::size_t expectedSize);
 
+// Why a file cannot be saved at `path` before anything is written: "" when its folder is there,
+// else "cannot be written (no such folder: DIR)" and the like.
+std::string outputFolderFault(const std::string& path);
+
+// "PATH: cannot be written (REASON)", the words for a save that failed.
+std::string saveFailedText(const std::string& path, const std::string& reason);
+
 }  // namespace orv::cli

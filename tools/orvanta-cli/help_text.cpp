@@ -24,8 +24,8 @@ Options:
                         limit); nothing half-written is left (a backup file is written only
                         when complete)
   --verbose             print the traffic log on standard error
-Exit codes: 0 done; 1 the unit refused, did not answer or the connection failed; 2 bad
-arguments or files (a refused file sends nothing).
+Exit codes: 0 done; 1 the unit refused, did not answer or the connection failed, or a file
+could not be saved (the old one stays); 2 bad arguments or files (a refused file sends nothing).
 )";
 
 constexpr const char* kTool =
@@ -61,8 +61,8 @@ CONNECTION is --tcp HOST[:PORT], --serial DEVICE or --usb.
 "orvanta-cli unit --help", "orvanta-cli fleet --help", "orvanta-cli preset --help" or "--help"
 after a subcommand tell more;
 "orvanta-cli --version" prints the tool's version.
-Exit codes: 0 done; 1 the unit refused, did not answer or the connection failed; 2 bad
-arguments or files.
+Exit codes: 0 done; 1 the unit refused, did not answer or the connection failed, or a file
+could not be saved (the old one stays); 2 bad arguments or files.
 )";
 
 constexpr const char* kFleet = R"(
@@ -239,7 +239,7 @@ Subcommands:
                                     output N's bands fitted to a measurement
   report IN.prs -o OUT.pdf [--lang en|zh] [--title TEXT]
                                     the handover report of the file as a PDF
-Exit codes: 0 done; 2 bad arguments or files.
+Exit codes: 0 done; 1 a file could not be saved (the old one stays); 2 bad arguments or files.
 )"},
         {"preset fit-eq",
          R"(orvanta-cli preset fit-eq IN.prs --output N --measurement M.txt -o OUT.prs
@@ -298,7 +298,7 @@ no single filter draws (6 dB, 18 dB and steeper) is left out, with a note on sta
 Writes the handover report of a preset file. A file that is not a preset file is refused (exit
 code 2) and nothing is written.
 )") + kReport +
-             "Exit codes: 0 done; 2 bad arguments or files, or the report cannot be written.\n"},
+             "Exit codes: 0 done; 1 the report could not be saved; 2 bad arguments or files.\n"},
         {"preset show", R"(orvanta-cli preset show FILE.prs [--json]
 
 Prints every field of a preset file by channel: the stored step and the value it stands for,

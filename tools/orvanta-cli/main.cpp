@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli_options.h"
+#include "file_fault.h"
 #include "fleet_command.h"
 #include "help_text.h"
 #include "orvanta_version.h"
@@ -34,6 +35,12 @@ int main(int argc, char** argv) {
         std::cout << helpText(options.helpTopic);
         return kExitOk;
     }
+    // A file that cannot be saved where it is asked for is said before any unit is reached.
+    if (const std::string out = options.outputPath(); !out.empty())
+        if (const std::string fault = outputFolderFault(out); !fault.empty()) {
+            std::cerr << "orvanta-cli: " << out << ": " << fault << "\n";
+            return kExitUsage;
+        }
     if (options.isFleetCommand()) {
         QCoreApplication app(argc, argv);
         // Qt took the user's locale; numbers in tables and JSON keep a decimal point.

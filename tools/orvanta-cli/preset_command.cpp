@@ -4,6 +4,7 @@
 #include "device/file_save.h"
 #include "dsp/eq_fit.h"
 #include "dsp/eq_import.h"
+#include "file_fault.h"
 #include "model/file_codec.h"
 #include "model/scales.h"
 #include "model/unit_control.h"
@@ -42,7 +43,7 @@ bool writePresetWith(const std::string& outFile, const PresetRecord& rec,
     path = formFileName(outFile, "prs");
     std::string reason;
     if (!saveFile(path, buildPresetFile(model.live), &reason)) {
-        err << "orvanta-cli: " << path << ": cannot be written (" << reason << ")\n";
+        err << "orvanta-cli: " << saveFailedText(path, reason) << "\n";
         return false;
     }
     return true;
@@ -64,7 +65,7 @@ int importEq(const Options& o, const PresetRecord& rec, std::ostream& out, std::
         return kExitUsage;
     }
     std::string path;
-    if (!writePresetWith(o.outFile, rec, r.edits, path, err)) return kExitUsage;
+    if (!writePresetWith(o.outFile, rec, r.edits, path, err)) return kExitSaveFailed;
     out << EqImportReport(r);
     const std::vector<int> group = linkGroup(rec, o.output + 1);
     if (group.size() > 1) {
@@ -123,7 +124,7 @@ int fitEq(const Options& o, const PresetRecord& rec, std::ostream& out, std::ost
         return kExitUsage;
     }
     std::string path;
-    if (!writePresetWith(o.outFile, rec, fit.edits, path, err)) return kExitUsage;
+    if (!writePresetWith(o.outFile, rec, fit.edits, path, err)) return kExitSaveFailed;
     if (o.json) {
         out << EqFitJson(fit);
     } else {
@@ -148,7 +149,7 @@ int importEqFit(const Options& o, const PresetRecord& rec, std::ostream& out, st
         return kExitUsage;
     }
     std::string path;
-    if (!writePresetWith(o.outFile, rec, fit.edits, path, err)) return kExitUsage;
+    if (!writePresetWith(o.outFile, rec, fit.edits, path, err)) return kExitSaveFailed;
     out << scales::format("%zu filters fitted with the unit's seven bands:\n",
                           parsed.list.filters.size());
     std::string report = EqFitReport(fit);
@@ -210,7 +211,7 @@ int runPresetCommand(const Options& o, std::ostream& out, std::ostream& err) {
             const bool ok = writeReportFile(
                 o, reportRequest(o, records[0], o.files[0], std::nullopt, -1), message);
             (ok ? out : err) << (ok ? "" : "orvanta-cli: ") << message << "\n";
-            if (!ok) code = kExitUsage;
+            if (!ok) code = kExitSaveFailed;
             break;
         }
         case Command::PresetExportEq: {

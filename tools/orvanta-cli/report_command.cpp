@@ -1,5 +1,6 @@
 #include "report_command.h"
 
+#include "file_fault.h"
 #include "model/file_codec.h"
 
 namespace orv::cli {
@@ -22,7 +23,7 @@ bool writeReportFile(const Options& o, const report::ReportRequest& request, std
     const std::string path = formFileName(o.outFile, "pdf");
     std::string reason;
     if (!report::WriteReport(request, path, &reason)) {
-        message = path + ": cannot be written (" + reason + ")";
+        message = saveFailedText(path, reason);
         return false;
     }
     message = "wrote " + path;

@@ -470,21 +470,22 @@ std::optional<std::string> UnitCommand::unitFilePath() {
     return options_.files.at(0);
 }
 
-void UnitCommand::unitFileWritten(const std::string& path, bool ok) {
+void UnitCommand::unitFileWritten(const std::string& path, bool ok, const std::string& reason) {
     if (ok)
         finish(kExitOk, "wrote " + path + " (" + std::to_string(presetsReceived()) + " presets)");
     else
-        finish(kExitUsage, path + ": cannot be written");
+        finish(kExitSaveFailed, saveFailedText(path, reason));
 }
 
 // ---------------------------------------------------------------- results
 
 void UnitCommand::writeLiveParameters() {
     const std::string path = formFileName(options_.files.at(0), "prs");
-    if (saveFile(path, buildPresetFile(model_.live)))
+    std::string reason;
+    if (saveFile(path, buildPresetFile(model_.live), &reason))
         finish(kExitOk, "wrote " + path);
     else
-        finish(kExitUsage, path + ": cannot be written");
+        finish(kExitSaveFailed, saveFailedText(path, reason));
 }
 
 void UnitCommand::writeReport() {
@@ -502,7 +503,7 @@ void UnitCommand::writeReport() {
                         reportRequest(options_, model_.live, connection_, facts,
                                       current >= 0 && current <= kSlotCount ? current : -1),
                         message);
-    finish(ok ? kExitOk : kExitUsage, message);
+    finish(ok ? kExitOk : kExitSaveFailed, message);
 }
 
 void UnitCommand::printInfo(bool full) {

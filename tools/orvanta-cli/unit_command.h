@@ -69,7 +69,7 @@ class UnitCommand : public QObject, private CliScreen::Listener {
     void linkClosed() override;
     void linkBroken() override;
     std::optional<std::string> unitFilePath() override;
-    void unitFileWritten(const std::string& path, bool ok) override;
+    void unitFileWritten(const std::string& path, bool ok, const std::string& reason) override;
 
     Options options_;
     std::ostream& out_;

@@ -27,24 +27,28 @@ LMessageDialog::LMessageDialog(const QString& messageName, const QString& cancel
     ok_ = new QPushButton(this);
     ok_->setObjectName("btnOK");
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
+    buttons_ = new QHBoxLayout;
+    buttons_->addStretch();
+    buttons_->addWidget(ok_);
     if (!cancelName.isEmpty()) {
         cancel_ = new QPushButton(this);
         cancel_->setObjectName(cancelName);
         connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-        buttons->addWidget(cancel_);
+        buttons_->addWidget(cancel_);
     }
-    buttons->addStretch();
+    buttons_->addStretch();
 
     auto* line = new QHBoxLayout;
     line->addWidget(icon);
     line->addWidget(message_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(line);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void LMessageDialog::addButton(QPushButton* button) {
+    buttons_->insertWidget(buttons_->count() - 1, button);  // before the closing stretch
 }
 
 void LMessageDialog::setMessageKey(const QString& key, const QString& detail) {

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QString>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -26,6 +27,8 @@ class LMessageDialog : public QDialog {
     LMessageDialog(const QString& messageName, const QString& cancelName, QWidget* parent);
     // `detail`, when given, is shown under the key's text as it stands (a file's line, figures).
     void setMessageKey(const QString& key, const QString& detail = {});
+    // Another button after OK and Cancel, in the same row.
+    void addButton(QPushButton* button);
     void showEvent(QShowEvent* event) override;
 
   private:
@@ -34,6 +37,7 @@ class LMessageDialog : public QDialog {
     QLabel* message_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    QHBoxLayout* buttons_ = nullptr;
     QString messageKey_;
     QString detail_;
 };

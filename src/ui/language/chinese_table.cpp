@@ -155,6 +155,11 @@ const LanguageRow kChineseRows[] = {
     {"SID_FACTORY_DEFAULT", "确定要恢复机器出厂设置?"},
     // Written by the editor when a file cannot be saved.
     {"SID_INFO_ERROR_SAVE", "保存档案错误 !!"},
+    {"SID_DOWNLOAD_CONFIRM",
+     "将此档案下载到机器? 机器先恢复出厂设置, 当前参数和所有已存预设都将被替换:"},
+    {"SID_DOWNLOAD_GO", "下载"},
+    {"SID_DOWNLOAD_BACKUP_FIRST", "先备份..."},
+    {"SID_INFO_DOWNLOAD_NOT_STARTED", "备份未保存, 下载没有开始. 机器未被更改."},
     {"SID_INFO_ERROR_EQ", "滤波器列表不适用于此输出，未作任何更改："},
     {"SID_INFO_EQ_IMPORTED", "均衡已导入。与列表的差异，20 Hz - 20 kHz（最大 / 均方根）："},
     {"SID_TRAFFIC_LOG", "通信记录"},

@@ -154,6 +154,14 @@ const LanguageRow kEnglishRows[] = {
     {"SID_FACTORY_DEFAULT", "Are you Sure to Return Factory Default?"},
     // Written by the editor when a file cannot be saved.
     {"SID_INFO_ERROR_SAVE", "Save File Error !!"},
+    // Asked before a unit file replaces everything on the unit.
+    {"SID_DOWNLOAD_CONFIRM",
+     "Download this file to the unit? The unit is reset first: its live settings and all of its "
+     "stored presets are replaced:"},
+    {"SID_DOWNLOAD_GO", "Download"},
+    {"SID_DOWNLOAD_BACKUP_FIRST", "Back Up First..."},
+    {"SID_INFO_DOWNLOAD_NOT_STARTED",
+     "The backup was not saved, so the download did not start. The unit is unchanged."},
     {"SID_INFO_ERROR_EQ", "The filter list does not fit this output; nothing was changed:"},
     {"SID_INFO_EQ_IMPORTED", "EQ imported. Difference from the list, 20 Hz - 20 kHz (max / RMS):"},
     // The Help menu's entry that opens the traffic log.

@@ -12,6 +12,7 @@
 #include "model/param_ranges.h"
 #include "model/unit_file_check.h"
 #include "report/handover_report.h"
+#include "ui/dialogs/download_dialog.h"
 #include "ui/dialogs/file_dialog_room.h"
 #include "ui/dialogs/information_dialog.h"
 #include "ui/editors/output_page.h"
@@ -71,7 +72,8 @@ void FileMenuActions::Save() {
         if (!chosen) return;
         remember(*chosen);
         const std::string path = formFileName(chosen->toStdString(), "prs");
-        if (!saveFile(path, file)) main_.messages().ShowInformation("SID_INFO_ERROR_SAVE", nullptr);
+        std::string reason;
+        if (!saveFile(path, file, &reason)) saveFailed(path, reason);
     });
 }
 
@@ -149,8 +151,8 @@ void FileMenuActions::ExportEq() {
         if (!chosen) return;
         remember(*chosen);
         const std::string path = formFileName(chosen->toStdString(), "txt");
-        if (!saveFile(path, Bytes(text.begin(), text.end())))
-            main_.messages().ShowInformation("SID_INFO_ERROR_SAVE", nullptr);
+        std::string reason;
+        if (!saveFile(path, Bytes(text.begin(), text.end()), &reason)) saveFailed(path, reason);
     });
 }
 
@@ -177,8 +179,9 @@ void FileMenuActions::ExportReport() {
     ask(sdExportReport_, [this, r](std::optional<QString> chosen) {
         if (!chosen) return;
         remember(*chosen);
-        if (!report::WriteReport(r, formFileName(chosen->toStdString(), "pdf"), nullptr))
-            main_.messages().ShowInformation("SID_INFO_ERROR_SAVE", nullptr);
+        const std::string path = formFileName(chosen->toStdString(), "pdf");
+        std::string reason;
+        if (!report::WriteReport(r, path, &reason)) saveFailed(path, reason);
     });
 }
 
@@ -220,8 +223,33 @@ void FileMenuActions::openUnitChosen(const QString& path) {
         showFileError("SID_INFO_ERROR_DOWNLAOD", path, faults.front().text(), int(faults.size()));
         return;
     }
-    if (const char* refused = main_.session().StartUnitDownload(content))
-        main_.messages().ShowInformation(refused, nullptr);
+    askDownload(path, content);
+}
+
+void FileMenuActions::askDownload(const QString& path, const UnitFileContent& content) {
+    // What the unit holds now and the download replaces: its stored presets by number and name.
+    LDeviceSession& session = main_.session();
+    QStringList replaced;
+    for (int i = 0; i < kSlotCount; ++i)
+        if (main_.model().slotUsed[std::size_t(i)])
+            replaced << QStringLiteral("U%1 %2")
+                            .arg(i + 1, 2, 10, QLatin1Char('0'))
+                            .arg(fromUnitText(session.presetLists().storeName(i)).trimmed());
+    main_.dialogs().download->Ask(
+        QFileInfo(path).fileName(), replaced, [this, content](TfmDownload::Answer a) {
+            const char* refused = nullptr;
+            if (a == TfmDownload::Answer::Download)
+                refused = main_.session().StartUnitDownload(content);
+            else if (a == TfmDownload::Answer::BackUpFirst)
+                refused = main_.session().StartBackupThenDownload(content);
+            if (refused) main_.messages().ShowInformation(refused, nullptr);
+        });
+}
+
+void FileMenuActions::saveFailed(const std::string& path, const std::string& reason) {
+    main_.messages().ShowInformationDetail(
+        "SID_INFO_ERROR_SAVE",
+        QFileInfo(QString::fromStdString(path)).fileName().toStdString() + ": " + reason, nullptr);
 }
 
 void FileMenuActions::showFileError(const char* sidKey, const QString& path,

@@ -14,6 +14,7 @@ class QFileDialog;
 namespace orv {
 
 class TfmMain;
+struct UnitFileContent;
 
 class FileMenuActions : public QObject {
     Q_OBJECT
@@ -58,6 +59,10 @@ class FileMenuActions : public QObject {
     void ask(FileDialog& d, Answer answer);
     void openPresetChosen(const QString& path);
     void openUnitChosen(const QString& path);
+    // The question before a checked unit file replaces everything on the unit.
+    void askDownload(const QString& path, const UnitFileContent& content);
+    // The save error with the file's name and the system's reason.
+    void saveFailed(const std::string& path, const std::string& reason);
     // The message of `sidKey` with the file's name and the first of `count` faults.
     void showFileError(const char* sidKey, const QString& path, const std::string& first,
                        int count);

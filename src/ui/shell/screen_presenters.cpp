@@ -124,4 +124,10 @@ void MessagePresenter::ShowInformation(const char* sidKey, std::function<void()>
     w_.dialogs().information->ShowMessage(QString::fromLatin1(sidKey), std::move(closed));
 }
 
+void MessagePresenter::ShowInformationDetail(const char* sidKey, const std::string& detail,
+                                             std::function<void()> closed) {
+    w_.dialogs().information->ShowMessage(QString::fromLatin1(sidKey),
+                                          QString::fromStdString(detail), std::move(closed));
+}
+
 }  // namespace orv

@@ -57,6 +57,8 @@ class MessagePresenter : public MessageScreen {
   public:
     explicit MessagePresenter(TfmMain& window) : w_(window) {}
     void ShowInformation(const char* sidKey, std::function<void()> closed) override;
+    void ShowInformationDetail(const char* sidKey, const std::string& detail,
+                               std::function<void()> closed) override;
 
   private:
     TfmMain& w_;

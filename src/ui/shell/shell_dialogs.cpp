@@ -3,6 +3,7 @@
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/channel_name_dialog.h"
 #include "ui/dialogs/copy_dialog.h"
+#include "ui/dialogs/download_dialog.h"
 #include "ui/dialogs/exit_dialog.h"
 #include "ui/dialogs/factory_dialog.h"
 #include "ui/dialogs/hid_data_window.h"
@@ -34,6 +35,7 @@ ShellDialogs::ShellDialogs(LDeviceSession& session, TrafficFeed& log, QWidget* w
       exit(new TfmExit(w)),
       memo(new TfmMemo(w)),
       factory(new TfmFactory(session, w)),
+      download(new TfmDownload(w)),
       peqReset(new TfmPeqRst(w)),
       testTone(new TfmTest(w)),
       networkSetup(new TfmNetworkSetup(session, *information, w)),
@@ -72,6 +74,7 @@ ShellDialogs::~ShellDialogs() {
     delete networkSetup;
     delete testTone;
     delete peqReset;
+    delete download;
     delete factory;
     delete memo;
     delete exit;

@@ -15,6 +15,7 @@ class LDeviceSession;
 class TfmAbout;
 class TfmExit;
 class TfmFactory;
+class TfmDownload;
 class TfmPeqRst;
 class TfmHidData;
 class TfmLockPassWord;
@@ -53,6 +54,7 @@ struct ShellDialogs {
     TfmExit* exit;
     TfmMemo* memo;
     TfmFactory* factory;
+    TfmDownload* download;
     TfmPeqRst* peqReset;
     TfmTest* testTone;
     TfmNetworkSetup* networkSetup;

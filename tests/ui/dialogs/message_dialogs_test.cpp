@@ -1,4 +1,4 @@
-// The exit, information and About dialogs.
+// The exit, information, download and About dialogs.
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
@@ -9,6 +9,7 @@
 
 #include "orvanta_version.h"
 #include "ui/dialogs/about_dialog.h"
+#include "ui/dialogs/download_dialog.h"
 #include "ui/dialogs/exit_dialog.h"
 #include "ui/dialogs/information_dialog.h"
 #include "ui/language/language.h"
@@ -120,4 +121,43 @@ TEST(AboutDialog, FixedTextsAndLanguageCaption) {
     about.show();
     EXPECT_EQ(about.windowTitle(), QString::fromUtf8("关于"));
     EXPECT_EQ(about.findChild<QPushButton*>("btnOK")->text(), "OK");
+}
+
+// The question before a download names the file and what it replaces, and each way out answers
+// once: the backup, the download, Cancel and Escape.
+TEST(DownloadDialog, NamesWhatIsReplacedAndAnswersOnce) {
+    QStringList stored;
+    for (int i = 1; i <= 12; ++i) stored << QString("U%1 Show %1").arg(i, 2, 10, QChar('0'));
+    const struct {
+        const char* button;  // nullptr: Escape
+        TfmDownload::Answer answer;
+    } cases[] = {
+        {"bnBackUpFirst", TfmDownload::Answer::BackUpFirst},
+        {"btnOK", TfmDownload::Answer::Download},
+        {"bnCancel", TfmDownload::Answer::Cancel},
+        {nullptr, TfmDownload::Answer::Cancel},
+    };
+    for (const auto& c : cases) {
+        TfmDownload dialog;
+        std::vector<TfmDownload::Answer> answers;
+        dialog.Ask("hall-a.unt", stored, [&](TfmDownload::Answer a) { answers.push_back(a); });
+        ASSERT_TRUE(dialog.isVisible());
+        const QString text = dialog.messageLabel()->text();
+        EXPECT_TRUE(text.contains("all of its stored presets are replaced")) << text.toStdString();
+        EXPECT_TRUE(text.contains("hall-a.unt"));
+        EXPECT_TRUE(text.contains("U01 Show 01, U02 Show 02"));
+        EXPECT_TRUE(text.contains("U10 Show 10, (+2)"));
+        EXPECT_FALSE(text.contains("U11"));
+        EXPECT_EQ(dialog.okButton()->text(), "Download");
+        EXPECT_EQ(dialog.backUpButton()->text(), "Back Up First...");
+        // A stray Enter takes the backup, which loses nothing.
+        EXPECT_TRUE(dialog.backUpButton()->isDefault());
+        if (c.button)
+            QTest::mouseClick(dialog.findChild<QPushButton*>(c.button), Qt::LeftButton);
+        else
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(answers, std::vector<TfmDownload::Answer>{c.answer})
+            << (c.button ? c.button : "Esc");
+    }
 }

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "controls/peq_allpass.h"
 #include "device/file_save.h"
@@ -14,6 +15,7 @@
 #include "model/file_codec.h"
 #include "model/unit_control.h"
 #include "shell_fixture.h"
+#include "ui/dialogs/download_dialog.h"
 #include "ui/dialogs/information_dialog.h"
 #include "ui/editors/output_page.h"
 #include "ui/editors/page.h"
@@ -132,6 +134,8 @@ TEST_F(FileMenu, ASaveThatCannotBeWrittenSaysSoAndLeavesNoFile) {
     blocker.close();
     save(path("notafolder/show"));
     EXPECT_EQ(shownMessage(), "SID_INFO_ERROR_SAVE");
+    // The file and the system's reason under the message.
+    EXPECT_TRUE(w.dialogs().information->messageDetail().startsWith("show.prs: "));
     EXPECT_FALSE(QFile::exists(path("notafolder/show.prs")));
 }
 
@@ -188,6 +192,24 @@ TEST_F(FileMenu, DownloadRefusesAnythingButAUnitFileNamingWhy) {
         EXPECT_EQ(shownMessage(), "SID_INFO_ERROR_DOWNLAOD") << c.file;
         EXPECT_EQ(w.session().transferStep(), 0) << c.file;
     }
+}
+
+// A good unit file is not sent at once: the question names the file and the unit's stored
+// presets it replaces, and Cancel leaves the unit as it was.
+TEST_F(FileMenu, DownloadAsksFirstAndCancelChangesNothing) {
+    w.session().SetConnectionState({.identified = true});
+    w.model().slotUsed[2] = 1;
+    LUnitControl unit;
+    ASSERT_TRUE(saveFile(path("show.unt").toStdString(), buildUnitFile(unit)));
+    w.menu().download->trigger();
+    choose(files()->openUnitDialog(), path("show.unt"));
+    TfmDownload* ask = w.dialogs().download;
+    ASSERT_TRUE(waitFor([&] { return ask->isVisible(); }, 5000));
+    EXPECT_TRUE(ask->messageDetail().startsWith("show.unt\nU03 "))
+        << ask->messageDetail().toStdString();
+    QTest::mouseClick(ask->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(ask->isVisible());
+    EXPECT_EQ(w.session().transferStep(), 0);
 }
 
 // A filter list onto the shown output page: its bands through the page's edit path (the linked
