@@ -137,10 +137,14 @@ class LDeviceSession : public QObject, public LinkOwner {
         return edits_.switchTo(to, what);
     }
 
-    // Serialises the record and enqueues it on the open link; false (nothing sent) without one.
-    bool SendCommand(const LCmd& record, bool forceAppend) {
-        return link_.send(record, forceAppend);
+    // `done` runs once the unit has answered every command sent so far (a preset file's too).
+    void WhenAllAnswered(std::function<void()> done) {
+        transfers_.whenAllAnswered(std::move(done));
     }
+    // The policy every command passes on its way to the unit; null: every command may go.
+    void SetSendPolicy(const SendPolicy* policy) { link_.setPolicy(policy); }
+    // Why the policy last refused a command ("" when it never did).
+    const std::string& lastSendRefusal() const { return link_.lastRefusal(); }
 
     // --- connect procedures and disconnect
     void ConnectSerial(const QString& portName) { connection_.connectSerial(portName); }

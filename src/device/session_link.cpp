@@ -35,6 +35,14 @@ std::size_t SessionLink::repliesDue() const {
 
 bool SessionLink::send(const LCmd& record, bool forceAppend) {
     if (!isOpen()) return false;
+    if (policy_) {
+        std::string why = policy_->refusal(record);
+        if (!why.empty()) {
+            lastRefusal_ = std::move(why);
+            ++refused_;
+            return false;
+        }
+    }
     link_->Enqueue(record.ToBytes(1), forceAppend);
     return true;
 }

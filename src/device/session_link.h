@@ -1,10 +1,13 @@
 #pragma once
 // The open link of a session: its kind, the unit ID it addresses, the timings new links get, and
-// the one way commands go out. Every procedure of the session sends through it.
+// the one way commands go out. Every procedure of the session sends through it, and every command
+// passes the session's send policy there first.
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
+#include "device/send_policy.h"
 #include "link/link.h"
 #include "link/link_core.h"
 
@@ -38,8 +41,13 @@ class SessionLink {
     // Replies still due on the open link (0 without one).
     std::size_t repliesDue() const;
 
-    // Serialises the record and enqueues it on the open link; false (nothing sent) without one.
+    // Serialises the record and enqueues it on the open link once the policy lets it go; false
+    // (nothing sent) without a link or when the policy refuses it (lastRefusal() says why).
     bool send(const LCmd& record, bool forceAppend);
+    // The policy every command passes; null: every command may go. Not owned.
+    void setPolicy(const SendPolicy* policy) { policy_ = policy; }
+    const std::string& lastRefusal() const { return lastRefusal_; }
+    std::size_t refusedCount() const { return refused_; }
     void setReplyTimeout(std::uint32_t ms);
 
     void install(std::unique_ptr<LLink> link, LinkKindTag kind);
@@ -55,6 +63,9 @@ class SessionLink {
     std::unique_ptr<LLink> link_;
     LinkKindTag kind_ = LinkKindTag::None;
     TrafficLog* log_ = nullptr;
+    const SendPolicy* policy_ = nullptr;
+    std::string lastRefusal_;
+    std::size_t refused_ = 0;
     int unitId_ = 1;
     LinkTimings timings_;
 };

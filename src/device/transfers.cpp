@@ -1,6 +1,7 @@
 #include "device/transfers.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "device/connection.h"
 #include "device/device_screen.h"
@@ -37,6 +38,7 @@ void LTransfers::connectionEnded() {
     unitUploadRunning_ = false;
     downloadLoaded_ = false;
     downloadAfterBackup_.reset();
+    allAnswered_.clear();
     waitLevelAfterFile_ = false;
     tmUpload_.stop();
     tmProcessShow_.stop();
@@ -51,6 +53,26 @@ void LTransfers::onLevelReport() {
         send(CM_MCS_CMD(parts_.link.id(), code::kPoll), false);
         parts_.screens.connection.ProgressClose();
     }
+    if (allAnswered_.empty()) return;
+    std::vector<std::function<void()>> due;
+    for (auto it = allAnswered_.begin(); it != allAnswered_.end();) {
+        if (repliesDelivered_ > it->repliesBefore) {
+            due.push_back(std::move(it->done));
+            it = allAnswered_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // A report that came too early (a query already on its way, or one the link merged with
+    // ours) asks for one more.
+    if (!allAnswered_.empty()) send(CM_MCS_CMD(parts_.link.id(), code::kLevel), false);
+    for (auto& done : due) done();
+}
+
+void LTransfers::whenAllAnswered(std::function<void()> done) {
+    // Every reply owed now comes before the answer to the query sent behind them.
+    allAnswered_.push_back({repliesDelivered_ + parts_.link.repliesDue(), std::move(done)});
+    send(CM_MCS_CMD(parts_.link.id(), code::kLevel), false);
 }
 
 // ---------------------------------------------------------------- acknowledge continuation

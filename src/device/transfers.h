@@ -5,8 +5,10 @@
 #include <QObject>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "device/session_parts.h"
 #include "model/file_codec.h"
@@ -59,8 +61,13 @@ class LTransfers : public QObject {
     void onEeprom(const Bytes& p);
     void onSlotChunk(const Bytes& p);
     void onDownloadRequest(const Bytes& p);
-    // A level report arrived: it may end the wait after a preset file.
+    // A level report arrived: it may end the wait after a preset file, and the waits of
+    // whenAllAnswered.
     void onLevelReport();
+    // `done` runs once the unit has answered every command sent so far (a preset file's included):
+    // a level query goes out behind them, and its report ends the wait. Dropped when the
+    // connection ends.
+    void whenAllAnswered(std::function<void()> done);
     // The connection ended: nothing cut off continues on the next connection.
     void connectionEnded();
 
@@ -92,6 +99,11 @@ class LTransfers : public QObject {
     std::uint64_t repliesDelivered_ = 0;
     std::uint64_t fileRepliesDue_ = 0;
     QTimer tmProcessShow_, tmUpload_;
+    struct AllAnswered {
+        std::uint64_t repliesBefore;  // replies delivered plus those owed when it was asked
+        std::function<void()> done;
+    };
+    std::vector<AllAnswered> allAnswered_;
 };
 
 }  // namespace orv

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "../support/event_wait.h"
+#include "../support/raw_send.h"
 #include "device/device_session.h"
 #include "link/memory_hid_transport.h"
 #include "protocol/commands.h"
@@ -156,7 +157,7 @@ TEST(SessionReplies, DisconnectDuringAScanOnlyDropsTheLink) {
 TEST(SessionCommands, NothingIsSentWithoutALinkAndNoStepIsSet) {
     Fixture f;
     f.s.SetConnectionState({.identified = true});
-    EXPECT_FALSE(f.s.SendCommand(CM_MCS_GAIN(1, 2, 10), false));
+    EXPECT_FALSE(test::sendRaw(f.s, CM_MCS_GAIN(1, 2, 10), false));
     EXPECT_EQ(f.s.Recall(3), nullptr);
     EXPECT_EQ(f.s.transferStep(), step::kNone);
     f.s.SetUnitId(0);

@@ -144,8 +144,8 @@ TEST(ConnectChecks, LockSetWhileLevelsFlowReachesTheUnitBeforeTheDisconnect) {
     ASSERT_TRUE(h.connectAndLoad(sim));
     h.screen.dialogVisible = false;
     ASSERT_TRUE(h.levelsFlowing());
-    h.session.SendCommand(CM_MCS_CMD(1, code::kLevel),
-                          false);  // in flight: its answer takes 150 ms
+    sendRaw(h.session, CM_MCS_CMD(1, code::kLevel),
+            false);  // in flight: its answer takes 150 ms
     h.session.SetLock("ZZ99");
     ASSERT_TRUE(waitFor([&] { return h.session.link() == nullptr; }));
     EXPECT_EQ(h.packets(code::kSetLock).size(), 1u);

@@ -290,7 +290,7 @@ TEST_P(FaultMatrix, SettlesCleanlyWithinItsTime) {
             done = [&] { return h.screen.loaded > loadedBefore; };
             break;
         case Step::Copy:
-            h.session.SendCommand(CM_MCS_DELAY(1, 2, 480), true);
+            sendRaw(h.session, CM_MCS_DELAY(1, 2, 480), true);
             h.session.CopyChannel(2, 4, true);
             done = [&] { return h.screen.loaded > loadedBefore; };
             break;

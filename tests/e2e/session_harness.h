@@ -13,6 +13,7 @@
 #include "link/traffic_log.h"
 #include "protocol/commands.h"
 #include "support/event_wait.h"
+#include "support/raw_send.h"
 #include "support/sim_process.h"
 
 namespace orv::test {

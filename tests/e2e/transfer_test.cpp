@@ -76,8 +76,8 @@ TEST(Presets, RefusedOffLine) {
 TEST(Copy, OnLineTheUnitCopiesOffLineTheModel) {
     OnlineHarness h;
     ASSERT_TRUE(h.up);
-    h.session.SendCommand(CM_MCS_DELAY(1, 2, 480), true);
-    h.session.SendCommand(CM_MCS_GAIN(1, 2, 200), true);
+    sendRaw(h.session, CM_MCS_DELAY(1, 2, 480), true);
+    sendRaw(h.session, CM_MCS_GAIN(1, 2, 200), true);
     std::size_t from = h.sent.size();
     h.session.CopyChannel(2, 4, true);
     ASSERT_TRUE(waitFor([&] { return h.screen.loaded == 2; }));
@@ -289,7 +289,7 @@ TEST(PresetFile, SentWholeTheProgressWaitsForEveryAnswer) {
         }
     };
     // A level query already on its way must not end the wait.
-    h.session.SendCommand(CM_MCS_CMD(1, code::kLevel), false);
+    sendRaw(h.session, CM_MCS_CMD(1, code::kLevel), false);
     h.session.SendPresetFile(body);
     EXPECT_TRUE(h.screen.progressOpen);
     ASSERT_TRUE(waitFor([&] { return !h.screen.progressOpen; }));

@@ -58,10 +58,6 @@ void CliScreen::ShowInformation(const char* sidKey, std::function<void()> closed
     if (closed) closed();
 }
 
-void CliScreen::Levels(const LevelReading&) {
-    listener_.levelsArrived();
-}
-
 void CliScreen::ReportScanResult(bool found) {
     if (!found) listener_.scanFailed();
 }

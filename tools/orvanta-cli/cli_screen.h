@@ -22,7 +22,6 @@ class CliScreen : public LDeviceScreen {
         // The connect gave up on the unit (no answer, another unit, a refused connection...).
         virtual void scanFailed() = 0;
         virtual void parametersLoaded() = 0;
-        virtual void levelsArrived() = 0;
         virtual void lockPrompt() = 0;
         virtual void unlockResult(Unlock result) = 0;
         // The link is gone: a failed connect, a lost connection, or the end of a restore.
@@ -49,7 +48,6 @@ class CliScreen : public LDeviceScreen {
     void ProgressPosition(int position) override;
     void ProgressClose() override;
     void ShowInformation(const char* sidKey, std::function<void()> closed) override;
-    void Levels(const LevelReading& reading) override;
     void ReportScanResult(bool found) override;
     void ReportLinkBroken() override;
     void ShowLinkBroken() override;

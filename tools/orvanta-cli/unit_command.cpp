@@ -266,25 +266,6 @@ void UnitCommand::parametersLoaded() {
     }
 }
 
-void UnitCommand::levelsArrived() {
-    // The settings' commands went before the one level query: its answer comes after theirs.
-    if (!done_ && setSent_) {
-        finish(kExitOk, setReport_);
-        return;
-    }
-    if (done_ || !applySent_) return;
-    // The session ends its wait once this reading has been handled: look then. A reading that
-    // came before the file's last answer asks for one more.
-    QTimer::singleShot(0, this, [this] {
-        if (done_) return;
-        if (!session_.waitingForLevelReport())
-            finish(kExitOk, "applied " + options_.files[0] + " (" + std::to_string(applyTotal_) +
-                                " commands)");
-        else
-            session_.SendCommand(CM_MCS_CMD(std::uint8_t(session_.unitId()), code::kLevel), false);
-    });
-}
-
 void UnitCommand::sendPresetFile() {
     if (done_) return;
     PresetRecord after = model_.live;
@@ -293,8 +274,11 @@ void UnitCommand::sendPresetFile() {
     applySent_ = true;
     screen_.progress().setup("Applying preset", applyTotal_);
     session_.SendPresetFile(presetBody_);
-    // One level query behind the file's commands: its answer comes after all of theirs.
-    session_.SendCommand(CM_MCS_CMD(std::uint8_t(session_.unitId()), code::kLevel), false);
+    session_.WhenAllAnswered([this] {
+        if (!done_)
+            finish(kExitOk, "applied " + options_.files[0] + " (" + std::to_string(applyTotal_) +
+                                " commands)");
+    });
 }
 
 // Every name and value is checked before the unit is reached: a refused one sends nothing.
@@ -359,8 +343,9 @@ void UnitCommand::sendSettings() {
         setReport_ += "\n";
     }
     setReport_ += "sent " + std::to_string(commands) + (commands == 1 ? " command" : " commands");
-    setSent_ = true;
-    session_.SendCommand(CM_MCS_CMD(std::uint8_t(session_.unitId()), code::kLevel), false);
+    session_.WhenAllAnswered([this] {
+        if (!done_) finish(kExitOk, setReport_);
+    });
 }
 
 void UnitCommand::lockPrompt() {

@@ -63,7 +63,6 @@ class UnitCommand : public QObject, private CliScreen::Listener {
     void failed(int exitCode, const std::string& message) override;
     void scanFailed() override;
     void parametersLoaded() override;
-    void levelsArrived() override;
     void lockPrompt() override;
     void unlockResult(LDeviceScreen::Unlock result) override;
     void linkClosed() override;
@@ -88,7 +87,6 @@ class UnitCommand : public QObject, private CliScreen::Listener {
     // unit get / unit set: the names and settings, checked before the unit is reached.
     std::vector<ParamName> getNames_;
     std::vector<Setting> settings_;
-    bool setSent_ = false;
     std::string setReport_;
     int applyTotal_ = 0, applyWritten_ = 0;
     // From the session's events: packets that were not the answer asked for (or arrived damaged,

@@ -1,0 +1,24 @@
+#pragma once
+// What may go to the unit. Every command a session sends passes its policy on the way out, so a
+// rule on what must never reach a unit (a speaker's protection, say) has one place to live.
+
+#include <string>
+
+namespace orv {
+
+class LCmd;
+
+class SendPolicy {
+  public:
+    virtual ~SendPolicy() = default;
+    // Empty when `record` may go; otherwise why not, in words the user is shown.
+    virtual std::string refusal(const LCmd& record) const = 0;
+};
+
+// Lets every command through: a unit with no rules of its own.
+class OpenSendPolicy final : public SendPolicy {
+  public:
+    std::string refusal(const LCmd&) const override { return {}; }
+};
+
+}  // namespace orv
