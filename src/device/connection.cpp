@@ -318,10 +318,19 @@ void LConnection::onWorkMode(const Bytes& payload) {
         parts_.transfers->setStep(step::kLocked);
         // A second report (the answer to the query sent again while the link idles) must not
         // put the prompt off: the idle poll's acknowledge would then come first and cancel it.
-        if (!tmLockPrompt_.isActive()) tmLockPrompt_.start();
+        if (!tmLockPrompt_.isActive()) {
+            tmLockPrompt_.start();
+            lockPromptAt_ = std::chrono::steady_clock::now() +
+                            std::chrono::milliseconds(tmLockPrompt_.interval());
+        }
         return;
     }
     parts_.link.send(CM_MCS_CMD(parts_.link.id(), code::kSlotTable), false);
+}
+
+std::optional<std::chrono::steady_clock::time_point> LConnection::lockPromptDue() const {
+    if (!tmLockPrompt_.isActive() || parts_.transfers->step() != step::kLocked) return std::nullopt;
+    return lockPromptAt_;
 }
 
 }  // namespace orv

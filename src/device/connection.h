@@ -5,7 +5,9 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "device/session_link.h"
@@ -55,6 +57,8 @@ class LConnection : public QObject {
     bool connecting() const { return connecting_; }
     bool identified() const { return identified_; }
     bool online() const { return online_; }
+    // When the locked unit's password prompt comes, while one is on its way.
+    std::optional<std::chrono::steady_clock::time_point> lockPromptDue() const;
     // A unit answered with its version during this connection.
     bool unitFound() const { return unitFound_; }
     // The serial port of the last serial connection.
@@ -151,6 +155,7 @@ class LConnection : public QObject {
     int lastLinkEventValue_ = 0;
     std::shared_ptr<HidTransport> hidDevice_;
     QTimer tmDisconnect_, tmComScan_, tmLockPrompt_, tmLinkBroken_;
+    std::chrono::steady_clock::time_point lockPromptAt_;
 };
 
 }  // namespace orv

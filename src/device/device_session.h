@@ -58,6 +58,9 @@ class LDeviceSession : public QObject, public LinkOwner {
     bool connecting() const { return connection_.connecting(); }
     bool identified() const { return connection_.identified(); }
     bool online() const { return connection_.online(); }
+    std::optional<std::chrono::steady_clock::time_point> lockPromptDue() const {
+        return connection_.lockPromptDue();
+    }
     bool unitFound() const { return connection_.unitFound(); }
     int transferStep() const { return transfers_.step(); }
     int currentPreset() const { return transfers_.currentPreset(); }

@@ -2,10 +2,12 @@
 // and that nothing the unit sends can reach past a buffer.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 
 #include "../support/event_wait.h"
 #include "../support/raw_send.h"
@@ -54,7 +56,7 @@ TEST(SessionReplies, AcknowledgeContinuesOnlyARunningProcedure) {
     f.s.SetTransferStep(step::kLocked);
     f.s.ReplyDispatch(reply(1, code::kAck, {}));
     EXPECT_EQ(f.s.transferStep(), step::kNone);
-    QTest::qWait(1100);
+    EXPECT_FALSE(f.s.lockPromptDue());  // no prompt is on its way
     EXPECT_EQ(f.screen.lockPrompts, 0);
 }
 
@@ -72,13 +74,14 @@ TEST(SessionReplies, WorkModeLockByteAndShortPayload) {
 // still comes a second after the first report, not a second after the last.
 TEST(SessionReplies, ARepeatedLockedReportDoesNotPutThePromptOff) {
     Fixture f;
-    QElapsedTimer clock;
-    clock.start();
+    const auto sent = std::chrono::steady_clock::now();
     f.s.ReplyDispatch(reply(1, code::kWorkModeQuery, {0, 0, 0, 0, 1, 1}));
-    QTest::qWait(900);
+    const auto due = f.s.lockPromptDue();
+    ASSERT_TRUE(due);
+    EXPECT_LE(*due - sent, std::chrono::milliseconds(1000) + std::chrono::milliseconds(100));
     f.s.ReplyDispatch(reply(1, code::kWorkModeQuery, {0, 0, 0, 0, 1, 1}));
+    EXPECT_EQ(f.s.lockPromptDue(), due);  // put off, it would be later
     ASSERT_TRUE(test::waitFor([&] { return f.screen.lockPrompts == 1; }, 5000));
-    EXPECT_LT(clock.elapsed(), 1800);  // put off, it would come at 1900 ms at the earliest
 }
 
 TEST(SessionReplies, ForeignOrBrokenPacketsAreIgnoredOutsideAScan) {
@@ -87,7 +90,7 @@ TEST(SessionReplies, ForeignOrBrokenPacketsAreIgnoredOutsideAScan) {
     BSTM broken = reply(1, code::kCurrentPreset, {9});
     broken[broken.size() - 2] = 0x04;  // no DLE ETX at the end
     f.s.ReplyDispatch(broken);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();  // what the packets queued has been handled
     EXPECT_EQ(f.s.currentPreset(), 0);
     EXPECT_EQ(f.screen.scanFalse, 0);
     f.s.ReplyDispatch(reply(1, code::kCurrentPreset, {9}));

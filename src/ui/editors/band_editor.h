@@ -29,6 +29,8 @@ class BandEditor : public QObject {
     enum Field { kFreq = 0, kQ = 1, kGain = 2 };
     // The Q position of 3.0: the highest a shelf or cut band takes.
     static constexpr int kShelfQMax = peq::kShelfQPosMax;
+    // A value moved on a control waits for its timer before it becomes an edit.
+    bool editPending() const { return tmEqCurve_.isActive(); }
     // The Q position of 0.71: what a band gets when it becomes a shelf or cut.
     static constexpr int kShelfQStart = peq::kShelfQPosStart;
     static constexpr int kNoBand = -1;

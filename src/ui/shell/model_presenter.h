@@ -54,6 +54,8 @@ class ModelPresenter : public QObject, public ModelScreen {
     Plot& plot(int index) { return *plots_[std::size_t(index)]; }  // 0..5 Out1..Out6, 6 Gain
     // Every control from the model, and the preset bar.
     void RefreshFromModel();
+    // Curves wait for a short timer after the edits that changed them.
+    bool curvesPending() const { return tmEqCurve_.isActive(); }
     // The refresh of the window being built: it leaves the compressor's curve as the page drew it.
     void FirstRefresh();
     // How many whole-screen refreshes have run: each event that replaces the model runs one.

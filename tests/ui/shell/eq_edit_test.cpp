@@ -32,16 +32,18 @@
 namespace orv::test {
 namespace {
 
-// The curve is recomputed by a 1 ms timer after the events that changed it.
-void letTimersRun() {
-    QTest::qWait(30);
-}
-
 struct EqWindow : ShellWindow {
     OutputPage& out1 = *w->outputPage(0);
     EqWindow() {
         w->rzbMenuOut1Click(w->functionBar()->pageButton(2));
         letTimersRun();
+    }
+    // A moved value becomes an edit, and the curve is recomputed, by 1 ms timers after the
+    // events that changed them: waits until neither is pending.
+    void letTimersRun() {
+        const bool settled =
+            waitFor([&] { return !out1.bands().editPending() && !w->modelView().curvesPending(); });
+        EXPECT_TRUE(settled);
     }
     QPoint marker(int slot) {
         LMyFFTDrawPhase* p = out1.plot();
@@ -55,15 +57,15 @@ TEST(EqEditing, TenUpPressesRaiseTheBandOneDecibel) {
     auto* freq = child<QLineEdit>(s.w.get(), "cvdEqFreqOut1");
     ASSERT_EQ(s.w->model().band(2, 0).gain, 120);
     for (int k = 0; k < 10; ++k) QTest::keyClick(freq, Qt::Key_Up);
-    letTimersRun();
+    s.letTimersRun();
     EXPECT_EQ(s.w->model().band(2, 0).gain, 130);
     EXPECT_EQ(child<QLineEdit>(s.w.get(), "cvdEqGainOut1")->text(), "+1.0dB");
     // Right moves the frequency one step, Minus the Q one step down.
     const PeqBand before = s.w->model().band(2, 0);
     QTest::keyClick(freq, Qt::Key_Right);
-    letTimersRun();
+    s.letTimersRun();
     QTest::keyClick(freq, Qt::Key_Minus);
-    letTimersRun();
+    s.letTimersRun();
     EXPECT_EQ(s.w->model().band(2, 0).freq, before.freq + 1);
     EXPECT_EQ(s.w->model().band(2, 0).q, before.q - 1);
 }
@@ -81,7 +83,7 @@ TEST(EqEditing, QFollowsTheBandType) {
     EXPECT_EQ(table->GetQValue(2), scales::qFromStep(BandEditor::kShelfQStart));
     // A shelf's Q slider stops at 3.0.
     s.out1.bands().slider(BandEditor::kQ)->setValue(60);
-    letTimersRun();
+    s.letTimersRun();
     EXPECT_EQ(s.out1.bands().slider(BandEditor::kQ)->value(), BandEditor::kShelfQMax);
     EXPECT_EQ(s.w->model().band(2, 2).q, BandEditor::kShelfQMax);
     // Back to Peak: the band's factory Q.
@@ -99,7 +101,7 @@ TEST(EqEditing, DraggingABandStopsAtTheLimits) {
     mouse(plot, QEvent::MouseMove, QPoint(area.left() + 200, area.top() - 30));
     mouse(plot, QEvent::MouseMove, QPoint(area.left() - 40, area.top() - 40));
     mouse(plot, QEvent::MouseButtonRelease, QPoint(area.left() - 40, area.top() - 40));
-    letTimersRun();
+    s.letTimersRun();
     EXPECT_EQ(s.out1.mouse().draggedBlock(), CurveMouse::kNone);
     const PeqBand b = s.w->model().band(2, 0);
     EXPECT_EQ(b.gain, 240);  // +12 dB
@@ -112,7 +114,7 @@ TEST(EqEditing, APressOnTheHighPassMarkerDragsTheCrossoverOnly) {
     EqWindow s;
     s.w->model().setHighPass(2, 100, 10);
     s.w->RefreshFromModel();
-    letTimersRun();
+    s.letTimersRun();
     LMyFFTDrawPhase* plot = s.out1.plot();
     mouse(plot, QEvent::MouseButtonPress, s.marker(CurveMouse::kHighPassSlot));
     EXPECT_EQ(s.out1.mouse().draggedBlock(), CurveMouse::kHighPassSlot);
@@ -150,7 +152,7 @@ TEST(EqEditing, ResetRestoresModelTableAndCurve) {
     ASSERT_TRUE(ask->isVisible());
     EXPECT_EQ(ask->channel(), 2);
     QTest::mouseClick(ask->okButton(), Qt::LeftButton);
-    letTimersRun();
+    s.letTimersRun();
     const ConstOutputRecord factory = FactoryDefaults().output(0);
     for (int b = 0; b < 7; ++b) {
         EXPECT_EQ(s.w->model().band(2, b), factory.band(b)) << b;
@@ -185,7 +187,7 @@ TEST(EqEditing, PhaseModeSwitchesOnceAndACrossoverSlopeShapesTheCurve) {
     Q_EMIT list->activated(0);
     list->setCurrentIndex(9);
     Q_EMIT list->activated(9);
-    letTimersRun();
+    s.letTimersRun();
     EXPECT_EQ(s.w->model().crossover(2).highCutFreq, 170);
     EXPECT_EQ(s.w->model().crossover(2).highCutSlope, 10);
     const double at1k = s.w->plot(0)
