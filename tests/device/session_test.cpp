@@ -12,8 +12,8 @@
 #include "../support/event_wait.h"
 #include "../support/raw_send.h"
 #include "device/device_session.h"
-#include "link/memory_hid_transport.h"
 #include "protocol/commands.h"
+#include "support/memory_hid_transport.h"
 
 using namespace orv;
 

@@ -7,9 +7,9 @@
 #include <chrono>
 
 #include "link/link_settings.h"
-#include "link/memory_hid_transport.h"
 #include "link/traffic_log.h"
 #include "link_fixture.h"
+#include "support/memory_hid_transport.h"
 
 namespace orv::test {
 namespace {

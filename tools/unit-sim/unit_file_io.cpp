@@ -1,8 +1,10 @@
 #include "unit_file_io.h"
 
 #include <algorithm>
-
-#include "device/file_save.h"
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
 namespace orv::sim {
 
@@ -38,8 +40,25 @@ Bytes unitFileOf(const UnitMemory& memory) {
     return buildUnitFile(unit);
 }
 
+// Written beside the target and renamed over it, so a reader never sees half a file. The
+// simulator keeps to the model and the protocol: the editor's own saving is what the tests check
+// against it, so it does not borrow it.
 bool dumpUnitFile(const std::string& path, const UnitMemory& memory) {
-    return saveFile(path, unitFileOf(memory));
+    const Bytes data = unitFileOf(memory);
+    const std::string temporary = path + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+        out.close();
+        if (!out) {
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) std::remove(temporary.c_str());
+    return !ec;
 }
 
 }  // namespace orv::sim

@@ -13,8 +13,8 @@
 
 #include "device/site_results.h"
 #include "dialog_screen.h"
-#include "link/memory_hid_transport.h"
 #include "model/file_codec.h"
+#include "support/memory_hid_transport.h"
 #include "ui/language/language.h"
 #include "ui/language/language_table.h"
 

@@ -1,4 +1,4 @@
-#include "link/memory_hid_transport.h"
+#include "support/memory_hid_transport.h"
 
 #include <algorithm>
 #include <chrono>
