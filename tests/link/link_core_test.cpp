@@ -108,15 +108,17 @@ TEST(LinkCore, RepliesAreDeliveredInOrderAndEachReleasesTheNextPacket) {
     ASSERT_TRUE(waitUntil([&] { return link.writes.count() == 2; }));
     link.inject(replyPacket(code::kAck));
     ASSERT_TRUE(waitUntil([&] { return link.writes.count() == 3; }));
-    link.inject(replyPacket(code::kVersion, {'2', '*', '6'}));
+    link.inject(replyPacket(code::kVersion, {'2', '*', '6', ' ', 'V', '0', '1', '0'}));
     ASSERT_TRUE(waitUntil([&] { return owner.replies.size() == 3; }));
 
     std::vector<BSTM> sent;
     for (const auto& w : link.writes.all()) sent.push_back(w.packet);
     EXPECT_EQ(sent, (std::vector<BSTM>{identifyPacket(), gainPacket(5),
                                        LCmd(1, code::kVersion).ToBytes(1)}));
-    EXPECT_EQ(owner.replies, (std::vector<BSTM>{reply, replyPacket(code::kAck),
-                                                replyPacket(code::kVersion, {'2', '*', '6'})}));
+    EXPECT_EQ(
+        owner.replies,
+        (std::vector<BSTM>{reply, replyPacket(code::kAck),
+                           replyPacket(code::kVersion, {'2', '*', '6', ' ', 'V', '0', '1', '0'})}));
     EXPECT_TRUE(waitUntil([&] { return !link.IsBusy(); }));  // the queue ran empty
     EXPECT_TRUE(owner.events.empty());
 }
@@ -452,7 +454,8 @@ BSTM chunkReply(std::uint8_t c) {
     return replyPacket(code::kLiveChunkReply, payload);
 }
 const BSTM kVersionRequest = LCmd(1, code::kVersion).ToBytes(1);
-const BSTM kVersionReply = replyPacket(code::kVersion, {'2', '*', '6'});
+const BSTM kOwnAck = ownChecksum(replyPacket(code::kAck));
+const BSTM kVersionReply = replyPacket(code::kVersion, {'2', '*', '6', ' ', 'V', '0', '1', '0'});
 
 void PrintTo(const ReceiptCase& c, std::ostream* os) {
     *os << c.name;
@@ -533,19 +536,35 @@ INSTANTIATE_TEST_SUITE_P(
              {chunkRequest(1), {flipped(chunkReply(1), 30), chunkReply(1)}, 2}},
             0},
         // A checksum rule of the unit's own: each data reply is read twice and taken only when
-        // both copies agree; a copy that disagrees is read again.
+        // both copies agree; a copy that disagrees is read again. Between two copies the unit
+        // must answer another request (the poll, with an acknowledge).
         ReceiptCase{
             "NoKnownRuleReadsEachDataReplyTwice",
             {{identifyPacket(),
               {ownChecksum(replyPacket(code::kIdentify)), ownChecksum(replyPacket(code::kIdentify)),
-               ownChecksum(replyPacket(code::kIdentify)),
+               ownChecksum(replyPacket(code::kIdentify)), kOwnAck,
                ownChecksum(replyPacket(code::kIdentify))},
-              4},
+              5},
              {chunkRequest(4),
-              {ownChecksum(flipped(chunkReply(4), 30)), ownChecksum(chunkReply(4)),
-               ownChecksum(chunkReply(4))},
-              3},
-             {CM_MCS_GAIN(1, 2, 280).ToBytes(1), {ownChecksum(replyPacket(code::kAck))}, 1}},
+              {ownChecksum(flipped(chunkReply(4), 30)), kOwnAck, ownChecksum(chunkReply(4)),
+               kOwnAck, ownChecksum(chunkReply(4))},
+              5},
+             {CM_MCS_GAIN(1, 2, 280).ToBytes(1), {kOwnAck}, 1}},
+            1},
+        // A repeated or late copy of a reply never confirms it: whatever arrives before the
+        // answer to the request in between is dropped, the damaged copy and its duplicate too.
+        ReceiptCase{
+            "ARepeatedReplyIsNeverItsOwnSecondCopy",
+            {{identifyPacket(),
+              {ownChecksum(replyPacket(code::kIdentify)), ownChecksum(replyPacket(code::kIdentify)),
+               ownChecksum(replyPacket(code::kIdentify)), kOwnAck, kOwnAck,
+               ownChecksum(replyPacket(code::kIdentify))},
+              5},
+             {chunkRequest(6),
+              {ownChecksum(flipped(chunkReply(6), 30)), ownChecksum(flipped(chunkReply(6), 30)),
+               kOwnAck, kOwnAck, ownChecksum(chunkReply(6)), ownChecksum(chunkReply(6)), kOwnAck,
+               ownChecksum(chunkReply(6))},
+              5}},
             1},
         // A reply cut short is no answer: asked for again.
         ReceiptCase{
