@@ -23,6 +23,7 @@ bool LNetProc::Open(const QHostAddress& address, quint16 port) {
     socket_ = std::make_unique<HandoverTarget<QTcpSocket>>();
     heldForConnect_.clear();
     wasConnected_ = false;
+    pieces_.clear();
     if (!openWorker([this] {
             return std::make_unique<ForwardingTransport>(
                 [this](const Bytes& p) { writePacket(p); });
@@ -100,7 +101,11 @@ void LNetProc::readBlocks() {
         const std::size_t shown =
             count > 4 ? std::min(count, std::size_t(buf[4]) + kFrameOverhead) : count;
         logLine("NET R ", buf, shown, false);
-        if (count > linkset::kNetShortRead) {
+        // A short read that continues a frame is the end of a reply that TCP delivered in pieces:
+        // taking it for a request to repeat would lose it and damage the reply.
+        if (count > linkset::kNetShortRead || pieces_.pending() > 0) {
+            BSTM whole;
+            for (std::size_t i = 0; i < count; ++i) pieces_.push(buf[i], whole);
             postReceived(Bytes(buf, buf + count));
             continue;
         }

@@ -47,6 +47,10 @@ class LNetProc : public LinkCore {
     Bytes lastWritten_;  // guarded by the link lock: re-sent when the unit asks with a short read
     Bytes heldForConnect_;  // owner's thread: the packet written while the socket was connecting
     bool wasConnected_ = false;
+    // Owner's thread: follows the frames in what is passed to the worker, so that a short read
+    // that continues a frame (the unit's reply cut into TCP pieces) is told from a request to
+    // repeat.
+    FrameAssembler pieces_{true};
 };
 
 }  // namespace orv
