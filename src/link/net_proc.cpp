@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "link/link_worker.h"
+#include "link/socket_half_close.h"
 #include "link/thread_handover.h"
 #include "link/traffic_log.h"
 
@@ -47,6 +48,13 @@ void LNetProc::Close() {
     LinkCore::Close();
     if (socket_) {
         QObject::disconnect(socket_.get(), nullptr, nullptr, nullptr);  // no events from the abort
+        // A unit serves one editor at a time and turns away a new connection while it still
+        // holds the last one. So the connection ends as TCP closes it in order: nothing more is
+        // sent, and the unit's own close (it has seen this editor leave) is awaited, briefly,
+        // before the socket goes; the next connection to it, at once after, is then served.
+        if (socket_->state() == QAbstractSocket::ConnectedState &&
+            shutdownSending(socket_->socketDescriptor()))
+            socket_->waitForDisconnected(kPeerCloseWaitMs);
         socket_->abort();
         socket_.reset();  // drops writes still queued for it
     }

@@ -34,6 +34,9 @@ class LNetProc : public LinkCore {
     void Close() override;
 
   private:
+    // How long Close waits for the unit to close its side of the connection.
+    static constexpr int kPeerCloseWaitMs = 500;
+
     void writePacket(const Bytes& packet);  // worker thread
     // Owner's thread. Bytes reach the socket only while it is connected: Qt warns about (and
     // loses) writes to a socket that is connecting, closing or closed.
