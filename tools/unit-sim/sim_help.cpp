@@ -49,8 +49,9 @@ Faults:
                          editor takes such reads for requests to repeat)
   --pieces MIN-MAX       send each reply in pieces of MIN to MAX bytes (lengths pseudo-random,
                          the same on every run; the last piece holds what is left), 2 ms apart
-  --flood                once the faults start, send frames nobody asked for (level readings)
-                         without pause, as fast as the editor takes them, besides the replies
+  --flood                once the faults start (until they end), send frames nobody asked for
+                         (level readings) without pause, as fast as the editor takes them,
+                         besides the replies; over the network only
   --latency MS           delay every reply by MS milliseconds
   --close-after N        close the connection after N replies (per connection); a pseudo-
                          terminal is closed for good and its device disappears

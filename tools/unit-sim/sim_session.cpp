@@ -23,7 +23,13 @@ SimSession::SimSession(UnitCore& core, const FaultPlan& plan, Writer write, Clos
 }
 
 void SimSession::floodOnce() {
-    if (closing_ || (backlog_ && backlog_() >= kFloodBacklog)) return;
+    // Only a transport that tells what it still holds is flooded: the simulator never blocks on
+    // an editor that reads slowly, nor holds more than a bounded backlog for it.
+    if (!faults_.armed() || !backlog_) {
+        floodTimer_.stop();
+        return;
+    }
+    if (closing_ || backlog_() >= kFloodBacklog) return;
     if (floodBatch_.isEmpty()) {
         // Level readings, well framed and from this unit: only nobody asked for them.
         LCmd levels(0, code::kLevel);
