@@ -4,8 +4,10 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
+#include "link/link_settings.h"
 #include "link/traffic_log.h"
 #include "link_fixture.h"
 
@@ -626,6 +628,48 @@ TEST(LinkCore, ElapsedTimeIsMeasuredFromTheSend) {
     link.inject(replyPacket(code::kIdentify));
     ASSERT_TRUE(waitUntil([&] { return !owner.replies.empty(); }));
     EXPECT_GE(owner.elapsed.front(), 30u);
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// A peer that sends frames nobody asked for without pause: while the worker is held (here, by
+// the owner handling a reply), what it has not taken stays under its bound and the rest is
+// dropped and counted; once it goes on, the first few packets reach the owner, the rest are only
+// counted, and the link ends with the flood's own event.
+TEST(LinkCore, AFloodIsBoundedCountedAndEndsTheLink) {
+    RecordingOwner owner;
+    MemoryLink link(owner, quietTimings(60000, 1));
+    ASSERT_TRUE(link.Open());
+    Bytes block;
+    const BSTM unasked = replyPacket(code::kLevel, Bytes(25, 0x20));
+    for (int i = 0; i < 30; ++i) block.insert(block.end(), unasked.begin(), unasked.end());
+    constexpr std::size_t kBlocks = 4000;  // some 4 MB
+    std::size_t mostHeld = 0;
+    owner.onReplyHook = [&](const BSTM&) {
+        for (std::size_t i = 0; i < kBlocks; ++i) {
+            link.inject(block);
+            mostHeld = std::max(mostHeld, link.ReceiveBacklog());
+        }
+    };
+    link.Enqueue(identifyPacket(), true);
+    ASSERT_TRUE(link.writes.waitForCount(1, 10000));
+    link.inject(replyPacket(code::kIdentify));
+    ASSERT_TRUE(waitUntil([&] { return !owner.events.empty(); }));
+    EXPECT_LE(mostHeld, linkset::kReceiveBacklogBytes);
+    EXPECT_EQ(mostHeld + link.ReceiveDropped(), kBlocks * block.size());
+    EXPECT_EQ(owner.events.front().code, linkevent::kFlooded);
+    EXPECT_EQ(owner.events.front().value, linkset::kFloodPackets);
+    EXPECT_FALSE(link.isOpen());
+    QCoreApplication::processEvents();  // reports posted before the event
+    EXPECT_EQ(owner.ignored.size(), std::size_t(linkset::kReportedPassedOver));
+    // The worker passes over what it still held; the link has ended, so nothing more is taken.
+    ASSERT_TRUE(waitUntil([&] { return link.ReceiveBacklog() == 0; }));
+    link.inject(block);
+    EXPECT_EQ(link.ReceiveBacklog(), 0u);
 }
 
 }  // namespace
