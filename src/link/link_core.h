@@ -206,9 +206,10 @@ class LinkCore : public LLink {
     // A unit that computes its checksums another known way is recognised only when several
     // replies in a row fit that rule (a reply damaged in transit may fit it by chance), and its
     // replies are checked by that rule from then on. Where replies in a row fit no rule, the
-    // unit has one of its own: every reply that carries data is then asked for twice and taken
-    // only when both copies agree. Until a rule is settled, a reply that does not fit ours is
-    // asked for again without counting against the retry limit, a few times per connection.
+    // unit has one of its own: every reply that carries data is then asked for twice, with the
+    // poll answered in between, and taken only when both copies agree. Until a rule is settled, a
+    // reply that does not fit ours is asked for again without counting against the retry limit, a
+    // few times per connection.
     void resetChecksumRule();
     bool checksumAcceptedLocked(const BSTM& packet, bool& freeResend);
     std::optional<ChecksumRule> checksumRule_;

@@ -106,12 +106,14 @@ void LNetProc::readBlocks() {
         const qint64 n = socket_->read(reinterpret_cast<char*>(buf), sizeof buf);
         if (n <= 0) return;
         const std::size_t count = std::size_t(n);
+        // A read that continues a frame has no length byte of its own to cut the line at.
+        const bool continues = pieces_.pending() > 0;
         const std::size_t shown =
-            count > 4 ? std::min(count, std::size_t(buf[4]) + kFrameOverhead) : count;
+            count > 4 && !continues ? std::min(count, std::size_t(buf[4]) + kFrameOverhead) : count;
         logLine("NET R ", buf, shown, false);
         // A short read that continues a frame is the end of a reply that TCP delivered in pieces:
         // taking it for a request to repeat would lose it and damage the reply.
-        if (count > linkset::kNetShortRead || pieces_.pending() > 0) {
+        if (count > linkset::kNetShortRead || continues) {
             BSTM whole;
             for (std::size_t i = 0; i < count; ++i) pieces_.push(buf[i], whole);
             postReceived(Bytes(buf, buf + count));
