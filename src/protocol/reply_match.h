@@ -33,9 +33,10 @@ inline constexpr std::string_view kUnitVersionText = "2*6 V010";
 
 // True when the payload of `reply`, an answer to `request`, has the shape that request expects:
 // a chunk of the right length, a version that is text (and not the supported version text cut
-// short after the unit type: that could be this version or another, and cannot be judged), a work-mode
-// report with its lock byte, a preset number that names a preset. A reply of another shape is no
-// answer: the editor would read a field that is not there, or take part of a chunk for all of it.
+// short after the unit type: that could be this version or another, and cannot be judged), a
+// work-mode report with its lock byte, a preset number that names a preset. A reply of another
+// shape is no answer: the editor would read a field that is not there, or take part of a chunk for
+// all of it.
 bool replyShapeOk(const BSTM& request, const BSTM& reply);
 
 // True when the answer to `request` carries data the editor keeps or acts on (chunks, names,
