@@ -17,13 +17,14 @@
 #include "link/net_proc.h"
 #include "link/usb_proc.h"
 #include "protocol/commands.h"
+#include "protocol/reply_match.h"
 
 namespace orv {
 
 namespace {
 // What the unit's version text must start with.
-constexpr const char* kUnitType = "2*6";
-constexpr const char* kUnitVersion = "2*6 V010";
+constexpr std::string_view kUnitType = kUnitTypeText;
+constexpr std::string_view kUnitVersion = kUnitVersionText;
 }  // namespace
 
 LConnection::LConnection(SessionParts& parts) : parts_(parts) {
@@ -238,6 +239,9 @@ void LConnection::onLinkEvent(int code, int value) {
             break;
         case linkevent::kDeviceRemoved:
             fail(ConnectCause::Unplugged);
+            break;
+        case linkevent::kFlooded:
+            fail(ConnectCause::Unreadable, value);
             break;
         default:
             break;

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <limits>
 
+#include "link/link_settings.h"
 #include "link/link_worker.h"
 #include "link/thread_handover.h"
 #include "link/traffic_log.h"
@@ -73,8 +74,11 @@ bool LinkCore::openWorker(TransportFactory factory) {
     {
         std::lock_guard lk(mutex_);
         echoDue_ = false;
+        heldRequest_.clear();
         resetChecksumRule();
     }
+    passedOver_ = 0;
+    receivedDropped_.store(0);
     thread_ = std::make_unique<LinkThread>(*this, std::move(factory), kind_.minimumNine);
     std::future<bool> started = thread_->started();
     open_.store(true);
@@ -142,6 +146,7 @@ void LinkCore::sendFrameLocked(const BSTM& packet) {
     written_ = false;
     answered_ = false;
     copies_.clear();
+    heldRequest_.clear();
     std::lock_guard wl(workerMutex_);
     if (worker_) worker_->signalSend();
 }
@@ -232,7 +237,13 @@ void LinkCore::transportLost(int code, int value) {
 
 void LinkCore::postReceived(Bytes bytes) {
     std::lock_guard wl(workerMutex_);
-    if (!worker_) return;
+    if (!worker_ || !open_.load()) return;
+    // Only the reading thread adds to the backlog, so the test and the add cannot race past it.
+    if (receivedBytes_.load() + bytes.size() > linkset::kReceiveBacklogBytes) {
+        receivedDropped_.fetch_add(bytes.size());
+        return;
+    }
+    receivedBytes_.fetch_add(bytes.size());
     receivedPending_.fetch_add(1);
     worker_->post(std::move(bytes));
 }
@@ -276,6 +287,7 @@ void LinkCore::workerTimeout(LinkWorker& worker) {
         retryCount_ = 0;
         const int addressee = byteAt(sendBuf_, kAddresseeAt);
         if (!sendBuf_.empty()) sendBuf_[0] = 0;  // nothing pending any more
+        heldRequest_.clear();
         lk.unlock();
         notify(linkevent::kReplyTimeout, addressee);
     } else {
@@ -284,6 +296,7 @@ void LinkCore::workerTimeout(LinkWorker& worker) {
 }
 
 void LinkCore::workerReceived(LinkWorker& worker, const Bytes& bytes) {
+    if (!open_.load()) return;  // ended (flooded): what still comes is nobody's answer
     std::unique_lock lk(mutex_);
     BSTM packet;
     for (std::uint8_t b : bytes) {
@@ -293,25 +306,31 @@ void LinkCore::workerReceived(LinkWorker& worker, const Bytes& bytes) {
         switch (verdict) {
             case Verdict::Damaged:
                 // Counts as not received: the request goes out again at once.
-                ignored(IgnoredReply::Damaged, "NOTE reply ignored, damaged: ", packet);
+                if (!ignored(IgnoredReply::Damaged, "NOTE reply ignored, damaged: ", packet))
+                    return;
                 resendDamagedLocked(worker, freeResend);
                 continue;
             case Verdict::Stale:
                 // An earlier request's answer (or none at all): the one asked for may still come,
                 // and the reply timeout keeps running.
-                ignored(IgnoredReply::Stale,
-                        "NOTE reply ignored, not the answer to the request: ", packet);
+                if (!ignored(IgnoredReply::Stale,
+                             "NOTE reply ignored, not the answer to the request: ", packet))
+                    return;
                 continue;
             case Verdict::Malformed:
                 // Not an answer the editor could read: asked for again within the retry limit.
-                ignored(IgnoredReply::Malformed,
-                        "NOTE reply ignored, not the shape its request expects: ", packet);
+                if (!ignored(IgnoredReply::Malformed,
+                             "NOTE reply ignored, not the shape its request expects: ", packet))
+                    return;
                 resendDamagedLocked(worker, false);
                 continue;
             case Verdict::Confirm:
                 ignored(IgnoredReply::Unconfirmed,
                         "NOTE reply held until a second copy confirms it: ", packet);
-                resendDamagedLocked(worker, freeResend);
+                askBetweenLocked(worker, freeResend);
+                continue;
+            case Verdict::Between:
+                askAgainLocked(worker);
                 continue;
             case Verdict::Reply:
                 break;
@@ -330,6 +349,7 @@ void LinkCore::workerReceived(LinkWorker& worker, const Bytes& bytes) {
         answered_ = true;
         // The reply ends its request's re-sends: what follows it starts with a full count.
         retryCount_ = 0;
+        passedOver_ = 0;
         waitCount_ = 0;
         lk.unlock();
         if (!handOver(packet, ms)) return;  // closing: nothing more is sent
@@ -353,11 +373,14 @@ LinkCore::Verdict LinkCore::judgeLocked(const BSTM& packet, bool& freeResend) {
         if (!answered_ && replyAnswers(echoOf_, packet)) return Verdict::Stale;
     }
     if (!checksumAcceptedLocked(packet, freeResend)) return Verdict::Damaged;
+    if (!heldRequest_.empty())
+        return replyAnswers(sendBuf_, packet) ? Verdict::Between : Verdict::Stale;
     if (!replyAnswers(sendBuf_, packet)) return Verdict::Stale;
     if (!replyShapeOk(sendBuf_, packet)) return Verdict::Malformed;
     if (unverified_ && replyCarriesData(sendBuf_)) {
-        // Taken once it agrees with an earlier copy. The first copy asks for the second at no
-        // cost; each further disagreement counts as a damaged reply.
+        // Taken once it agrees with an earlier copy that answered an earlier request (see
+        // askBetweenLocked). The first copy asks for the second at no cost; each further
+        // disagreement counts as a damaged reply.
         if (std::find(copies_.begin(), copies_.end(), packet) == copies_.end()) {
             freeResend = copies_.empty();
             if (copies_.size() < kMaxCopies) copies_.push_back(packet);
@@ -433,11 +456,52 @@ void LinkCore::resendDamagedLocked(LinkWorker& worker, bool freeResend) {
     worker.restartWait();
 }
 
-void LinkCore::ignored(IgnoredReply why, const char* text, const BSTM& packet) {
+void LinkCore::askBetweenLocked(LinkWorker& worker, bool freeResend) {
+    if (byteAt(sendBuf_, 0) == 0) return;  // nothing is pending
+    if (!freeResend) {
+        if (retryCount_ >= RetryLimit.load()) return;  // the reply timeout will report it
+        ++retryCount_;
+    }
+    // The idle poll: the unit answers it with a plain acknowledge, and it changes nothing.
+    heldRequest_ = sendBuf_;
+    sendBuf_ = LCmd(byteAt(heldRequest_, kAddresseeAt), code::kPoll).ToBytes(1);
+    writeLocked(worker, true);
+    worker.restartWait();
+}
+
+void LinkCore::askAgainLocked(LinkWorker& worker) {
     if (TrafficLog* log = activeLog())
-        log->post(TrafficLog::format(text, packet.data(), packet.size(), false));
-    // Through the same queue as the replies, so the owner hears it before the reply that follows.
-    postQueued(relay_.get(), [this, why, packet] { owner_.onReplyIgnored(why, packet); });
+        log->post(
+            QStringLiteral("NOTE the request in between is answered: the held request is "
+                           "asked again"));
+    sendBuf_ = std::move(heldRequest_);
+    heldRequest_.clear();
+    writeLocked(worker, true);
+    worker.restartWait();
+}
+
+bool LinkCore::ignored(IgnoredReply why, const char* text, const BSTM& packet) {
+    // Each report is queued to the owner: a peer sending without pause would otherwise grow that
+    // queue faster than the owner empties it.
+    const int n = ++passedOver_;
+    if (n <= linkset::kReportedPassedOver) {
+        if (TrafficLog* log = activeLog())
+            log->post(TrafficLog::format(text, packet.data(), packet.size(), false));
+        // Through the same queue as the replies, so the owner hears it before the reply that
+        // follows.
+        postQueued(relay_.get(), [this, why, packet] { owner_.onReplyIgnored(why, packet); });
+    }
+    if (n < linkset::kFloodPackets) return true;
+    // A unit answers what it is asked; this many packets and not the answer is a peer flooding
+    // the link, and nothing it sends now can be trusted to be the answer.
+    if (TrafficLog* log = activeLog())
+        log->post(QStringLiteral("NOTE %1 packets nobody asked for since the last answer: the "
+                                 "link is closed")
+                      .arg(n));
+    if (!sendBuf_.empty()) sendBuf_[0] = 0;  // nothing pending any more
+    heldRequest_.clear();
+    if (open_.exchange(false)) notify(linkevent::kFlooded, n);
+    return false;
 }
 
 void LinkCore::writeLocked(LinkWorker& worker, bool resend) {

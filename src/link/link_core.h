@@ -92,6 +92,10 @@ class LinkCore : public LLink {
 
     std::uint32_t ReplyTimeout() const;
     std::uint8_t LastCode() const;
+    // Received bytes waiting for the worker (never above linkset::kReceiveBacklogBytes), and the
+    // bytes dropped since the link opened because the backlog was full.
+    std::size_t ReceiveBacklog() const { return receivedBytes_.load(); }
+    std::uint64_t ReceiveDropped() const { return receivedDropped_.load(); }
 
   protected:
     using TransportFactory = std::function<std::unique_ptr<LinkTransport>()>;
@@ -99,7 +103,8 @@ class LinkCore : public LLink {
     // Starts the poll timer and the worker thread, which builds its transport with `factory`.
     // False (and nothing left running) when the link is open already or the transport fails.
     bool openWorker(TransportFactory factory);
-    // Any thread: hands a block of received bytes to the worker.
+    // Any thread: hands a block of received bytes to the worker; dropped (and counted) while the
+    // worker has a full backlog or the link has ended.
     void postReceived(Bytes bytes);
     // Any thread: posts a link event to the owner.
     void notify(int code, int value);
@@ -130,11 +135,20 @@ class LinkCore : public LLink {
     // What a complete packet is to the request in flight (link lock held).
     // Confirm: a data reply of a unit whose checksums cannot be checked, held until a second
     // copy agrees with it. Malformed: the right reply, but not the shape its request expects.
-    enum class Verdict { Reply, Damaged, Stale, Confirm, Malformed };
+    // Between: the answer to the request asked in between two copies of a held one.
+    enum class Verdict { Reply, Damaged, Stale, Confirm, Malformed, Between };
     Verdict judgeLocked(const BSTM& packet, bool& freeResend);
     void resendDamagedLocked(LinkWorker& worker, bool freeResend);
-    // A complete packet passed over: its line in the log, and the owner told why.
-    void ignored(IgnoredReply why, const char* text, const BSTM& packet);
+    // Before a held request is asked again, another request goes out and must be answered: the
+    // unit answers in order, so every repeat of the first copy (a duplicate, a late answer to a
+    // re-send) arrives before that answer and is dropped as stale, and the copy that follows it
+    // can only answer the request asked again.
+    void askBetweenLocked(LinkWorker& worker, bool freeResend);
+    void askAgainLocked(LinkWorker& worker);
+    // A complete packet passed over: its line in the log, and the owner told why (the first few
+    // since the last answer; the rest are counted). False when so many have come that the peer
+    // floods the link: it has ended then.
+    bool ignored(IgnoredReply why, const char* text, const BSTM& packet);
     // The send buffer to the transport (link lock held); the owner hears of it.
     void writeLocked(LinkWorker& worker, bool resend);
     void workerFailed(int code);
@@ -167,6 +181,9 @@ class LinkCore : public LLink {
     // The copies of a data reply that wait for one to be confirmed (see unverified_).
     static constexpr std::size_t kMaxCopies = 8;
     std::vector<BSTM> copies_;
+    // The held request while the request in between is out (it is in sendBuf_ meanwhile); empty
+    // otherwise.
+    Bytes heldRequest_;
     std::chrono::steady_clock::time_point sendTime_{};
 
     std::atomic<bool> open_{false};
@@ -174,21 +191,25 @@ class LinkCore : public LLink {
     std::atomic<std::uint8_t> unitId_;
     std::atomic<TrafficLog*> log_{nullptr};
     std::atomic<bool> sendSignalled_{false};
-    std::atomic<int> receivedPending_{0};  // blocks posted to the worker and not yet taken
+    std::atomic<int> receivedPending_{0};        // blocks posted to the worker and not yet taken
+    std::atomic<std::size_t> receivedBytes_{0};  // the bytes in those blocks
+    std::atomic<std::uint64_t> receivedDropped_{0};
 
     std::mutex workerMutex_;  // guards worker_ against the worker's end
     LinkWorker* worker_ = nullptr;
 
     // Worker thread only.
+    int passedOver_ = 0;  // packets passed over since the last answer
     int retryCount_ = 0;
     int waitCount_ = 0;
     // Checksums on receipt, learnt per connection. Our rule is taken once two replies fit it.
     // A unit that computes its checksums another known way is recognised only when several
     // replies in a row fit that rule (a reply damaged in transit may fit it by chance), and its
     // replies are checked by that rule from then on. Where replies in a row fit no rule, the
-    // unit has one of its own: every reply that carries data is then asked for twice and taken
-    // only when both copies agree. Until a rule is settled, a reply that does not fit ours is
-    // asked for again without counting against the retry limit, a few times per connection.
+    // unit has one of its own: every reply that carries data is then asked for twice, with the
+    // poll answered in between, and taken only when both copies agree. Until a rule is settled, a
+    // reply that does not fit ours is asked for again without counting against the retry limit, a
+    // few times per connection.
     void resetChecksumRule();
     bool checksumAcceptedLocked(const BSTM& packet, bool& freeResend);
     std::optional<ChecksumRule> checksumRule_;

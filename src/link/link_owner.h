@@ -19,6 +19,9 @@ constexpr int kDeviceRemoved = 7;  // the USB device went away while its link wa
 // Network link; value: the socket's error (QAbstractSocket::SocketError).
 constexpr int kConnectionFailed = 8;  // the connection could not be made (refused, unreachable)
 constexpr int kConnectionLost = 9;    // the unit closed or reset the connection
+// The peer sent so many packets nobody asked for, without the answer, that the link gave up and
+// is closed; value: the packets passed over since the last answer.
+constexpr int kFlooded = 10;
 }  // namespace linkevent
 
 // Why a link passed over a complete packet instead of delivering it.

@@ -21,6 +21,15 @@ constexpr std::uint16_t kNetPort = 9761;
 constexpr std::size_t kNetReadBlock = 100;  // bytes taken from the socket per read
 constexpr std::size_t kNetShortRead = 5;    // a read this short asks for the last packet again
 
+// Received bytes waiting for the worker: a peer that sends faster than the worker takes them (a
+// flood) has what is over this dropped and counted, so the receive side's memory stays bounded.
+constexpr std::size_t kReceiveBacklogBytes = 256 * 1024;
+// Packets passed over since the request in flight was last answered: the first few each reach the
+// owner and the log; beyond that they are only counted, and this many in all end the link (the
+// peer floods it with frames nobody asked for).
+constexpr int kReportedPassedOver = 32;
+constexpr int kFloodPackets = 2000;
+
 struct UsbId {
     std::uint16_t vendorId = kUsbVendorId;
     std::uint16_t productId = kUsbProductId;

@@ -50,6 +50,7 @@ void LinkWorker::signalSend() {
 
 void LinkWorker::post(Bytes bytes) {
     postQueued(this, [this, b = std::move(bytes)] {
+        core_.receivedBytes_.fetch_sub(b.size());
         received(b);
         core_.receivedPending_.fetch_sub(1);
     });

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "link/link_worker.h"
+#include "link/socket_half_close.h"
 #include "link/thread_handover.h"
 #include "link/traffic_log.h"
 
@@ -23,6 +24,7 @@ bool LNetProc::Open(const QHostAddress& address, quint16 port) {
     socket_ = std::make_unique<HandoverTarget<QTcpSocket>>();
     heldForConnect_.clear();
     wasConnected_ = false;
+    pieces_.clear();
     if (!openWorker([this] {
             return std::make_unique<ForwardingTransport>(
                 [this](const Bytes& p) { writePacket(p); });
@@ -46,6 +48,13 @@ void LNetProc::Close() {
     LinkCore::Close();
     if (socket_) {
         QObject::disconnect(socket_.get(), nullptr, nullptr, nullptr);  // no events from the abort
+        // A unit serves one editor at a time and turns away a new connection while it still
+        // holds the last one. So the connection ends as TCP closes it in order: nothing more is
+        // sent, and the unit's own close (it has seen this editor leave) is awaited, briefly,
+        // before the socket goes; the next connection to it, at once after, is then served.
+        if (socket_->state() == QAbstractSocket::ConnectedState &&
+            shutdownSending(socket_->socketDescriptor()))
+            socket_->waitForDisconnected(kPeerCloseWaitMs);
         socket_->abort();
         socket_.reset();  // drops writes still queued for it
     }
@@ -97,10 +106,16 @@ void LNetProc::readBlocks() {
         const qint64 n = socket_->read(reinterpret_cast<char*>(buf), sizeof buf);
         if (n <= 0) return;
         const std::size_t count = std::size_t(n);
+        // A read that continues a frame has no length byte of its own to cut the line at.
+        const bool continues = pieces_.pending() > 0;
         const std::size_t shown =
-            count > 4 ? std::min(count, std::size_t(buf[4]) + kFrameOverhead) : count;
+            count > 4 && !continues ? std::min(count, std::size_t(buf[4]) + kFrameOverhead) : count;
         logLine("NET R ", buf, shown, false);
-        if (count > linkset::kNetShortRead) {
+        // A short read that continues a frame is the end of a reply that TCP delivered in pieces:
+        // taking it for a request to repeat would lose it and damage the reply.
+        if (count > linkset::kNetShortRead || continues) {
+            BSTM whole;
+            for (std::size_t i = 0; i < count; ++i) pieces_.push(buf[i], whole);
             postReceived(Bytes(buf, buf + count));
             continue;
         }

@@ -34,6 +34,9 @@ class LNetProc : public LinkCore {
     void Close() override;
 
   private:
+    // How long Close waits for the unit to close its side of the connection.
+    static constexpr int kPeerCloseWaitMs = 500;
+
     void writePacket(const Bytes& packet);  // worker thread
     // Owner's thread. Bytes reach the socket only while it is connected: Qt warns about (and
     // loses) writes to a socket that is connecting, closing or closed.
@@ -47,6 +50,10 @@ class LNetProc : public LinkCore {
     Bytes lastWritten_;  // guarded by the link lock: re-sent when the unit asks with a short read
     Bytes heldForConnect_;  // owner's thread: the packet written while the socket was connecting
     bool wasConnected_ = false;
+    // Owner's thread: follows the frames in what is passed to the worker, so that a short read
+    // that continues a frame (the unit's reply cut into TCP pieces) is told from a request to
+    // repeat.
+    FrameAssembler pieces_{true};
 };
 
 }  // namespace orv

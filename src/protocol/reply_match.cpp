@@ -108,8 +108,15 @@ bool replyShapeOk(const BSTM& request, const BSTM& reply) {
         return i < req.payload.size() ? req.payload[i] : -1;
     };
     switch (req.code) {
-        case code::kVersion:
-            return isVersionText(p);
+        case code::kVersion: {
+            if (!isVersionText(p)) return false;
+            const std::string_view text(reinterpret_cast<const char*>(p.data()),
+                                        std::size_t(std::find(p.begin(), p.end(), 0) - p.begin()));
+            // The right type, cut inside the version: that part cannot be judged. A shorter text
+            // already shows the wrong type.
+            return text.size() < kUnitTypeText.size() || text.size() >= kUnitVersionText.size() ||
+                   !kUnitVersionText.starts_with(text);
+        }
         case code::kCurrentPreset:
             return !p.empty() && p[0] <= kLastPreset;
         case code::kReadEeprom: {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "protocol/frame.h"
 
@@ -26,10 +27,16 @@ bool checksumFits(const BSTM& packet, ChecksumRule rule);
 // reply; a request that is not a framed packet accepts any reply as well.
 bool replyAnswers(const BSTM& request, const BSTM& reply);
 
+// The unit type and firmware this editor speaks: a version text must begin with them.
+inline constexpr std::string_view kUnitTypeText = "2*6";
+inline constexpr std::string_view kUnitVersionText = "2*6 V010";
+
 // True when the payload of `reply`, an answer to `request`, has the shape that request expects:
-// a chunk of the right length, a version that is text, a work-mode report with its lock byte, a
-// preset number that names a preset. A reply of another shape is no answer: the editor would
-// read a field that is not there, or take part of a chunk for all of it.
+// a chunk of the right length, a version that is text (and not the supported version text cut
+// short after the unit type: that could be this version or another, and cannot be judged), a
+// work-mode report with its lock byte, a preset number that names a preset. A reply of another
+// shape is no answer: the editor would read a field that is not there, or take part of a chunk for
+// all of it.
 bool replyShapeOk(const BSTM& request, const BSTM& reply);
 
 // True when the answer to `request` carries data the editor keeps or acts on (chunks, names,

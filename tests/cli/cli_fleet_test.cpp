@@ -207,3 +207,43 @@ TEST(Fleet, NothingIsReachedWhenTheSiteOrPasswordsAreRefused) {
         runCli({"unit", "get", "--tcp", QString("127.0.0.1:%1").arg(unit.tcpPort()), "out1.mute"});
     EXPECT_EQ(r.out, "out1.mute=off\n");
 }
+
+namespace {
+
+// Every unit would be read only to find that the backups have nowhere to go: checked first.
+TEST(Fleet, BackupToAFolderThatCannotTakeItReachesNoUnit) {
+    QTemporaryDir dir;
+    SimProcess unit;
+    ASSERT_TRUE(unit.start({"--slots", "2"}));
+    const QString site = writeSite(dir, tcpLine("a", unit.tcpPort()));
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const struct {
+        QString out;
+        const char* cause;
+    } cases[] = {{dir.filePath("missing"), "no such folder"}, {plain.fileName(), "not a folder"}};
+    for (const auto& c : cases) {
+        const CliResult r = runCli({"fleet", "backup", site, "--out", c.out});
+        EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+        EXPECT_EQ(r.err,
+                  "orvanta-cli: --out " + c.out + ": " + c.cause + "; no unit was reached\n");
+        EXPECT_EQ(r.out, "");  // no table: no unit was read
+    }
+}
+
+// Units behind one address and port take turns; each turn's connection is served, because the
+// last one has ended before the next begins (a unit serves one editor at a time).
+TEST(Fleet, UnitsSharingOneAddressAndPortEachGetTheirTurn) {
+    QTemporaryDir dir;
+    SimProcess unit;
+    ASSERT_TRUE(unit.start({"--slots", "2"}));
+    QString text;
+    constexpr int kUnits = 16;
+    for (int i = 0; i < kUnits; ++i) text += tcpLine(QString("u%1").arg(i), unit.tcpPort());
+    const CliResult r = runCli({"fleet", "info", writeSite(dir, text)});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QString("%1 of %1 units done").arg(kUnits))) << r.out.toStdString();
+}
+
+}  // namespace

@@ -144,7 +144,12 @@ TEST(UnitFaults, AUnitThatStopsMidBackupLeavesNoFile) {
         int received;
     } cases[] = {{{"--silent", "40"}, "the unit stopped answering", 0},
                  {{"--close-after", "53"}, "the unit closed the connection", 0},
-                 {{"--close-after", "72"}, "the unit closed the connection", 2}};
+                 {{"--close-after", "72"}, "the unit closed the connection", 2},
+                 // A peer that floods the link from the backup's first request on.
+                 {{"--flood", "--faults-from", "25"},
+                  "the unit sent 2000 packets nobody asked for without answering (a flood); "
+                  "they were dropped and the connection closed",
+                  0}};
     for (const auto& c : cases) {
         QTemporaryDir dir;
         SimProcess unit;

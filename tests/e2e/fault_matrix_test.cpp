@@ -121,6 +121,17 @@ const Fault kFaults[] = {
      Outcome::Fails,
      Outcome::Fails,
      true},
+    // Every reply twice as well: a repeated copy is never the one that confirms a reply.
+    {"OwnChecksumRepeatsAndFlips",
+     {"--own-checksum", "--duplicate-replies", "--flip-bit-every", "7"},
+     Outcome::Fails,
+     Outcome::Fails,
+     true},
+    // Over the network the last piece of a reply may be a read of five bytes or fewer.
+    {"SmallPieces", {"--pieces", "6-20"}, Outcome::Done, Outcome::Done},
+    // Frames nobody asked for, without pause, from the step's first request: the link ends with
+    // the cause. The simulator floods only a network connection.
+    {"Flood", {"--flood"}, Outcome::Done, Outcome::Fails},
     // Replies that lack part of what was asked are asked for again; noise before them is dropped.
     {"ShortEvery3", {"--short-every", "3"}, Outcome::Done, Outcome::Done},
     {"JunkBeforeReplies", {"--junk-before", "7"}, Outcome::Done, Outcome::Done},
@@ -147,10 +158,14 @@ Outcome expected(const Case& c) {
     // Locked, the unit answers every step but changes nothing; the editor cannot tell.
     if (f == "LockedUnit" && s != Step::Identify && s != Step::ParamUpload && s != Step::Unlock)
         return Outcome::Either;
-    if (s == Step::Identify &&
-        (f == "OddChecksum" || f == "OddChecksumAndFlips" || f == "OwnChecksumAndFlips"))
+    if (s == Step::Identify && (f == "OddChecksum" || f == "OddChecksumAndFlips" ||
+                                f == "OwnChecksumAndFlips" || f == "OwnChecksumRepeatsAndFlips"))
         return Outcome::Done;
     if (s == Step::Identify && f == "LatencyOverTimeout") return Outcome::Fails;
+    // Steps of a few quick round trips may be over before the flood's first burst (the faults
+    // end with them): its frames are then dropped and the step done.
+    if (f == "Flood" && !c.serial && (s == Step::Identify || s == Step::Store))
+        return Outcome::Either;
     // A plain acknowledge is these steps' own answer.
     if (f == "AckOnlyKeyCode" &&
         (s == Step::Store || s == Step::Recall || s == Step::Copy || s == Step::PresetFile))

@@ -4,8 +4,10 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
+#include "link/link_settings.h"
 #include "link/traffic_log.h"
 #include "link_fixture.h"
 
@@ -108,15 +110,17 @@ TEST(LinkCore, RepliesAreDeliveredInOrderAndEachReleasesTheNextPacket) {
     ASSERT_TRUE(waitUntil([&] { return link.writes.count() == 2; }));
     link.inject(replyPacket(code::kAck));
     ASSERT_TRUE(waitUntil([&] { return link.writes.count() == 3; }));
-    link.inject(replyPacket(code::kVersion, {'2', '*', '6'}));
+    link.inject(replyPacket(code::kVersion, {'2', '*', '6', ' ', 'V', '0', '1', '0'}));
     ASSERT_TRUE(waitUntil([&] { return owner.replies.size() == 3; }));
 
     std::vector<BSTM> sent;
     for (const auto& w : link.writes.all()) sent.push_back(w.packet);
     EXPECT_EQ(sent, (std::vector<BSTM>{identifyPacket(), gainPacket(5),
                                        LCmd(1, code::kVersion).ToBytes(1)}));
-    EXPECT_EQ(owner.replies, (std::vector<BSTM>{reply, replyPacket(code::kAck),
-                                                replyPacket(code::kVersion, {'2', '*', '6'})}));
+    EXPECT_EQ(
+        owner.replies,
+        (std::vector<BSTM>{reply, replyPacket(code::kAck),
+                           replyPacket(code::kVersion, {'2', '*', '6', ' ', 'V', '0', '1', '0'})}));
     EXPECT_TRUE(waitUntil([&] { return !link.IsBusy(); }));  // the queue ran empty
     EXPECT_TRUE(owner.events.empty());
 }
@@ -452,7 +456,8 @@ BSTM chunkReply(std::uint8_t c) {
     return replyPacket(code::kLiveChunkReply, payload);
 }
 const BSTM kVersionRequest = LCmd(1, code::kVersion).ToBytes(1);
-const BSTM kVersionReply = replyPacket(code::kVersion, {'2', '*', '6'});
+const BSTM kOwnAck = ownChecksum(replyPacket(code::kAck));
+const BSTM kVersionReply = replyPacket(code::kVersion, {'2', '*', '6', ' ', 'V', '0', '1', '0'});
 
 void PrintTo(const ReceiptCase& c, std::ostream* os) {
     *os << c.name;
@@ -533,19 +538,35 @@ INSTANTIATE_TEST_SUITE_P(
              {chunkRequest(1), {flipped(chunkReply(1), 30), chunkReply(1)}, 2}},
             0},
         // A checksum rule of the unit's own: each data reply is read twice and taken only when
-        // both copies agree; a copy that disagrees is read again.
+        // both copies agree; a copy that disagrees is read again. Between two copies the unit
+        // must answer another request (the poll, with an acknowledge).
         ReceiptCase{
             "NoKnownRuleReadsEachDataReplyTwice",
             {{identifyPacket(),
               {ownChecksum(replyPacket(code::kIdentify)), ownChecksum(replyPacket(code::kIdentify)),
-               ownChecksum(replyPacket(code::kIdentify)),
+               ownChecksum(replyPacket(code::kIdentify)), kOwnAck,
                ownChecksum(replyPacket(code::kIdentify))},
-              4},
+              5},
              {chunkRequest(4),
-              {ownChecksum(flipped(chunkReply(4), 30)), ownChecksum(chunkReply(4)),
-               ownChecksum(chunkReply(4))},
-              3},
-             {CM_MCS_GAIN(1, 2, 280).ToBytes(1), {ownChecksum(replyPacket(code::kAck))}, 1}},
+              {ownChecksum(flipped(chunkReply(4), 30)), kOwnAck, ownChecksum(chunkReply(4)),
+               kOwnAck, ownChecksum(chunkReply(4))},
+              5},
+             {CM_MCS_GAIN(1, 2, 280).ToBytes(1), {kOwnAck}, 1}},
+            1},
+        // A repeated or late copy of a reply never confirms it: whatever arrives before the
+        // answer to the request in between is dropped, the damaged copy and its duplicate too.
+        ReceiptCase{
+            "ARepeatedReplyIsNeverItsOwnSecondCopy",
+            {{identifyPacket(),
+              {ownChecksum(replyPacket(code::kIdentify)), ownChecksum(replyPacket(code::kIdentify)),
+               ownChecksum(replyPacket(code::kIdentify)), kOwnAck, kOwnAck,
+               ownChecksum(replyPacket(code::kIdentify))},
+              5},
+             {chunkRequest(6),
+              {ownChecksum(flipped(chunkReply(6), 30)), ownChecksum(flipped(chunkReply(6), 30)),
+               kOwnAck, kOwnAck, ownChecksum(chunkReply(6)), ownChecksum(chunkReply(6)), kOwnAck,
+               ownChecksum(chunkReply(6))},
+              5}},
             1},
         // A reply cut short is no answer: asked for again.
         ReceiptCase{
@@ -607,6 +628,48 @@ TEST(LinkCore, ElapsedTimeIsMeasuredFromTheSend) {
     link.inject(replyPacket(code::kIdentify));
     ASSERT_TRUE(waitUntil([&] { return !owner.replies.empty(); }));
     EXPECT_GE(owner.elapsed.front(), 30u);
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// A peer that sends frames nobody asked for without pause: while the worker is held (here, by
+// the owner handling a reply), what it has not taken stays under its bound and the rest is
+// dropped and counted; once it goes on, the first few packets reach the owner, the rest are only
+// counted, and the link ends with the flood's own event.
+TEST(LinkCore, AFloodIsBoundedCountedAndEndsTheLink) {
+    RecordingOwner owner;
+    MemoryLink link(owner, quietTimings(60000, 1));
+    ASSERT_TRUE(link.Open());
+    Bytes block;
+    const BSTM unasked = replyPacket(code::kLevel, Bytes(25, 0x20));
+    for (int i = 0; i < 30; ++i) block.insert(block.end(), unasked.begin(), unasked.end());
+    constexpr std::size_t kBlocks = 4000;  // some 4 MB
+    std::size_t mostHeld = 0;
+    owner.onReplyHook = [&](const BSTM&) {
+        for (std::size_t i = 0; i < kBlocks; ++i) {
+            link.inject(block);
+            mostHeld = std::max(mostHeld, link.ReceiveBacklog());
+        }
+    };
+    link.Enqueue(identifyPacket(), true);
+    ASSERT_TRUE(link.writes.waitForCount(1, 10000));
+    link.inject(replyPacket(code::kIdentify));
+    ASSERT_TRUE(waitUntil([&] { return !owner.events.empty(); }));
+    EXPECT_LE(mostHeld, linkset::kReceiveBacklogBytes);
+    EXPECT_EQ(mostHeld + link.ReceiveDropped(), kBlocks * block.size());
+    EXPECT_EQ(owner.events.front().code, linkevent::kFlooded);
+    EXPECT_EQ(owner.events.front().value, linkset::kFloodPackets);
+    EXPECT_FALSE(link.isOpen());
+    QCoreApplication::processEvents();  // reports posted before the event
+    EXPECT_EQ(owner.ignored.size(), std::size_t(linkset::kReportedPassedOver));
+    // The worker passes over what it still held; the link has ended, so nothing more is taken.
+    ASSERT_TRUE(waitUntil([&] { return link.ReceiveBacklog() == 0; }));
+    link.inject(block);
+    EXPECT_EQ(link.ReceiveBacklog(), 0u);
 }
 
 }  // namespace

@@ -92,6 +92,23 @@ TEST_F(NetFixture, ShortReadRepeatsTheLastPacket) {
     EXPECT_EQ(owner.replies.front(), replyPacket(code::kIdentify));
 }
 
+// A reply that TCP delivers in pieces ends with a short read: that read continues the frame, so
+// it is reply data, not a request to repeat.
+TEST_F(NetFixture, AShortReadThatEndsAFrameIsPartOfTheReply) {
+    link.Enqueue(identifyPacket(), true);
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 9; }));
+    const BSTM reply = replyPacket(code::kIdentify);
+    const std::size_t cut = reply.size() - 3;
+    unitSends(Bytes(reply.begin(), reply.begin() + std::ptrdiff_t(cut)));
+    ASSERT_TRUE(waitUntil([&] { return lines.size() == 2; }));  // read apart from the rest
+    unitSends(Bytes(reply.begin() + std::ptrdiff_t(cut), reply.end()));
+    ASSERT_TRUE(waitUntil([&] { return lines.size() == 3; }));
+    EXPECT_FALSE(lines[2].startsWith("NET RW")) << lines[2].toStdString();
+    ASSERT_TRUE(waitUntil([&] { return owner.replies.size() == 1; }));
+    EXPECT_EQ(owner.replies.front(), reply);
+    EXPECT_EQ(received.size(), 9);  // nothing was sent again
+}
+
 // Eight bytes holding a packet of length byte 1 reach the link, which waits for the ninth.
 TEST_F(NetFixture, EightBytesWaitForTheNinth) {
     link.Enqueue(identifyPacket(), true);

@@ -77,7 +77,7 @@ TEST_F(UsbFixture, InputReportCarriesOnePacketCutByItsLengthByte) {
 TEST_F(UsbFixture, ShortReportsPassWhatTheyHold) {
     link.Enqueue(LCmd(1, code::kVersion).ToBytes(1), true);
     ASSERT_TRUE(device->waitForWrites(1, 10000));
-    const BSTM reply = replyPacket(code::kVersion, {'2', '*', '6'});
+    const BSTM reply = replyPacket(code::kVersion, {'2', '*', '6', ' ', 'V', '0', '1', '0'});
     device->pushInputReport(Bytes(reply.begin(), reply.begin() + 3));
     device->pushInputReport(Bytes(reply.begin() + 3, reply.end()));
     ASSERT_TRUE(waitUntil([&] { return owner.replies.size() == 1; }));

@@ -229,6 +229,9 @@ TEST(SimOptionsTest, ParsesEveryOption) {
                                     "--junk-before",
                                     "3",
                                     "--split-bytes",
+                                    "--pieces",
+                                    "6-20",
+                                    "--flood",
                                     "--faults-from",
                                     "0x20",
                                     "--faults-until",
@@ -261,6 +264,9 @@ TEST(SimOptionsTest, ParsesEveryOption) {
     EXPECT_TRUE(o->faults.ownChecksum);
     EXPECT_EQ(o->faults.shortEvery, 6);
     EXPECT_EQ(o->faults.junkBefore, 3);
+    EXPECT_EQ(o->faults.piecesMin, 6);
+    EXPECT_EQ(o->faults.piecesMax, 20);
+    EXPECT_TRUE(o->faults.flood);
     EXPECT_TRUE(parseSimOptions({"--ack-only", "all"}, error)->faults.ackOnlyAll);
 }
 
@@ -294,6 +300,9 @@ TEST(SimOptionsTest, RefusesBadValues) {
         {"--flip-bit-every", "0"},
         {"--random-code", "-1"},
         {"--ack-only", "some"},
+        {"--pieces", "20-6"},
+        {"--pieces", "0-5"},
+        {"--pieces", "6"},
         {"--units", "0"},
         {"--units", "3", "--ids", "1,2"},
         {"--ids", "1,255"},

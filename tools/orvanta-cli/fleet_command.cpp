@@ -152,6 +152,20 @@ void FleetCommand::start() {
             return;
         }
     }
+    // Every unit would be read only to find that its backup has nowhere to go.
+    if (options_.command == Command::FleetBackup) {
+        const QFileInfo dir(QString::fromStdString(options_.fleetDir));
+        const char* why = !dir.exists()       ? "no such folder"
+                          : !dir.isDir()      ? "not a folder"
+                          : !dir.isWritable() ? "the folder cannot be written"
+                                              : nullptr;
+        if (why) {
+            err_ << "orvanta-cli: --out " << options_.fleetDir << ": " << why
+                 << "; no unit was reached\n";
+            finish(kExitUsage);
+            return;
+        }
+    }
     if (options_.command == Command::FleetVerify) {
         scratch_ = std::make_unique<QTemporaryDir>();
         if (!scratch_->isValid()) {

@@ -415,6 +415,8 @@ std::string UnitCommand::connectCause() const {
             return "the serial port failed";
         case linkevent::kDeviceRemoved:
             return "the USB unit was unplugged";
+        case linkevent::kFlooded:
+            return floodCause();
         default:
             break;
     }
@@ -427,6 +429,13 @@ std::string UnitCommand::connectCause() const {
     return scales::format("no unit with ID %d answered", id);
 }
 
+std::string UnitCommand::floodCause() const {
+    return scales::format(
+        "the unit sent %d packets nobody asked for without answering (a flood); "
+        "they were dropped and the connection closed",
+        session_.lastLinkEventValue());
+}
+
 std::string UnitCommand::brokenCause() const {
     switch (session_.lastLinkEvent()) {
         case linkevent::kConnectionLost:
@@ -437,6 +446,8 @@ std::string UnitCommand::brokenCause() const {
             return "the serial port failed (cable pulled?)";
         case linkevent::kDeviceRemoved:
             return "the USB unit was unplugged";
+        case linkevent::kFlooded:
+            return floodCause();
         case linkevent::kReplyTimeout:
             if (staleSinceReply_ > 0) return "the unit answered, but not with the reply asked for";
             if (malformedSinceReply_ > 0)

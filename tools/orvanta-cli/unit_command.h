@@ -50,6 +50,7 @@ class UnitCommand : public QObject, private CliScreen::Listener {
     std::string howFar() const;
     // Why the connect gave up, and why a connection that had found the unit ended.
     std::string connectCause() const;
+    std::string floodCause() const;
     std::string brokenCause() const;
     void finishRestore();
     void onReplyHandled();

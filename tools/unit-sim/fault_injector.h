@@ -20,7 +20,11 @@ struct FaultPlan {
     int latencyMs = 0;                   // each reply waits this long before it goes out
     int closeAfter = 0;                  // the connection closes after this many replies (0: never)
     bool duplicate = false;              // every reply goes out twice
-    int flipBitEvery = 0;                // every Nth reply has one data bit flipped (0: never)
+    // Each reply goes out in pieces of piecesMin..piecesMax bytes (pseudo-random lengths, the
+    // same on every run; the last piece holds what is left), a short pause between (0: whole).
+    int piecesMin = 0, piecesMax = 0;
+    bool flood = false;    // once the faults start, frames nobody asked for go out without pause
+    int flipBitEvery = 0;  // every Nth reply has one data bit flipped (0: never)
     std::set<std::uint8_t> ackOnlyCodes;  // these requests get a plain acknowledge instead
     bool ackOnlyAll = false;              // every request gets a plain acknowledge instead
     int randomCodeEvery = 0;              // every Nth reply carries a wrong command byte (0: never)

@@ -47,6 +47,11 @@ Faults:
                          write over 5 bytes: a shorter read asks the editor for a repeat)
   --split-bytes          send each reply one byte per write, 2 ms apart (over the network the
                          editor takes such reads for requests to repeat)
+  --pieces MIN-MAX       send each reply in pieces of MIN to MAX bytes (lengths pseudo-random,
+                         the same on every run; the last piece holds what is left), 2 ms apart
+  --flood                once the faults start (until they end), send frames nobody asked for
+                         (level readings) without pause, as fast as the editor takes them,
+                         besides the replies; over the network only
   --latency MS           delay every reply by MS milliseconds
   --close-after N        close the connection after N replies (per connection); a pseudo-
                          terminal is closed for good and its device disappears

@@ -145,6 +145,17 @@ const std::map<std::string, Setter>& valueOptions() {
          [](SimOptions& o, const std::string& v) {
              return setInt(o.faults.randomCodeEvery, v, 1, 1 << 30);
          }},
+        {"--pieces",
+         [](SimOptions& o, const std::string& v) {
+             const std::size_t dash = v.find('-');
+             int lo = 0, hi = 0;
+             if (dash == std::string::npos || !setInt(lo, v.substr(0, dash), 1, 4096) ||
+                 !setInt(hi, v.substr(dash + 1), lo, 4096))
+                 return false;
+             o.faults.piecesMin = lo;
+             o.faults.piecesMax = hi;
+             return true;
+         }},
         {"--close-after",
          [](SimOptions& o, const std::string& v) {
              return setInt(o.faults.closeAfter, v, 1, 1 << 30);
@@ -190,6 +201,8 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args,
             o.faults.oddChecksum = true;
         else if (a == "--own-checksum")
             o.faults.ownChecksum = true;
+        else if (a == "--flood")
+            o.faults.flood = true;
         else if (a == "--exit-on-stdin-eof")
             o.exitOnStdinEof = true;
         else if (const auto it = valueOptions().find(a); it != valueOptions().end()) {

@@ -7,12 +7,39 @@
 
 namespace orv::sim {
 
-SimSession::SimSession(UnitCore& core, const FaultPlan& plan, Writer write, Closer close)
-    : core_(core), faults_(plan), write_(std::move(write)), close_(std::move(close)) {
+SimSession::SimSession(UnitCore& core, const FaultPlan& plan, Writer write, Closer close,
+                       Backlog backlog)
+    : core_(core),
+      faults_(plan),
+      write_(std::move(write)),
+      close_(std::move(close)),
+      backlog_(std::move(backlog)) {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, [this] { sendDue(); });
+    floodTimer_.setInterval(1);
+    QObject::connect(&floodTimer_, &QTimer::timeout, [this] { floodOnce(); });
     clock_.start();
+}
+
+void SimSession::floodOnce() {
+    // Only a transport that tells what it still holds is flooded: the simulator never blocks on
+    // an editor that reads slowly, nor holds more than a bounded backlog for it.
+    if (!faults_.armed() || !backlog_) {
+        floodTimer_.stop();
+        return;
+    }
+    if (closing_ || backlog_() >= kFloodBacklog) return;
+    if (floodBatch_.isEmpty()) {
+        // Level readings, well framed and from this unit: only nobody asked for them.
+        LCmd levels(0, code::kLevel);
+        levels.payload.assign(25, 0x20);
+        const BSTM frame = frameReply(levels, core_.replySender());
+        for (int i = 0; i < 2048; ++i)
+            floodBatch_.append(reinterpret_cast<const char*>(frame.data()),
+                               qsizetype(frame.size()));
+    }
+    write_(floodBatch_);
 }
 
 void SimSession::receive(const char* data, qsizetype size) {
@@ -26,6 +53,7 @@ void SimSession::answer(const BSTM& packet) {
     if (!reply) return;
     const std::uint8_t requestCode = packet[5];
     faults_.request(requestCode);
+    if (faults_.armed() && faults_.plan().flood && !floodTimer_.isActive()) floodTimer_.start();
     if (faults_.acknowledgeOnly(requestCode)) {
         LCmd ack(0, code::kAck);
         ack.payload = {requestCode};
@@ -55,6 +83,16 @@ void SimSession::answer(const BSTM& packet) {
             for (qsizetype i = 0; i < bytes.size(); ++i)
                 schedule(due + i * kBytePauseMs, bytes.mid(i, 1),
                          last && fate.closeAfter && i + 1 == bytes.size());
+        } else if (faults_.armed() && faults_.plan().piecesMin > 0) {
+            const int lo = faults_.plan().piecesMin, hi = faults_.plan().piecesMax;
+            qsizetype at = 0;
+            for (int piece = 0; at < bytes.size(); ++piece) {
+                const qsizetype n = lo + qsizetype(pieceLengths_() % unsigned(hi - lo + 1));
+                const bool end = at + n >= bytes.size();
+                schedule(due + piece * kPiecePauseMs, bytes.mid(at, n),
+                         last && fate.closeAfter && end);
+                at += n;
+            }
         } else if (faults_.armed() && faults_.plan().split && bytes.size() >= 2 * kSplitMinPiece) {
             const qsizetype half = bytes.size() / 2;
             schedule(due, bytes.left(half), false);

@@ -54,7 +54,8 @@ void TcpFront::serve(QTcpSocket* socket) {
         QMetaObject::invokeMethod(
             this, [this, guard] { dropClient(guard); }, Qt::QueuedConnection);
     };
-    session_ = std::make_unique<SimSession>(core_, plan_, write, close);
+    auto backlog = [guard]() -> qint64 { return guard ? guard->bytesToWrite() : 0; };
+    session_ = std::make_unique<SimSession>(core_, plan_, write, close, backlog);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
         if (socket != client_) return;
         const QByteArray data = socket->readAll();
