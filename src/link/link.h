@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct LinkTimings {
     // Upper bound on every reply timeout, the owner's own choices included (0: none). Tests whose
     // unit stays silent use it so that they wait for a timeout in a fraction of the real time.
     std::uint32_t replyTimeoutCapMs = 0;
+    // The clock the time from a request to its reply is read on; tests set their own.
+    std::chrono::steady_clock::time_point (*now)() = &std::chrono::steady_clock::now;
 };
 
 class LLink {

@@ -135,7 +135,7 @@ void LinkCore::Enqueue(const BSTM& packet, bool forceAppend) {
         }
     } else {
         busy_ = true;
-        sendTime_ = std::chrono::steady_clock::now();
+        sendTime_ = timings_.now();
         sendFrameLocked(packet);
     }
     lastCode_ = packetCode;
@@ -156,7 +156,7 @@ void LinkCore::sendNextLocked() {
         busy_ = false;
         return;
     }
-    sendTime_ = std::chrono::steady_clock::now();
+    sendTime_ = timings_.now();
     BSTM next = std::move(queue_.front());
     queue_.pop_front();
     if (mergeMark_) {
@@ -336,7 +336,7 @@ void LinkCore::workerReceived(LinkWorker& worker, const Bytes& bytes) {
                 break;
         }
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 std::chrono::steady_clock::now() - sendTime_)
+                                 timings_.now() - sendTime_)
                                  .count();
         const std::uint32_t ms = elapsed < 0 ? 0
                                  : elapsed > std::numeric_limits<std::uint32_t>::max()

@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <utility>
 
 #include "link/link_settings.h"
@@ -396,9 +398,9 @@ TEST(LinkCore, CloseWhileAReplyWaitsForTheOwner) {
     ASSERT_TRUE(link.Open());
     link.Enqueue(identifyPacket(), true);
     link.inject(replyPacket(code::kIdentify));
-    // No event processing here, so the hand-over stays pending until Close; the pause lets the
-    // worker reach it.
-    QThread::msleep(50);
+    // No event processing here, so the hand-over stays pending until Close; the worker has taken
+    // the reply and is on its way to hand it over.
+    ASSERT_TRUE(link.delivered.waitForCount(1, 10000));
     link.Close();
     QCoreApplication::processEvents();
     EXPECT_TRUE(owner.replies.empty());
@@ -617,17 +619,25 @@ TEST(LinkCore, TheOwnerHearsOfPacketsPassedOverAndWrittenBeforeTheReply) {
     }
 }
 
+// The link's clock, moved by the test alone.
+std::atomic<std::int64_t> testClockMs{0};
+std::chrono::steady_clock::time_point testNow() {
+    return std::chrono::steady_clock::time_point(std::chrono::milliseconds(testClockMs.load()));
+}
+
 TEST(LinkCore, ElapsedTimeIsMeasuredFromTheSend) {
     RecordingOwner owner;
-    MemoryLink link(owner, quietTimings());
+    LinkTimings timings = quietTimings();
+    timings.now = &testNow;
+    testClockMs = 1000;
+    MemoryLink link(owner, timings);
     ASSERT_TRUE(link.Open());
     link.Enqueue(identifyPacket(), true);
-    // The clock starts when the worker writes the request, which a loaded machine may put off.
     ASSERT_TRUE(link.writes.waitForCount(1, 10000));
-    QThread::msleep(30);
+    testClockMs = 1030;
     link.inject(replyPacket(code::kIdentify));
     ASSERT_TRUE(waitUntil([&] { return !owner.replies.empty(); }));
-    EXPECT_GE(owner.elapsed.front(), 30u);
+    EXPECT_EQ(owner.elapsed.front(), 30u);
 }
 
 }  // namespace

@@ -87,15 +87,18 @@ struct WriteLog {
 
 class MemoryTransport : public LinkTransport {
   public:
-    MemoryTransport(WriteLog& log, LinkWorker** worker) : log_(log), worker_(worker) {}
+    MemoryTransport(WriteLog& log, WriteLog& delivered, LinkWorker** worker)
+        : log_(log), delivered_(delivered), worker_(worker) {}
     bool start(LinkWorker& w) override {
         *worker_ = &w;
         return true;
     }
     void write(const Bytes& packet, bool resend) override { log_.add(packet, resend); }
+    void delivered(const Bytes& packet) override { delivered_.add(packet, false); }
 
   private:
     WriteLog& log_;
+    WriteLog& delivered_;
     LinkWorker** worker_;
 };
 
@@ -107,7 +110,8 @@ class MemoryLink : public LinkCore {
     ~MemoryLink() override { Close(); }
 
     bool Open() {
-        return openWorker([this] { return std::make_unique<MemoryTransport>(writes, &worker); });
+        return openWorker(
+            [this] { return std::make_unique<MemoryTransport>(writes, delivered, &worker); });
     }
     // The unit answers: bytes arrive on the worker.
     void inject(const Bytes& bytes) { postReceived(bytes); }
@@ -117,6 +121,7 @@ class MemoryLink : public LinkCore {
     }
 
     WriteLog writes;
+    WriteLog delivered;  // replies the worker took as answers, before it hands them over
     LinkWorker* worker = nullptr;  // set on the worker thread before Open returns
 };
 

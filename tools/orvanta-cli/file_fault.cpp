@@ -1,7 +1,8 @@
 #include "file_fault.h"
 
+#include <QFileInfo>
+#include <QString>
 #include <filesystem>
-#include <system_error>
 
 namespace orv::cli {
 
@@ -23,14 +24,19 @@ std::string fileFaultText(FileResult result, std::size_t size, const std::string
     return "not a " + kind + " of this unit (wrong signature)";
 }
 
+const char* folderFault(const std::string& dir) {
+    const QFileInfo info(QString::fromStdString(dir.empty() ? "." : dir));
+    return !info.exists()       ? "no such folder"
+           : !info.isDir()      ? "not a folder"
+           : !info.isWritable() ? "the folder cannot be written"
+                                : nullptr;
+}
+
 std::string outputFolderFault(const std::string& path) {
-    namespace fs = std::filesystem;
-    const fs::path parent = fs::path(path).parent_path();
-    if (parent.empty()) return "";  // the current folder
-    std::error_code ec;
-    const fs::file_status st = fs::status(parent, ec);
-    if (!fs::exists(st)) return "cannot be written (no such folder: " + parent.string() + ")";
-    if (!fs::is_directory(st)) return "cannot be written (not a folder: " + parent.string() + ")";
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    if (const char* why = folderFault(parent))
+        return std::string("cannot be written (") + why + ": " + (parent.empty() ? "." : parent) +
+               ")";
     return "";
 }
 

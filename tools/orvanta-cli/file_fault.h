@@ -14,6 +14,10 @@ namespace orv::cli {
 std::string fileFaultText(FileResult result, std::size_t size, const std::string& kind,
                           std::size_t expectedSize);
 
+// Why files cannot be saved in the folder `dir` ("" is the current one): "no such folder", "not a
+// folder", "the folder cannot be written"; nullptr when they can.
+const char* folderFault(const std::string& dir);
+
 // Why a file cannot be saved at `path` before anything is written: "" when its folder is there,
 // else "cannot be written (no such folder: DIR)" and the like.
 std::string outputFolderFault(const std::string& path);

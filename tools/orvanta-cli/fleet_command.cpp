@@ -8,6 +8,7 @@
 
 #include "device/file_save.h"
 #include "device/site_results.h"
+#include "file_fault.h"
 #include "model/scales.h"
 #include "preset_report.h"
 #include "unit_command.h"
@@ -154,12 +155,7 @@ void FleetCommand::start() {
     }
     // Every unit would be read only to find that its backup has nowhere to go.
     if (options_.command == Command::FleetBackup) {
-        const QFileInfo dir(QString::fromStdString(options_.fleetDir));
-        const char* why = !dir.exists()       ? "no such folder"
-                          : !dir.isDir()      ? "not a folder"
-                          : !dir.isWritable() ? "the folder cannot be written"
-                                              : nullptr;
-        if (why) {
+        if (const char* why = folderFault(options_.fleetDir)) {
             err_ << "orvanta-cli: --out " << options_.fleetDir << ": " << why
                  << "; no unit was reached\n";
             finish(kExitUsage);
