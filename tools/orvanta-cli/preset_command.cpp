@@ -4,6 +4,7 @@
 #include "device/file_save.h"
 #include "dsp/eq_fit.h"
 #include "dsp/eq_import.h"
+#include "json_output.h"
 #include "model/file_codec.h"
 #include "model/scales.h"
 #include "model/unit_control.h"
@@ -110,6 +111,7 @@ int fitEq(const Options& o, const PresetRecord& rec, std::ostream& out, std::ost
         return kExitUsage;
     }
     target.tiltDbPerOctave = o.tiltDbPerOctave;
+    target.absolute = o.absoluteTarget;
     EqFitOptions options;
     options.output = o.output - 1;
     options.loHz = o.rangeLoHz;
@@ -125,7 +127,7 @@ int fitEq(const Options& o, const PresetRecord& rec, std::ostream& out, std::ost
     std::string path;
     if (!writePresetWith(o.outFile, rec, fit.edits, path, err)) return kExitUsage;
     if (o.json) {
-        out << EqFitJson(fit);
+        writeJson(out, eqFitJson(fit));
     } else {
         out << EqFitReport(fit) << "wrote " << path << "\n";
     }
