@@ -153,10 +153,24 @@ TEST(PresetReport, DiffNamesEachChangedFieldOnce) {
               "Out6 mute: off (step 0) -> on (step 1)\n");
 }
 
+// Stray mute bits in one file only: the diff still pairs each field with its own.
+TEST(PresetReport, DiffWithStrayMuteBitsInOneFile) {
+    PresetRecord b = FactoryDefaults();
+    b.setOutputMuteMask(0x41);
+    b.output(5).setGain(290);
+    std::ostringstream out;
+    EXPECT_EQ(printPresetDiff(out, FactoryDefaults(), b), 3);
+    EXPECT_EQ(out.str(),
+              "Preset output mute mask: 0 (step 0) -> 65 (step 65) (out of range bits 0x3F)\n"
+              "Out1 mute: off (step 0) -> on (step 1)\n"
+              "Out6 gain: +0.0dB (step 280) -> +1.0dB (step 290)\n");
+}
+
 TEST(PresetReport, JsonParsesWithEscapedNamesAndCarriesEveryField) {
     PresetRecord rec = FactoryDefaults();
     rec.setPresetName(std::string("Hall \"B\"\\\x01", 10));
     setFieldValue(rec.bytes.data(), *paramNamed("out1.polarity"), 223);
+    rec.setOutputMuteMask(0xC1);  // Out1 muted, and two bits of no channel
     std::ostringstream out;
     printPresetJson(out, rec);
     QJsonParseError error;
@@ -178,6 +192,10 @@ TEST(PresetReport, JsonParsesWithEscapedNamesAndCarriesEveryField) {
     EXPECT_EQ(polarity["text"].toString(), "inverted");
     EXPECT_TRUE(polarity["outOfRange"].toBool());
     EXPECT_EQ(polarity["range"].toString(), "0..1");
+    const QJsonObject mask = named("Preset", "output mute mask");
+    EXPECT_EQ(mask["step"].toInt(), 0xC1);
+    EXPECT_EQ(mask["range"].toString(), "bits 0x3F");
+    EXPECT_EQ(named("Out1", "mute")["text"].toString(), "on");
 }
 
 TEST(PresetFile, RefusedFilesNameThePathAndTheFault) {

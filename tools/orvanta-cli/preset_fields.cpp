@@ -13,6 +13,8 @@ std::string channelLabel(int ch) {
 
 namespace {
 
+constexpr const char* kMuteMasks[] = {"mute.inputs", "mute.outputs"};
+
 class FieldList {
   public:
     FieldList(std::vector<PresetField>& out, const PresetRecord& rec) : out_(out), rec_(rec) {}
@@ -91,15 +93,21 @@ void addOutput(FieldList& f, const PresetRecord& rec, int k) {
 
 }  // namespace
 
-std::vector<PresetField> presetFields(const PresetRecord& rec) {
+bool strayMuteBits(const PresetRecord& rec) {
+    for (const char* mask : kMuteMasks)
+        if (const ParamSpec* m = paramNamed(mask); !m->contains(fieldValue(rec.bytes.data(), *m)))
+            return true;
+    return false;
+}
+
+std::vector<PresetField> presetFields(const PresetRecord& rec, bool muteMasks) {
     std::vector<PresetField> out;
     FieldList f(out, rec);
     f.text("name", rec.presetName());
-    // Each channel shows its own mute bit; a mask with bits beyond the channels is shown whole,
-    // and marked, only then.
-    for (const char* mask : {"mute.inputs", "mute.outputs"})
-        if (const ParamSpec* m = paramNamed(mask); !m->contains(fieldValue(rec.bytes.data(), *m)))
-            f.field(mask);
+    // Each channel shows its own mute bit; the masks are shown whole, and marked, when they have
+    // bits beyond the channels.
+    if (muteMasks || strayMuteBits(rec))
+        for (const char* mask : kMuteMasks) f.field(mask);
     for (int ch = 0; ch < kChannelCount; ++ch) {
         f.channel = ch;
         if (ch < kInputCount)

@@ -116,7 +116,9 @@ void printPresetJson(std::ostream& out, const PresetRecord& rec) {
 }
 
 int printPresetDiff(std::ostream& out, const PresetRecord& a, const PresetRecord& b) {
-    const auto fa = presetFields(a), fb = presetFields(b);
+    // Both lists hold the same rows in the same order, the masks included when either needs them.
+    const bool masks = strayMuteBits(a) || strayMuteBits(b);
+    const auto fa = presetFields(a, masks), fb = presetFields(b, masks);
     int count = 0;
     for (std::size_t i = 0; i < fa.size() && i < fb.size(); ++i) {
         const bool same = fa[i].step < 0 ? fa[i].text == fb[i].text : fa[i].step == fb[i].step;
