@@ -108,8 +108,13 @@ bool prepare(EqFit& r, Setup& su, const PresetRecord& rec, const Measurement& me
     }
     su.m = MeasurementOnGrid(measurement);
     const GridCurve& m = su.m;
-    const int lo = su.lo = std::max(m.lo, int(std::ceil(ResponseGrid::indexOfHz(o.loHz))));
-    const int hi = su.hi = std::min(m.hi, int(std::floor(ResponseGrid::indexOfHz(o.hiHz))));
+    const int askedLo = int(std::ceil(ResponseGrid::indexOfHz(o.loHz)));
+    const int askedHi = int(std::floor(ResponseGrid::indexOfHz(o.hiHz)));
+    const int lo = su.lo = std::max(m.lo, askedLo);
+    const int hi = su.hi = std::min(m.hi, askedHi);
+    r.askedLoHz = o.loHz;
+    r.askedHiHz = o.hiHz;
+    r.rangeNarrowed = lo > askedLo || hi < askedHi;
     const auto& grid = ResponseGrid::instance();
     if (hi - lo < kPointsPerOctave / 3) {
         r.error = measurement.freqHz.empty()
@@ -123,6 +128,17 @@ bool prepare(EqFit& r, Setup& su, const PresetRecord& rec, const Measurement& me
     r.loHz = grid.freqHz(lo);
     r.hiHz = grid.freqHz(hi);
 
+    // The measurement's mean level in the range, raised by the output's gain: where a flat
+    // target lies, and where a target curve's own mean is moved to.
+    double level = 0;
+    if (target.levelDb) {
+        level = *target.levelDb;
+    } else {
+        const double gainDb = scales::channelGainDb(
+            scales::clampStep(rec.output(o.output).gain(), 0, scales::kChannelGainStepMax));
+        for (int i = lo; i <= hi; ++i) level += m.db[std::size_t(i)];
+        level = level / double(hi - lo + 1) + gainDb;
+    }
     Curve& t = su.t;
     if (target.curve) {
         const GridCurve tg = MeasurementOnGrid(*target.curve);
@@ -130,18 +146,19 @@ bool prepare(EqFit& r, Setup& su, const PresetRecord& rec, const Measurement& me
             r.error = "the target curve lies outside the grid";
             return false;
         }
-        for (int i = lo; i <= hi; ++i)
+        double own = 0;
+        for (int i = lo; i <= hi; ++i) {
             t[std::size_t(i)] = tg.db[std::size_t(std::clamp(i, tg.lo, tg.hi))];
-    } else {
-        double level = 0;
-        if (target.levelDb) {
-            level = *target.levelDb;
-        } else {
-            const double gainDb = scales::channelGainDb(
-                scales::clampStep(rec.output(o.output).gain(), 0, scales::kChannelGainStepMax));
-            for (int i = lo; i <= hi; ++i) level += m.db[std::size_t(i)];
-            level = level / double(hi - lo + 1) + gainDb;
+            own += t[std::size_t(i)];
         }
+        // A target is a shape: taken at its own levels, one normalised near 0 dB against a
+        // measurement at 80 dB would have every band cut as far as it goes and the output
+        // silenced. Only when absolute levels are asked for does it stay where it lies.
+        if (!target.absolute) {
+            const double shift = level - own / double(hi - lo + 1);
+            for (int i = lo; i <= hi; ++i) t[std::size_t(i)] += shift;
+        }
+    } else {
         for (int i = lo; i <= hi; ++i) t[std::size_t(i)] = level;
     }
     const double centreHz = std::sqrt(r.loHz * r.hiHz);
@@ -311,30 +328,16 @@ std::string EqFitReport(const EqFit& fit) {
         "max %.2f dB\n",
         scales::freqText(fit.loHz).c_str(), scales::freqText(fit.hiHz).c_str(), fit.before.rmsDb,
         fit.before.maxDb, fit.after.rmsDb, fit.after.maxDb);
+    if (fit.rangeNarrowed) out += EqFitRangeNote(fit) + "\n";
     return out;
 }
 
-std::string EqFitJson(const EqFit& fit) {
-    std::string out = "{\"bands\": [";
-    for (int b = 0; b < kBandCount; ++b) {
-        const PeqBand& band = fit.bands[std::size_t(b)];
-        const char* state = !((fit.fittedMask >> b) & 1) ? "locked"
-                            : ((fit.usedMask >> b) & 1)  ? "fitted"
-                                                         : "flat";
-        out += scales::format(
-            "%s{\"band\": %d, \"state\": \"%s\", \"text\": \"%s\", \"type\": %d, \"freq_hz\": "
-            "%.6g, \"gain_db\": %.1f, \"q\": %.4g, \"freq_step\": %d, \"gain_step\": %d, "
-            "\"q_step\": %d}",
-            b ? ", " : "", b + 1, state, BandSettingText(band).c_str(), band.type,
-            FreqStepHz(band.freq), BandMarkerGainDb(band), scales::qFromStep(band.q), band.freq,
-            band.gain, band.q);
-    }
-    out += scales::format(
-        "], \"range_hz\": [%.6g, %.6g], \"target_level_db\": %.2f, \"before\": {\"rms_db\": %.3f, "
-        "\"max_db\": %.3f}, \"after\": {\"rms_db\": %.3f, \"max_db\": %.3f}}\n",
-        fit.loHz, fit.hiHz, fit.targetLevelDb, fit.before.rmsDb, fit.before.maxDb, fit.after.rmsDb,
-        fit.after.maxDb);
-    return out;
+std::string EqFitRangeNote(const EqFit& fit) {
+    if (!fit.rangeNarrowed) return {};
+    return scales::format("The measurement covers only %s to %s of the range %s to %s asked for",
+                          scales::freqText(fit.loHz).c_str(), scales::freqText(fit.hiHz).c_str(),
+                          scales::freqText(fit.askedLoHz).c_str(),
+                          scales::freqText(fit.askedHiHz).c_str());
 }
 
 }  // namespace orv

@@ -39,9 +39,11 @@ struct EqFitOptions {
 struct EqFitTarget {
     // Without a curve: flat at `levelDb`, or when that is not given at the measurement's mean
     // level in the range raised by the output's gain (so the fit does not undo the gain). A
-    // curve is taken at its own levels, held at its end values beyond its span.
+    // curve (held at its end values beyond its span) is a shape: it is moved so that its mean
+    // in the range lies at that same level, unless `absolute` keeps it at its own levels.
     std::optional<Measurement> curve;
     std::optional<double> levelDb;
+    bool absolute = false;
     double tiltDbPerOctave = 0;  // about the middle of the range on a log scale
 };
 
@@ -58,8 +60,10 @@ struct EqFit {
     // Queued edits of the fitted bands (each not bypassed), for the unit and the model.
     std::vector<ParamEdit> edits;
     double loHz = 0, hiHz = 0;  // the range used: the asked one within the measured span
-    double targetLevelDb = 0;   // the flat target's level, or the target curve's mean in range
-    FitError before, after;     // smoothed predicted curve against the target, in the range
+    double askedLoHz = 0, askedHiHz = 0;
+    bool rangeNarrowed = false;  // the measurement does not cover the asked range
+    double targetLevelDb = 0;    // the flat target's level, or the target curve's mean in range
+    FitError before, after;      // smoothed predicted curve against the target, in the range
 };
 
 EqFit FitEq(const PresetRecord& rec, const Measurement& measurement, const EqFitTarget& target,
@@ -87,10 +91,12 @@ FitTargetCurve FitTarget(const PresetRecord& rec, const Measurement& measurement
 // the measurement covers.
 GridCurve PredictedCurve(const PresetRecord& rec, int output, const GridCurve& measurement);
 
-// The fitted bands and the error before and after, one band a line.
+// The fitted bands and the error before and after, one band a line; then the range note when
+// the range was narrowed.
 std::string EqFitReport(const EqFit& fit);
-// The same as one JSON object.
-std::string EqFitJson(const EqFit& fit);
+// "The measurement covers only 100Hz to 8.00KHz of the range 40.0Hz to 16.0KHz asked for", or
+// empty when it covers the whole range.
+std::string EqFitRangeNote(const EqFit& fit);
 
 // A filter list of any length onto output `output` (0..5) by fitting its summed response with
 // the unit's seven bands over 20 Hz to 20 kHz (no smoothing, the unit's whole gain range); the

@@ -70,10 +70,12 @@ std::string lower(std::string_view s) {
 
 }  // namespace
 
-MeasurementParse ParseMeasurement(std::string_view text) {
+MeasurementParse ParseMeasurement(std::string_view fileBytes) {
     MeasurementParse r;
     Measurement& m = r.m;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::string decoded;
+    if (!decodeText(fileBytes, decoded, r.error)) return r;
+    std::string_view text = decoded;
     int lineNo = 0, lastLine = 0;
     bool phaseNamed = true, phaseEverywhere = true;
     auto fail = [&r](int line, const std::string& why) {
@@ -104,6 +106,11 @@ MeasurementParse ParseMeasurement(std::string_view text) {
                 return fail(lineNo, "\"" + std::string(cols[c]) + "\" is not a finite value");
         }
         if (!(values[0] > 0)) return fail(lineNo, "the frequency must be above 0 Hz");
+        // No sound level lies so far out: such a number is a damaged or foreign column, and it
+        // would swamp every mean and error the fit takes.
+        if (std::fabs(values[1]) > kMeasurementMaxAbsDb)
+            return fail(lineNo,
+                        "the level \"" + std::string(cols[1]) + "\" lies outside -300 to +300 dB");
         if (!m.freqHz.empty() && !(values[0] > m.freqHz.back()))
             return fail(lineNo, "the frequency does not rise above line " +
                                     std::to_string(lastLine) + "'s");

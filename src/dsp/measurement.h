@@ -6,7 +6,8 @@
 //   20,000;78,31                             (decimal commas where commas do not part columns)
 // Frequency and level are read, and the phase when there is a third column (and a header, if
 // any, names it a phase). Refused, naming the line: a data line that does not read, frequencies
-// that do not rise, values that are not finite; and files with fewer than 10 points.
+// that do not rise, values that are not finite, levels beyond ±300 dB; and files with fewer than
+// 10 points.
 
 #include <array>
 #include <string>
@@ -30,8 +31,10 @@ struct MeasurementParse {
 };
 
 constexpr int kMeasurementMinPoints = 10;
+constexpr double kMeasurementMaxAbsDb = 300;
 
-MeasurementParse ParseMeasurement(std::string_view text);
+// `fileBytes` as read: UTF-8 (with or without a byte-order mark) or UTF-16, as filter lists.
+MeasurementParse ParseMeasurement(std::string_view fileBytes);
 
 // The level on the shared response grid: interpolated linearly over log-frequency between the
 // points, and only within the measured span (lo..hi, grid indices, hi < lo when no grid point

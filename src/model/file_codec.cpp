@@ -74,14 +74,14 @@ int UnitFileContent::slotOf(int i) const {
 }
 
 FileResult parseUnitFile(const Bytes& file, UnitFileContent& out) {
-    if (file.size() < kUnitFileMinSize) return FileResult::WrongSize;
+    // A cut file would fill its last record with bytes that were never written.
+    if (file.size() != kUnitFileSize) return FileResult::WrongSize;
     if (!hasSignature(file)) return FileResult::WrongSignature;
     UnitFileContent c;
     std::copy_n(file.begin() + kSignatureSize, kUnitInfoSize, c.header.begin());
     std::size_t pos = kSignatureSize + kUnitInfoSize;
     for (auto& rec : c.records) {
-        const std::size_t n = std::min(kUnitRecordStride, file.size() - std::min(pos, file.size()));
-        std::copy_n(file.begin() + std::ptrdiff_t(pos), n, rec.begin());
+        std::copy_n(file.begin() + std::ptrdiff_t(pos), kUnitRecordStride, rec.begin());
         pos += kUnitRecordStride;
     }
     out = c;

@@ -21,9 +21,8 @@ constexpr std::size_t kSignatureSize = 16;
 constexpr std::size_t kPresetFileSize = 536;
 constexpr std::size_t kPresetBodySize = 520;  // record bytes 2..519 after the signature
 constexpr std::size_t kUnitFileSize = 15994;
-constexpr std::size_t kUnitFileMinSize = 15934;  // a unit file must be longer than 15933 bytes
-constexpr std::size_t kUnitRecordSize = 530;     // number byte + 529 image bytes
-constexpr std::size_t kUnitRecordStride = 532;   // record + CR LF
+constexpr std::size_t kUnitRecordSize = 530;    // number byte + 529 image bytes
+constexpr std::size_t kUnitRecordStride = 532;  // record + CR LF
 constexpr std::uint8_t kUnitFiller = 0x64;
 
 enum class FileResult { Ok, WrongSize, WrongSignature, CannotRead, CannotWrite };
@@ -40,7 +39,7 @@ Bytes buildUnitFile(const LUnitControl& unit);
 
 struct UnitFileContent {
     std::array<Byte, kUnitInfoSize> header{};
-    // Record i: number byte, 529 image bytes, the two line-end bytes (zero where the file ended).
+    // Record i: number byte, 529 image bytes, the two line-end bytes.
     std::array<std::array<Byte, kUnitRecordStride>, kSlotCount> records{};
     bool stored(int i) const { return records[std::size_t(i)][1] == 0xFF; }
     int storedCount() const;
@@ -48,6 +47,7 @@ struct UnitFileContent {
     // empty or its number names no slot, so that a download skips it.
     int slotOf(int i) const;
 };
+// Size and signature only; model/unit_file_check.h's loadUnitFile checks every record too.
 FileResult parseUnitFile(const Bytes& file, UnitFileContent& out);
 
 // The name a chosen file is saved under: the chosen name up to the first "." followed by the

@@ -151,71 +151,6 @@ class LineReader {
     std::vector<std::string_view> w_;
 };
 
-// The file's bytes as UTF-8 text, or why they are no text. Measurement programs on Windows
-// write UTF-16 as often as 8-bit text.
-bool decodeText(std::string_view bytes, std::string& text, std::string& error) {
-    auto starts = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
-    bool utf16 = false, bigEndian = false;
-    if (starts("\xEF\xBB\xBF")) {
-        bytes.remove_prefix(3);
-    } else if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
-        utf16 = true;
-        bigEndian = bytes[0] == '\xFE';
-        bytes.remove_prefix(2);
-    } else if (bytes.size() >= 2 && (bytes[0] == '\0') != (bytes[1] == '\0')) {
-        // No mark, but an ASCII first character written in two bytes.
-        utf16 = true;
-        bigEndian = bytes[0] == '\0';
-    }
-    if (!utf16) {
-        text.assign(bytes);
-    } else {
-        if (bytes.size() % 2 != 0) {
-            error = "the file reads as UTF-16 but ends in half a character";
-            return false;
-        }
-        text.clear();
-        text.reserve(bytes.size() / 2);
-        auto unit = [&](std::size_t i) {
-            const auto hi = static_cast<unsigned char>(bytes[bigEndian ? i : i + 1]);
-            const auto lo = static_cast<unsigned char>(bytes[bigEndian ? i + 1 : i]);
-            return char32_t(hi << 8 | lo);
-        };
-        for (std::size_t i = 0; i < bytes.size(); i += 2) {
-            char32_t c = unit(i);
-            if (c >= 0xD800 && c <= 0xDBFF && i + 2 < bytes.size()) {
-                const char32_t low = unit(i + 2);
-                if (low >= 0xDC00 && low <= 0xDFFF) {
-                    c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                    i += 2;
-                }
-            }
-            if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;  // a lone surrogate
-            if (c < 0x80) {
-                text += char(c);
-            } else if (c < 0x800) {
-                text += char(0xC0 | (c >> 6));
-                text += char(0x80 | (c & 0x3F));
-            } else if (c < 0x10000) {
-                text += char(0xE0 | (c >> 12));
-                text += char(0x80 | ((c >> 6) & 0x3F));
-                text += char(0x80 | (c & 0x3F));
-            } else {
-                text += char(0xF0 | (c >> 18));
-                text += char(0x80 | ((c >> 12) & 0x3F));
-                text += char(0x80 | ((c >> 6) & 0x3F));
-                text += char(0x80 | (c & 0x3F));
-            }
-        }
-    }
-    if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
-        const auto line = 1 + std::count(text.begin(), text.begin() + std::ptrdiff_t(nul), '\n');
-        error = "line " + std::to_string(line) + ": a NUL byte; this is no text file";
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool ListFilter::hasGain() const {
@@ -265,6 +200,11 @@ FilterListParse ParseFilterList(std::string_view fileBytes) {
         r.error =
             "no filter line (such as \"Filter 1: ON PK Fc 1000 Hz Gain -3 dB Q 1.41\"); "
             "not a filter list";
+        return r;
+    }
+    // Importing it would flatten the output as an empty file would.
+    if (r.list.filters.empty()) {
+        r.error = "no filter: every filter line is of type None";
         return r;
     }
     r.ok = true;

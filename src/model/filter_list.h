@@ -8,8 +8,8 @@
 // line that starts as a filter or preamp line but does not read in full is refused, naming it.
 // The text is the file's bytes: UTF-8 or ASCII, with or without a byte-order mark, or UTF-16
 // (little or big endian, told by its byte-order mark or by its first character). A file that
-// holds no filter line at all (an empty file, another kind of text, binary data) is refused:
-// importing it would flatten the output's EQ.
+// holds no filter at all (an empty file, another kind of text, binary data, only "None" lines)
+// is refused: importing it would flatten the output's EQ.
 
 #include <optional>
 #include <string>

@@ -39,7 +39,7 @@ void addInput(std::vector<ParamSpec>& t, int k) {
     add("gate.threshold", "gate threshold", gate + 6, 2, entry::kGateThresholdRange.min + th,
         entry::kGateThresholdRange.max + th, T::GateThreshold);
     add("gain", "gain", base + In::kGain, 2, 0, scales::kChannelGainStepMax, T::ChannelGain);
-    add("polarity", "polarity", base + In::kPhase, 2, 0, 1, T::Polarity, Kind::Flag);
+    add("polarity", "polarity", base + In::kPhase, 2, 0, 1, T::Polarity);
     add("link", "link", base + In::kLinkMask, 2, 0, (1 << kInputCount) - 1, T::InputLink,
         Kind::Mask);
 }
@@ -74,7 +74,7 @@ void addOutput(std::vector<ParamSpec>& t, int k) {
     add("comp.threshold", "comp threshold", comp + 6, 2, entry::kCompThresholdRange.min + th,
         entry::kCompThresholdRange.max + th, T::CompThreshold);
     add("gain", "gain", base + Out::kGain, 2, 0, scales::kChannelGainStepMax, T::ChannelGain);
-    add("polarity", "polarity", base + Out::kPhase, 2, 0, 1, T::Polarity, Kind::Flag);
+    add("polarity", "polarity", base + Out::kPhase, 2, 0, 1, T::Polarity);
     add("delay", "delay", base + Out::kDelay, 2, 0, scales::kDelayMaxSamples, T::Delay);
     add("link", "link", base + Out::kLinkMask, 2, 0, (1 << kOutputCount) - 1, T::OutputLink,
         Kind::Mask);
@@ -84,8 +84,13 @@ std::vector<ParamSpec> buildTable() {
     std::vector<ParamSpec> t;
     for (int k = 0; k < kInputCount; ++k) addInput(t, k);
     for (int k = 0; k < kOutputCount; ++k) addOutput(t, k);
-    // Held by stored presets only: a preset file ends before them.
+    // One bit a channel; a bit beyond the channels is none the unit has.
     const Adder add{t, -1, ""};
+    add("mute.inputs", "input mute mask", PresetRecord::kInputMuteMask, 2, 0,
+        (1 << kInputCount) - 1, T::Number, Kind::Mask);
+    add("mute.outputs", "output mute mask", PresetRecord::kOutputMuteMask, 2, 0,
+        (1 << kOutputCount) - 1, T::Number, Kind::Mask);
+    // Held by stored presets only: a preset file ends before them.
     add("testtone.source", "test tone source", PresetRecord::kTestToneMode, 2, 0, 3, T::Number);
     add("testtone.freq", "test tone freq", PresetRecord::kTestToneFreq, 2, 0,
         scales::kToneFreqCount - 1, T::ToneFreq);
@@ -111,8 +116,6 @@ bool ParamSpec::contains(int value) const {
     switch (kind) {
         case Kind::Mask:
             return (value & ~max) == 0;
-        case Kind::Flag:
-            return true;
         case Kind::Steps:
             break;
     }
@@ -123,8 +126,6 @@ int ParamSpec::clamp(int value) const {
     switch (kind) {
         case Kind::Mask:
             return value & max;
-        case Kind::Flag:
-            return value;
         case Kind::Steps:
             break;
     }

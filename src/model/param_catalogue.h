@@ -6,8 +6,10 @@
 // all read this table, so one field is never judged or written two ways.
 //
 // Fields left out on purpose: names (any byte is a character), routing (its upper bits are
-// carried unchanged) and the per-channel bits of the mute and band-bypass masks (each command
-// carries one bit; the others are never read).
+// carried unchanged) and the band-bypass masks (each command carries one band's bit; the others
+// are never read). The mute masks are checked as a whole: a bit beyond the channels means the
+// file is not what it claims to be. A polarity is 0 or 1 like any other two-valued field: the
+// unit is sent 1 for anything nonzero, so a stored 223 would pass unnoticed as "inverted".
 
 #include <cstddef>
 #include <optional>
@@ -54,7 +56,6 @@ struct ParamSpec {
     enum class Kind {
         Steps,  // min..max
         Mask,   // a bit mask: only the bits of `max` may be set
-        Flag,   // any value; zero is off
     };
     std::string name;        // "ina.gate.hold", "out3.eq2.gain", "out1.hpf.slope"
     std::string label;       // the text export's name within its channel: "band 2 gain"

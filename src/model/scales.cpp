@@ -43,13 +43,24 @@ const char* const kToneFreqs[kToneFreqCount] = {
 const char* const kBypassText = "   BYPASS   ";
 
 std::string format(const char* fmt, ...) {
+    // Most texts fit the small buffer; a longer one (a quoted name, a whole band list) is
+    // formatted again at its full length, never cut.
     char buf[128];
     va_list ap;
     va_start(ap, fmt);
+    va_list again;
+    va_copy(again, ap);
     const int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
-    return n < 0 ? std::string()
-                 : std::string(buf, std::min<std::size_t>(std::size_t(n), sizeof buf - 1));
+    std::string out;
+    if (n >= 0 && std::size_t(n) < sizeof buf) {
+        out.assign(buf, std::size_t(n));
+    } else if (n >= 0) {
+        out.resize(std::size_t(n));
+        std::vsnprintf(out.data(), out.size() + 1, fmt, again);
+    }
+    va_end(again);
+    return out;
 }
 
 int clampStep(int step, int lo, int hi) {

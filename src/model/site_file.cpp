@@ -192,8 +192,15 @@ bool parseLine(std::string_view line, SiteUnit& u, std::string& error) {
 
 }  // namespace
 
-SiteFile parseSiteFile(std::string_view text) {
+SiteFile parseSiteFile(std::string_view fileBytes) {
     SiteFile site;
+    // Editors on Windows start a file with a byte-order mark, or save it as UTF-16.
+    std::string decoded, decodeError;
+    if (!decodeText(fileBytes, decoded, decodeError)) {
+        site.errors.push_back({0, controlsEscaped(decodeError)});
+        return site;
+    }
+    std::string_view text = decoded;
     std::set<std::string> names;
     int number = 0;
     while (!text.empty()) {
@@ -205,8 +212,9 @@ SiteFile parseSiteFile(std::string_view text) {
         SiteUnit u;
         u.line = number;
         std::string error;
+        // The errors quote the file's words: its control bytes must not reach a terminal raw.
         if (!parseLine(line, u, error)) {
-            site.errors.push_back({number, error});
+            site.errors.push_back({number, controlsEscaped(error)});
             continue;
         }
         if (!names.insert(upperCase(u.name)).second) {

@@ -42,7 +42,9 @@ struct SiteFile {
     bool ok() const { return errors.empty(); }
 };
 
-SiteFile parseSiteFile(std::string_view text);
+// `fileBytes` as read: UTF-8 with or without a byte-order mark, or UTF-16. Error texts have
+// their control bytes escaped (\x1B), so they may be printed as they are.
+SiteFile parseSiteFile(std::string_view fileBytes);
 
 // The link as a site file writes it: "tcp:127.0.0.1:9761", "tcp:[::1]", "serial:/dev/ttyS0".
 std::string siteLinkText(const SiteUnit& unit);

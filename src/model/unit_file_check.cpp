@@ -21,28 +21,31 @@ std::string recordName(int i) {
     return scales::format("record %d (U%02d)", i + 1, i + 1);
 }
 
-// What is wrong with record i (its bytes cut at the end of the file); empty when nothing.
-std::string recordFault(const Byte* rec, std::size_t present, int i) {
-    const std::size_t body = std::min(present, kUnitRecordSize);
-    const bool filler = std::all_of(rec, rec + body, [](Byte b) { return b == kUnitFiller; });
-    const int number = rec[0];
-    if (!filler) {
-        if (rec[1] == kStoredMark && (number < 1 || number > kSlotCount))
-            return recordName(i) + " is a stored preset for slot " + std::to_string(number) +
-                   ", not one of 1..30";
-        if (rec[1] != kStoredMark && number != i + 1)
-            return recordName(i) + " is neither a stored preset nor an empty slot";
+// What is wrong with record i; empty when nothing.
+std::string recordFault(const Byte* rec, int i) {
+    const Byte mark = rec[1];
+    if (mark == kStoredMark) {
+        if (rec[0] != i + 1)
+            return recordName(i) + " is a stored preset numbered " + std::to_string(rec[0]) +
+                   " in the place of U" + scales::format("%02d", i + 1);
+    } else if (mark == kUnitFiller) {
+        if (!std::all_of(rec, rec + kUnitRecordSize, [](Byte b) { return b == kUnitFiller; }))
+            return recordName(i) + " is marked as an empty slot but holds other bytes";
+    } else {
+        return recordName(i) + scales::format(
+                                   " has the mark 0x%02X, neither a stored preset's (0xFF) nor an "
+                                   "empty slot's (0x64)",
+                                   unsigned(mark));
     }
-    for (std::size_t k = kUnitRecordSize; k < present && k < kUnitRecordStride; ++k)
-        if (rec[k] != (k == kUnitRecordSize ? 0x0D : 0x0A))
-            return recordName(i) + " does not end with CR LF";
+    if (rec[kUnitRecordSize] != 0x0D || rec[kUnitRecordSize + 1] != 0x0A)
+        return recordName(i) + " does not end with CR LF";
     return {};
 }
 
 }  // namespace
 
 std::string unitFileFault(const Bytes& start, std::uintmax_t fileSize) {
-    if (fileSize < kUnitFileMinSize)
+    if (fileSize < kUnitFileSize)
         return "not a unit file (" + std::to_string(fileSize) + " bytes, a unit file has " +
                std::to_string(kUnitFileSize) + ")";
     if (fileSize > kUnitFileSize)
@@ -51,25 +54,31 @@ std::string unitFileFault(const Bytes& start, std::uintmax_t fileSize) {
     if (start.size() < fileSize) return "cannot be read in full";
     if (!std::equal(kFileSignature.begin(), kFileSignature.end(), start.begin()))
         return "not a unit file of this unit (wrong signature)";
-    std::array<int, kSlotCount + 1> recordOfSlot{};
     for (int i = 0; i < kSlotCount; ++i) {
         const std::size_t pos = kSignatureSize + kUnitInfoSize + kUnitRecordStride * std::size_t(i);
-        const Byte* rec = start.data() + pos;
-        std::string fault = recordFault(rec, start.size() - pos, i);
-        if (!fault.empty()) {
-            if (startsLikePresetFile(start))
-                fault += ": the file is a preset file (.prs) followed by " +
-                         std::to_string(fileSize - kPresetFileSize) + " more bytes";
-            return "not a unit file: " + fault;
-        }
-        if (rec[1] != kStoredMark) continue;
-        int& first = recordOfSlot[std::size_t(rec[0])];
-        if (first)
-            return scales::format("not a unit file: records %d and %d both hold U%02d", first,
-                                  i + 1, rec[0]);
-        first = i + 1;
+        std::string fault = recordFault(start.data() + pos, i);
+        if (fault.empty()) continue;
+        if (startsLikePresetFile(start))
+            fault += ": the file is a preset file (.prs) followed by " +
+                     std::to_string(fileSize - kPresetFileSize) + " more bytes";
+        return "not a unit file: " + fault;
     }
     return {};
+}
+
+std::string loadUnitFile(const Bytes& start, std::uintmax_t fileSize, UnitFileContent& out) {
+    std::string fault = unitFileFault(start, fileSize);
+    if (fault.empty() && parseUnitFile(start, out) != FileResult::Ok) fault = "not a unit file";
+    return fault;
+}
+
+std::string readUnitFile(const std::string& path, UnitFileContent& out) {
+    Bytes file;
+    std::uintmax_t size = 0;
+    std::string reason;
+    // One byte past a unit file's size tells a longer file, which is none.
+    if (!readFileStart(path, kUnitFileSize + 1, file, size, reason)) return reason;
+    return loadUnitFile(file, size, out);
 }
 
 std::string UnitRangeFault::text() const {

@@ -9,6 +9,7 @@
 #include "dsp/band_section.h"
 #include "dsp/plot.h"
 #include "dsp/response_grid.h"
+#include "model/param_catalogue.h"
 #include "model/scales.h"
 #include "model/unit_control.h"
 #include "report/report_canvas.h"
@@ -50,6 +51,23 @@ QString sourceText(std::uint16_t matrix, const QString& none) {
     if (matrix & 1) from << "InA";
     if (matrix & 2) from << "InB";
     return from.isEmpty() ? none : from.join("+");
+}
+
+// The longest start of `s` that fits `width`, broken after a blank where there is one.
+qsizetype fittingLength(const QFontMetricsF& fm, const QString& s, double width) {
+    qsizetype lo = 1, hi = s.size();
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (fm.horizontalAdvance(s.left(mid)) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    if (lo < s.size()) {
+        const qsizetype blank = s.left(lo + 1).lastIndexOf(' ');
+        if (blank > 0) return blank + 1;
+    }
+    return lo;
 }
 
 }  // namespace
@@ -97,15 +115,57 @@ void ReportPages::startPage() {
     p_.setPen(Qt::black);
 }
 
+QString ReportPages::marked(const std::string& name, const QString& shown) const {
+    const ParamSpec* f = paramNamed(name);
+    if (!f) return shown;
+    const int step = fieldValue(r_.record.bytes.data(), *f);
+    if (f->contains(step)) return shown;
+    return shown + " " + t("SID_REPORT_OUT_OF_RANGE").arg(QString::fromStdString(f->rangeText()));
+}
+
+QString ReportPages::marked(int ch, const std::string& tail, const QString& shown) const {
+    return marked(paramChannelKey(ch) + "." + tail, shown);
+}
+
 void ReportPages::footer() {
     p_.setFont(font_);
     p_.setPen(QColor(90, 90, 90));
     const QRectF line(kMargin, kPageHeight - kMargin + 12, kBodyWidth, kRowHeight);
     p_.drawLine(QPointF(kMargin, line.top() - 4), QPointF(kMargin + kBodyWidth, line.top() - 4));
-    p_.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, title());
-    p_.drawText(line, Qt::AlignRight | Qt::AlignVCenter,
-                t("SID_REPORT_PAGE").arg(page_).arg(kPageCount));
+    const QString page = t("SID_REPORT_PAGE").arg(page_).arg(kPageCount);
+    const QFontMetricsF fm(font_, &writer_);
+    // The title gives way to the page number: a long one ends in an ellipsis.
+    const double room = kBodyWidth - fm.horizontalAdvance(page) - 12;
+    p_.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                fm.elidedText(title(), Qt::ElideRight, room));
+    p_.drawText(line, Qt::AlignRight | Qt::AlignVCenter, page);
     p_.setPen(Qt::black);
+}
+
+double ReportPages::titleBlock(double y) {
+    QFont f = bold_;
+    f.setPointSizeF(bold_.pointSizeF() * 2.4);
+    p_.setFont(f);
+    const QFontMetricsF fm(f, &writer_);
+    // A long title wraps onto a few lines; whatever does not fit ends in an ellipsis.
+    constexpr int kMaxLines = 3;
+    QString rest = title().simplified();
+    for (int line = 0; line < kMaxLines && !rest.isEmpty(); ++line) {
+        QString shown;
+        if (line == kMaxLines - 1) {
+            shown = fm.elidedText(rest, Qt::ElideRight, kBodyWidth);
+            rest.clear();
+        } else {
+            const qsizetype n = fittingLength(fm, rest, kBodyWidth);
+            shown = rest.left(n).trimmed();
+            rest = rest.mid(n);
+        }
+        p_.drawText(QRectF(kMargin, y, kBodyWidth, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    shown);
+        y += fm.height();
+    }
+    p_.setFont(font_);
+    return y + 4;
 }
 
 double ReportPages::heading(double y, const QString& s, double scale, double x) {
@@ -131,8 +191,7 @@ double ReportPages::table(double x, double y, const std::vector<double>& widths,
         for (std::size_t col = 0; col < widths.size(); ++col) {
             const QString cell =
                 col < std::size_t(rows[row].size()) ? rows[row][qsizetype(col)] : "";
-            p_.drawText(QRectF(cx + 3, y, widths[col] - 6, kRowHeight),
-                        Qt::AlignLeft | Qt::AlignVCenter, cell);
+            cell_(QRectF(cx + 3, y, widths[col] - 6, kRowHeight), cell, bold ? bold_ : font_);
             cx += widths[col];
         }
         p_.setPen(QPen(QColor(200, 200, 200), 0.5));
@@ -144,11 +203,37 @@ double ReportPages::table(double x, double y, const std::vector<double>& widths,
     return y;
 }
 
+// A cell too wide for its column (a long name, a value marked out of range) is set smaller, or
+// on two smaller lines, and only what still does not fit is cut with an ellipsis: it never runs
+// into its neighbour.
+void ReportPages::cell_(const QRectF& box, const QString& text, QFont f) {
+    constexpr double kSmallest = 6.0;
+    // A point to spare: the glyphs drawn may reach a little past their measured advance.
+    const double room = box.width() - 1;
+    const double wide = QFontMetricsF(f, &writer_).horizontalAdvance(text);
+    int flags = Qt::AlignLeft | Qt::AlignVCenter;
+    QString shown = text;
+    if (wide > room) {
+        const double oneLine = f.pointSizeF() * room / wide;
+        f.setPointSizeF(std::max(kSmallest, oneLine));
+        const QFontMetricsF fm(f, &writer_);
+        if (oneLine < kSmallest) {
+            const QRectF two = fm.boundingRect(box, flags | Qt::TextWordWrap, text);
+            if (two.height() <= box.height() && two.width() <= room)
+                flags |= Qt::TextWordWrap;
+            else
+                shown = fm.elidedText(text, Qt::ElideRight, room);
+        }
+    }
+    p_.setFont(f);
+    p_.drawText(box, flags, shown);
+}
+
 // ---------------------------------------------------------------- cover
 
 void ReportPages::cover() {
     startPage();
-    double y = heading(kMargin + 40, title(), 2.4) + 16;
+    double y = titleBlock(kMargin + 40) + 16;
     const QDateTime when = r_.when.isValid() ? r_.when : QDateTime::currentDateTime();
     std::vector<QStringList> facts{
         {t("SID_REPORT_DATE"), when.toString("yyyy-MM-dd HH:mm")},
@@ -191,13 +276,17 @@ void ReportPages::inputBox(int k, const QRectF& box) {
     const std::vector<int> group = linkGroup(r_.record, k);
     std::vector<QStringList> rows{
         {label(k), channelName(k)},
-        {t("SID_GAIN"), text(channelGainText(in.gain()))},
-        {t("SID_REPORT_POLARITY"), polarity(in.phase())},
-        {t("SID_MUTE"), onOff((r_.record.inputMuteMask() >> k) & 1)},
-        {t("SID_GATE") + " " + t("SID_COMP_THRESHOLD"), text(thresholdText(g.threshold))},
-        {t("SID_GATE") + " " + t("SID_COMP_ATTACK"), text(gateTimeText(g.attack))},
-        {t("SID_GATE") + " " + t("SID_GATE_HOLD"), text(gateTimeText(g.hold))},
-        {t("SID_GATE") + " " + t("SID_COMP_RELEASE"), text(gateTimeText(g.release))},
+        {t("SID_GAIN"), marked(k, "gain", text(channelGainText(in.gain())))},
+        {t("SID_REPORT_POLARITY"), marked(k, "polarity", polarity(in.phase()))},
+        {t("SID_MUTE"), marked("mute.inputs", onOff((r_.record.inputMuteMask() >> k) & 1))},
+        {t("SID_GATE") + " " + t("SID_COMP_THRESHOLD"),
+         marked(k, "gate.threshold", text(thresholdText(g.threshold)))},
+        {t("SID_GATE") + " " + t("SID_COMP_ATTACK"),
+         marked(k, "gate.attack", text(gateTimeText(g.attack)))},
+        {t("SID_GATE") + " " + t("SID_GATE_HOLD"),
+         marked(k, "gate.hold", text(gateTimeText(g.hold)))},
+        {t("SID_GATE") + " " + t("SID_COMP_RELEASE"),
+         marked(k, "gate.release", text(gateTimeText(g.release)))},
     };
     if (group.size() > 1 && group.front() != k)
         rows.push_back({t("SID_LINK"), t("SID_REPORT_FOLLOWS").arg(label(group.front()))});
@@ -329,9 +418,11 @@ void ReportPages::outputPage(int k) {
         const QString type = band.type < kPeqTypeCount
                                  ? t(("SID_EQ_TYPE" + std::to_string(band.type)).c_str())
                                  : t("SID_REPORT_UNKNOWN") + QString(" (%1)").arg(band.type);
-        bands.push_back({QString::number(b + 1), type, text(freqText(FreqStepHz(band.freq))),
-                         text(eqPageGainText(bandGainDb(band.gain))),
-                         text(format("%3.2f", qFromStep(band.q))),
+        const std::string eq = "eq" + std::to_string(b + 1) + ".";
+        bands.push_back({QString::number(b + 1), marked(ch, eq + "type", type),
+                         marked(ch, eq + "freq", text(freqText(FreqStepHz(band.freq)))),
+                         marked(ch, eq + "gain", text(eqPageGainText(bandGainDb(band.gain)))),
+                         marked(ch, eq + "q", text(format("%3.2f", qFromStep(band.q)))),
                          onOff(r_.record.bandBypassed(k, b))});
     }
     y = table(kMargin, y, {50, 110, 90, 90, 70, kBodyWidth - 410}, bands, true) + 12;
@@ -339,38 +430,43 @@ void ReportPages::outputPage(int k) {
     // Left: crossover and channel settings; right: the compressor.
     const double half = kBodyWidth / 2 - 8, rightX = kMargin + half + 16;
     const CrossoverSettings x = out.crossover();
-    auto slope = [this](int code) {
+    auto slope = [this, ch](const char* field, int code) {
         if (code == 0) return t("SID_HLP_BYPASS");
         const std::string name = slopeName(code);
-        return name.empty() ? t("SID_REPORT_UNKNOWN") + QString(" (%1)").arg(code) : text(name);
+        return marked(
+            ch, field,
+            name.empty() ? t("SID_REPORT_UNKNOWN") + QString(" (%1)").arg(code) : text(name));
     };
     double left = heading(y, t("SID_REPORT_CROSSOVER"));
     left = table(kMargin, left, {half * 0.3, half * 0.3, half * 0.4},
                  {{"", t("SID_EQ_FREQ"), t("SID_HLP_SLOP")},
-                  {t("SID_HPF"), text(freqText(FreqStepHz(x.lowCutFreq))), slope(x.lowCutSlope)},
-                  {t("SID_LPF"), text(freqText(FreqStepHz(x.highCutFreq))), slope(x.highCutSlope)}},
+                  {t("SID_HPF"), marked(ch, "hpf.freq", text(freqText(FreqStepHz(x.lowCutFreq)))),
+                   slope("hpf.slope", x.lowCutSlope)},
+                  {t("SID_LPF"), marked(ch, "lpf.freq", text(freqText(FreqStepHz(x.highCutFreq)))),
+                   slope("lpf.slope", x.highCutSlope)}},
                  true) +
            12;
     const int unit = r_.record.delayUnit() <= 2 ? r_.record.delayUnit() : 0;
     table(kMargin, left, {half * 0.5, half * 0.5},
           {{t("SID_OUT"), label(ch)},
-           {t("SID_GAIN"), text(channelGainText(out.gain()))},
-           {t("SID_REPORT_POLARITY"), polarity(out.phase())},
-           {t("SID_MUTE"), onOff((r_.record.outputMuteMask() >> k) & 1)},
-           {t("SID_OUT_DELAY"), text(delayText(out.delay(), unit))},
+           {t("SID_GAIN"), marked(ch, "gain", text(channelGainText(out.gain())))},
+           {t("SID_REPORT_POLARITY"), marked(ch, "polarity", polarity(out.phase()))},
+           {t("SID_MUTE"), marked("mute.outputs", onOff((r_.record.outputMuteMask() >> k) & 1))},
+           {t("SID_OUT_DELAY"), marked(ch, "delay", text(delayText(out.delay(), unit)))},
            {t("SID_REPORT_SOURCE_IN"), sourceText(out.matrix(), t("SID_REPORT_NONE"))},
            {t("SID_BYPASS_EQ"), onOff((r_.record.eqBypassMask() >> k) & 1)}},
           true);
 
     const CompSettings c = out.comp();
     const double right = heading(y, t("SID_COMP"), 1.3, rightX);
-    table(rightX, right, {half * 0.5, half * 0.5},
-          {{t("SID_COMP_THRESHOLD"), text(thresholdText(c.threshold))},
-           {t("SID_COMP_RATIO"), text(ratioText(c.ratio))},
-           {t("SID_COMP_KNEE"), text(kneeText(c.knee))},
-           {t("SID_COMP_ATTACK"), text(compTimeText(c.attack))},
-           {t("SID_COMP_RELEASE"), text(compTimeText(c.release))}},
-          false);
+    table(
+        rightX, right, {half * 0.5, half * 0.5},
+        {{t("SID_COMP_THRESHOLD"), marked(ch, "comp.threshold", text(thresholdText(c.threshold)))},
+         {t("SID_COMP_RATIO"), marked(ch, "comp.ratio", text(ratioText(c.ratio)))},
+         {t("SID_COMP_KNEE"), marked(ch, "comp.knee", text(kneeText(c.knee)))},
+         {t("SID_COMP_ATTACK"), marked(ch, "comp.attack", text(compTimeText(c.attack)))},
+         {t("SID_COMP_RELEASE"), marked(ch, "comp.release", text(compTimeText(c.release)))}},
+        false);
     footer();
 }
 

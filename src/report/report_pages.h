@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStringList>
+#include <string>
 #include <vector>
 
 #include "report/handover_report.h"
@@ -29,7 +30,14 @@ class ReportPages {
         return t(phase ? "SID_PHASE_ON" : "SID_PHASE_OFF");
     }
 
+    // `shown` marked "(out of range 0..720)" when the record's value of the catalogue field
+    // `name` (or channel ch's `tail`) is not one the unit takes, as "preset show" marks it.
+    QString marked(const std::string& name, const QString& shown) const;
+    QString marked(int ch, const std::string& tail, const QString& shown) const;
+
     void startPage();
+    // The cover's title in large type, wrapped; returns the y below it.
+    double titleBlock(double y);
     void footer();
     // A heading in the bold font at y (at x, or the left margin); returns the y below it.
     double heading(double y, const QString& text, double scale = 1.3, double x = -1);
@@ -37,6 +45,8 @@ class ReportPages {
     // Returns the y below the table.
     double table(double x, double y, const std::vector<double>& widths,
                  const std::vector<QStringList>& rows, bool header);
+    // One table cell's text in `box`, in `font` or smaller.
+    void cell_(const QRectF& box, const QString& text, QFont font);
 
     void cover();
     void routing();

@@ -82,6 +82,7 @@ const Row kRows[] = {
     {"SID_REPORT_CROSSOVER", "Crossover", "分频器"},
     {"SID_REPORT_CHANNEL", "Channel", "通道"},
     {"SID_REPORT_UNKNOWN", "unknown", "未知"},
+    {"SID_REPORT_OUT_OF_RANGE", "(out of range %1)", "(超出范围 %1)"},
 };
 
 }  // namespace

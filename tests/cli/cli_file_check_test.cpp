@@ -40,8 +40,15 @@ TEST(FileChecks, ANonUnitFileIsRefusedAndTheUnitKeepsItsPresets) {
     presetAndZeros.resize(presetAndZeros.size() + 20000, 0);
     Bytes presetPadded = buildPresetFile(FactoryDefaults());
     presetPadded.resize(kUnitFileSize, 0);
+    const std::size_t u02 = kSignatureSize + kUnitInfoSize + kUnitRecordStride;
     Bytes slotZero = good;
-    slotZero[kSignatureSize + kUnitInfoSize + kUnitRecordStride] = 0;  // U02's number byte
+    slotZero[u02] = 0;  // U02's number byte
+    Bytes slotSeven = good;
+    slotSeven[u02] = 7;
+    Bytes markDamaged = good;
+    markDamaged[u02 + 1] = 0xDF;  // U02's stored mark
+    Bytes polarity = good;
+    setField(polarity.data() + u02 + 1, "out4.polarity", 223);
     Bytes outOfRange = good;
     // U17's image: after its number byte.
     Byte* u17 = outOfRange.data() + kSignatureSize + kUnitInfoSize + 16 * kUnitRecordStride + 1;
@@ -53,12 +60,26 @@ TEST(FileChecks, ANonUnitFileIsRefusedAndTheUnitKeepsItsPresets) {
     } cases[] = {
         {"preset-and-zeros.unt", presetAndZeros, "(20536 bytes, longer than a unit file's 15994)"},
         {"preset-padded.unt", presetPadded,
-         "record 1 (U01) is neither a stored preset nor an empty slot: the file is a preset file "
-         "(.prs) followed by 15458 more bytes"},
+         "record 1 (U01) has the mark 0x00, neither a stored preset's (0xFF) nor an empty slot's "
+         "(0x64): the file is a preset file (.prs) followed by 15458 more bytes"},
         {"truncated.unt", Bytes(good.begin(), good.begin() + 9000),
          "not a unit file (9000 bytes, a unit file has 15994)"},
+        {"cut-in-last-record.unt", Bytes(good.begin(), good.begin() + 15950),
+         "not a unit file (15950 bytes, a unit file has 15994)"},
+        {"trailing-byte.unt",
+         [&good] {
+             Bytes b = good;
+             b.push_back(0x0A);
+             return b;
+         }(),
+         "(15995 bytes, longer than a unit file's 15994)"},
         {"slot-zero.unt", slotZero,
-         "record 2 (U02) is a stored preset for slot 0, not one of 1..30"},
+         "record 2 (U02) is a stored preset numbered 0 in the place of U02"},
+        {"slot-seven.unt", slotSeven,
+         "record 2 (U02) is a stored preset numbered 7 in the place of U02"},
+        {"mark-damaged.unt", markDamaged, "record 2 (U02) has the mark 0xDF"},
+        {"polarity.unt", polarity,
+         "values beyond the unit's range: record 2 (U02): out4.polarity = 223 (range 0..1)"},
         {"out-of-range.unt", outOfRange,
          "values beyond the unit's range: record 17 (U17): out3.eq2.gain = 16248 (range 0..240)"},
     };

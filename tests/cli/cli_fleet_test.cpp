@@ -190,6 +190,9 @@ TEST(Fleet, NothingIsReachedWhenTheSiteOrPasswordsAreRefused) {
     } cases[] = {
         {good + "b tcp:127.0.0.1:0\n", {}, "site.txt:2: \"0\" is not a port"},
         {good + "A usb\n", {}, "site.txt:2: the name \"A\" is used twice"},
+        // A terminal gets the file's control bytes escaped, never raw.
+        {good + "\x1B[2Jb usb\n", {}, "site.txt:2: \"\\x1B[2Jb\" is not a unit name"},
+        {good + "b usb \x1B]0;x\x07\n", {}, "unexpected \"\\x1B]0;x\\x07\""},
         {good, {"--only", "b"}, "--only: no unit \"b\""},
         {good, {"--passwords", passwords}, "others may read it"},
         {good, {}, "out9.mute"},  // a setting checked once, before any unit
@@ -200,6 +203,7 @@ TEST(Fleet, NothingIsReachedWhenTheSiteOrPasswordsAreRefused) {
         const CliResult r = runCli(QStringList{"fleet", "set", site, setting} + c.extra);
         EXPECT_EQ(r.exitCode, 2) << c.error.toStdString() << ": " << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(c.error)) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QChar(0x1B)) || r.err.contains(QChar(0x07)));
         EXPECT_EQ(r.out, "");
     }
     // Nothing reached the unit: its output 1 is as it was.
@@ -247,3 +251,24 @@ TEST(Fleet, UnitsSharingOneAddressAndPortEachGetTheirTurn) {
 }
 
 }  // namespace
+
+// Site files saved by Windows editors: a byte-order mark or UTF-16 text reads as the units.
+TEST(Fleet, ASiteFileWithAByteOrderMarkIsRead) {
+    QTemporaryDir dir;
+    SimProcess unit;
+    ASSERT_TRUE(unit.start());
+    const QString line = tcpLine("hall", unit.tcpPort());
+    QByteArray utf16("\xFF\xFE", 2);
+    for (const QChar c : line)
+        utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    for (const QByteArray& bytes : {QByteArray("\xEF\xBB\xBF") + line.toUtf8(), utf16}) {
+        const QString site = dir.filePath("site.txt");
+        QFile f(site);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        const CliResult r = runCli({"fleet", "info", site});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(row(r.out, "hall").value(2), "ok") << r.out.toStdString();
+    }
+}

@@ -77,7 +77,8 @@ TEST(CliOptions, AcceptedCommandLines) {
     {
         const ParseResult r = parseArguments(
             split("preset fit-eq in.prs --output 3 --measurement m.txt --target t.txt --tilt -0.5 "
-                  "--range 60-12000 --max-boost 3 --max-cut=-9 --bands 5 --json -o out.prs"));
+                  "--range 60-12000 --max-boost 3 --max-cut=9 --bands 5 --json --absolute-target "
+                  "-o out.prs"));
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.options.command, Command::PresetFitEq);
         EXPECT_EQ(r.options.files, (std::vector<std::string>{"in.prs"}));
@@ -90,6 +91,7 @@ TEST(CliOptions, AcceptedCommandLines) {
         EXPECT_EQ(r.options.maxCutDb, 9);
         EXPECT_EQ(r.options.bands, 5);
         EXPECT_TRUE(r.options.json);
+        EXPECT_TRUE(r.options.absoluteTarget);
         // The defaults: a flat target over 40 Hz to 16 kHz, +6/-12 dB, seven bands.
         const ParseResult d = parseArguments(
             split("preset fit-eq in.prs --output 1 --measurement m.txt --target flat -o o.prs"));
@@ -226,7 +228,16 @@ TEST(CliOptions, RefusalsSayWhatIsWrong) {
         {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --range 16000-40", "rising"},
         {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --max-cut 15",
          "from 0 to 12"},
-        {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --bands 8", "0..7"},
+        {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --bands 8", "1..7"},
+        {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --bands 0", "1..7"},
+        {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --absolute-target",
+         "give --target T.txt"},
+        {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --max-cut -9",
+         "a cut is given as a positive number"},
+        {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --max-cut=-0.5",
+         "from 0 to 12"},
+        {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --max-boost -3",
+         "from 0 to 12"},
         {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --tilt steep", "tilt"},
         {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --clamp",
          "unknown option --clamp"},

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -11,6 +13,7 @@
 #include "dsp/eq_fit.h"
 #include "dsp/eq_import.h"
 #include "dsp/plot.h"
+#include "json_output.h"
 #include "model/scales.h"
 #include "preset_fields.h"
 #include "protocol/edit_command.h"
@@ -29,6 +32,15 @@ std::vector<double> csvValues(const QString& text) {
     for (qsizetype i = 1; i < lines.size(); ++i)
         out.push_back(lines[i].section(',', 1, 1).toDouble());
     return out;
+}
+
+// A field of "preset show --json" by its channel and name.
+QJsonObject jsonField(const QJsonObject& doc, const char* channel, const char* name) {
+    for (const QJsonValue& f : doc["fields"].toArray())
+        if (f["channel"].toString() == channel && f["field"].toString() == name)
+            return f.toObject();
+    ADD_FAILURE() << "no field " << channel << " " << name;
+    return {};
 }
 
 QString writePreset(const QTemporaryDir& dir, const char* name, const PresetRecord& rec) {
@@ -94,12 +106,19 @@ TEST(PresetFiles, ShowNamesLinkedChannelsAsTheLinkWindowDoes) {
     rec.output(5).setLinkMask(0);
     const CliResult r = runCli({"preset", "show", writePreset(dir, "linked.prs", rec), "--json"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    for (const char* line :
-         {"{\"channel\": \"InA\", \"field\": \"link\", \"step\": 3, \"text\": \"InA+InB\"}",
-          "{\"channel\": \"Out1\", \"field\": \"link\", \"step\": 35, "
-          "\"text\": \"Out1+Out2+Out6\"}",
-          "{\"channel\": \"Out2\", \"field\": \"link\", \"step\": 0, \"text\": \"none\"}"})
-        EXPECT_TRUE(r.out.contains(line)) << line << "\n" << r.out.toStdString();
+    QJsonObject doc;
+    QString error;
+    ASSERT_TRUE(jsonOutput(r, doc, error)) << error.toStdString();
+    const struct {
+        const char* channel;
+        int step;
+        const char* text;
+    } links[] = {{"InA", 3, "InA+InB"}, {"Out1", 35, "Out1+Out2+Out6"}, {"Out2", 0, "none"}};
+    for (const auto& l : links) {
+        const QJsonObject f = jsonField(doc, l.channel, "link");
+        EXPECT_EQ(f["step"].toInt(), l.step) << l.channel;
+        EXPECT_EQ(f["text"].toString(), l.text) << l.channel;
+    }
 }
 
 TEST(PresetFiles, ShowDiffAndRefusedFiles) {
@@ -120,10 +139,14 @@ TEST(PresetFiles, ShowDiffAndRefusedFiles) {
 
     r = runCli({"preset", "show", fb, "--json"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(
-        r.out.contains("{\"channel\": \"Out1\", \"field\": \"delay\", \"step\": 48, \"value\": 1, "
-                       "\"unit\": \"ms\", \"text\": \"1.000 ms\"}"))
-        << r.out.toStdString();
+    QJsonObject doc;
+    QString error;
+    ASSERT_TRUE(jsonOutput(r, doc, error)) << error.toStdString();
+    const QJsonObject delay = jsonField(doc, "Out1", "delay");
+    EXPECT_EQ(delay["step"].toInt(), 48);
+    EXPECT_EQ(delay["value"].toDouble(), 1.0);
+    EXPECT_EQ(delay["unit"].toString(), "ms");
+    EXPECT_EQ(delay["text"].toString(), "1.000 ms");
 
     for (const QStringList& args : {QStringList{"preset", "diff", fa, missing},
                                     QStringList{"preset", "response", missing, "--output", "1"}}) {
@@ -231,6 +254,8 @@ TEST(PresetEq, ARefusedListWritesNothing) {
         QString error;
     } cases[] = {
         {"", "no filter line"},
+        // Slots without a filter only: as empty as an empty file.
+        {"Filter 1: OFF None\nFilter 2: ON None\n", "no filter: every filter line is of type None"},
         {binary, "a NUL byte; this is no text file"},
         {"Filter 1: ON PK Fc 1000 Hz Gain 1e20 dB Q 1\n",
          "line 1: PK Fc 1000 Hz Gain 1e+20 dB Q 1 has no finite response"},
@@ -257,7 +282,7 @@ TEST(PresetEq, ARefusedListWritesNothing) {
         EXPECT_FALSE(QFile::exists(outFile));
     }
     // Asked to clamp, the out-of-range gain is brought to -12 dB.
-    const QString list = writeText(dir, "bad.txt", QString::fromUtf8(cases[5].text));
+    const QString list = writeText(dir, "bad.txt", QString::fromUtf8(std::end(cases)[-1].text));
     const CliResult r =
         runCli({"preset", "import-eq", inFile, "--output", "1", list, "-o", outFile, "--clamp"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -370,7 +395,10 @@ TEST(PresetFitEq, WritesTheFittedBandsAndReports) {
     const CliResult j = runCli({"preset", "fit-eq", inFile, "--output", "2", "--measurement", meas,
                                 "--max-cut=10", "--json", "-o", outFile});
     ASSERT_EQ(j.exitCode, 0) << j.err.toStdString();
-    EXPECT_EQ(j.out.toStdString(), EqFitJson(expected));
+    QJsonObject doc;
+    QString error;
+    ASSERT_TRUE(jsonOutput(j, doc, error)) << error.toStdString();
+    EXPECT_EQ(doc, cli::eqFitJson(expected));
 }
 
 TEST(PresetFitEq, BadInputWritesNothing) {
@@ -379,33 +407,69 @@ TEST(PresetFitEq, BadInputWritesNothing) {
                   outFile = dir.filePath("out.prs"),
                   good = writeText(dir, "good.txt", roomMeasurement());
     const struct {
-        QString measurement, extra, error;
+        QString measurement;
+        QStringList extra;
+        QString error;
     } cases[] = {
-        {"20 80\n40 80\n", "", "bad.txt: 2 points; a curve needs at least 10"},
-        {roomMeasurement() + "30 80\n", "", "bad.txt: line 484: the frequency does not rise"},
-        {roomMeasurement().replace("85.000", "nan"), "",
+        {"20 80\n40 80\n", {}, "bad.txt: 2 points; a curve needs at least 10"},
+        {roomMeasurement() + "30 80\n", {}, "bad.txt: line 484: the frequency does not rise"},
+        {roomMeasurement().replace("85.000", "nan"),
+         {},
          "bad.txt: line 3: \"nan\" is not a finite value"},
-        {"", "--target", "missing.txt: "},
-        {"", "--range", "--range: \"40\" is not LOW-HIGH in Hz"},
-        {"", "--max-boost", "--max-boost: \"13\" is not a number of dB from 0 to 12"},
+        // Finite, but no level a microphone gives: it would make the error infinite.
+        {roomMeasurement().replace("85.000", "1e+300"),
+         {},
+         "bad.txt: line 3: the level \"1e+300\" lies outside -300 to +300 dB"},
+        {"", {"--target", dir.filePath("missing.txt")}, "missing.txt: "},
+        {"", {"--range", "40"}, "--range: \"40\" is not LOW-HIGH in Hz"},
+        {"", {"--max-boost", "13"}, "--max-boost: \"13\" is not a number of dB from 0 to 12"},
+        {"", {"--max-cut", "-12"}, "a cut is given as a positive number: --max-cut 9"},
+        {"", {"--bands", "0"}, "--bands: \"0\" is not 1..7"},
     };
     for (const auto& c : cases) {
         QStringList args = {"preset", "fit-eq", inFile,  "--output",
                             "1",      "-o",     outFile, "--measurement"};
         args << (c.measurement.isEmpty() ? good : writeText(dir, "bad.txt", c.measurement));
-        if (c.extra == "--target") args << "--target" << dir.filePath("missing.txt");
-        if (c.extra == "--range")
-            args << "--range"
-                 << "40";
-        if (c.extra == "--max-boost")
-            args << "--max-boost"
-                 << "13";
-        const CliResult r = runCli(args);
+        const CliResult r = runCli(args + c.extra);
         EXPECT_EQ(r.exitCode, 2) << c.error.toStdString();
         EXPECT_TRUE(r.err.contains(c.error)) << r.err.toStdString();
         EXPECT_EQ(r.out, "");
         EXPECT_FALSE(QFile::exists(outFile));
     }
+}
+
+// A target normalised near 0 dB against a measurement at about 85 dB: as a shape it is moved to
+// the measurement's level and the bands follow its shape; only --absolute-target keeps its own
+// levels, which would cut every band as far as it goes.
+TEST(PresetFitEq, ATargetFileIsAShapeUnlessAbsolute) {
+    QTemporaryDir dir;
+    QString target = "* house curve, normalised\n";
+    for (int k = 0; k <= 20; ++k)
+        target += QString("%1 %2\n").arg(20 * std::pow(2.0, k / 2.0)).arg(1.5 - 0.15 * k);
+    const QString inFile = writePreset(dir, "in.prs", FactoryDefaults()),
+                  meas = writeText(dir, "m.txt", roomMeasurement()),
+                  targetFile = writeText(dir, "t.txt", target), outFile = dir.filePath("o.prs");
+    const QStringList args = {"preset", "fit-eq", inFile,     "--output", "1",  "--measurement",
+                              meas,     "--json", "--target", targetFile, "-o", outFile};
+    CliResult r = runCli(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QJsonObject shaped;
+    QString error;
+    ASSERT_TRUE(jsonOutput(r, shaped, error)) << error.toStdString();
+    EXPECT_GT(shaped["target_level_db"].toDouble(), 80.0);
+    EXPECT_LT(shaped["after"].toObject()["rms_db"].toDouble(),
+              shaped["before"].toObject()["rms_db"].toDouble());
+    int fullCuts = 0;
+    for (const QJsonValue& b : shaped["bands"].toArray())
+        fullCuts += b["gain_db"].toDouble() <= -12.0 ? 1 : 0;
+    EXPECT_LE(fullCuts, 1) << r.out.toStdString();
+
+    r = runCli(args + QStringList{"--absolute-target"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QJsonObject absolute;
+    ASSERT_TRUE(jsonOutput(r, absolute, error)) << error.toStdString();
+    EXPECT_LT(absolute["target_level_db"].toDouble(), 2.0);
+    EXPECT_GT(absolute["before"].toObject()["rms_db"].toDouble(), 75.0);
 }
 
 // AutoEQ's ten filters, written with decimal commas, drawn by the seven bands.

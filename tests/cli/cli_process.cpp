@@ -1,5 +1,7 @@
 #include "cli_process.h"
 
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QProcess>
 
 #include "support/write_fault_posix.h"
@@ -43,6 +45,21 @@ CliResult runCliLimited(long fileSizeLimit, const QStringList& args, int timeout
 QStringList connectionArgs(const SimProcess& sim, bool serial) {
     if (serial) return {"--serial", sim.ptyPath()};
     return {"--tcp", QString("127.0.0.1:%1").arg(sim.tcpPort())};
+}
+
+bool jsonOutput(const CliResult& r, QJsonObject& object, QString& error) {
+    QJsonParseError parse;
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &parse);
+    if (parse.error != QJsonParseError::NoError) {
+        error = parse.errorString() + QString(" at offset %1").arg(parse.offset);
+        return false;
+    }
+    if (!doc.isObject()) {
+        error = "not one JSON object";
+        return false;
+    }
+    object = doc.object();
+    return true;
 }
 
 Bytes fileBytes(const QString& path) {

@@ -2,6 +2,7 @@
 // Runs the real orvanta-cli program and collects what it printed and its exit code.
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -27,6 +28,10 @@ CliResult runCliLimited(long fileSizeLimit, const QStringList& args, int timeout
 
 // The connection arguments for a running simulator: its pseudo-terminal or its loopback port.
 QStringList connectionArgs(const SimProcess& sim, bool serial);
+
+// The program's standard output read as one JSON object. False, with the parser's reason and
+// where it stopped in `error`, when it is not exactly that.
+bool jsonOutput(const CliResult& r, QJsonObject& object, QString& error);
 
 // The whole file, or nothing when it cannot be read.
 Bytes fileBytes(const QString& path);

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -346,12 +348,17 @@ TEST(UnitSet, ALinkedOutputSendsOneCommandAndTheUnitHoldsBoth) {
 
     r = runCli(QStringList{"unit", "get", "out3", "--json"} + connectionArgs(unit, false));
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(
-        r.out.startsWith("{\"parameters\": [\n  {\"name\": \"out3.gain\", \"text\": "
-                         "\"-3.5dB\", \"step\": 245},\n"))
-        << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains("{\"name\": \"out3.hpf\", \"text\": \"off 19.7Hz\"}"));
-    EXPECT_TRUE(r.out.endsWith("\n]}\n"));
+    QJsonObject doc;
+    QString error;
+    ASSERT_TRUE(jsonOutput(r, doc, error)) << error.toStdString() << r.out.toStdString();
+    const QJsonArray parameters = doc["parameters"].toArray();
+    ASSERT_FALSE(parameters.isEmpty());
+    EXPECT_EQ(parameters[0].toObject(),
+              (QJsonObject{{"name", "out3.gain"}, {"text", "-3.5dB"}, {"step", 245}}));
+    bool hpf = false;
+    for (const QJsonValue& p : parameters)
+        hpf |= p.toObject() == QJsonObject{{"name", "out3.hpf"}, {"text", "off 19.7Hz"}};
+    EXPECT_TRUE(hpf) << r.out.toStdString();
 }
 
 // Every setting is checked before the unit is reached: one bad one and nothing is sent, not

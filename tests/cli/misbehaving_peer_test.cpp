@@ -248,7 +248,7 @@ const PeerCase kCases[] = {
      {},
      {"unit", "restore"},
      2,
-     "record 4 (U04) is a stored preset for slot 0, not one of 1..30; nothing was sent",
+     "record 4 (U04) is a stored preset numbered 0 in the place of U04; nothing was sent",
      nullptr,
      8000,
      Expect::RestoredSlots},

@@ -6,12 +6,16 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <sstream>
 
 #include "device/file_save.h"
 #include "dsp/band_section.h"
 #include "model/file_codec.h"
+#include "model/param_catalogue.h"
 #include "model/scales.h"
 #include "preset_fields.h"
 
@@ -27,6 +31,18 @@ const PresetField& field(const std::vector<PresetField>& fields, const std::stri
     static const PresetField none{"?", "?", -2, 0, "", "", false, ""};
     ADD_FAILURE() << "no field " << channel << " " << name;
     return none;
+}
+
+// A field of printPresetJson's output, by channel and name; the output must parse.
+QJsonObject fieldOfJson(const std::string& json, const char* channel, const char* name) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    for (const QJsonValue& f : doc["fields"].toArray())
+        if (f["channel"].toString() == channel && f["field"].toString() == name)
+            return f.toObject();
+    ADD_FAILURE() << "no field " << channel << " " << name;
+    return {};
 }
 
 }  // namespace
@@ -104,11 +120,15 @@ TEST(PresetReport, ValuesBeyondTheUnitsRangeAreMarked) {
               std::string::npos)
         << text.str();
     printPresetJson(json, rec);
-    EXPECT_NE(json.str().find("\"step\": 16248, \"value\": 1612.8, \"unit\": \"dB\", "
-                              "\"text\": \"+1612.8dB\", \"outOfRange\": true, \"range\": "
-                              "\"0..240\"}"),
-              std::string::npos)
-        << json.str();
+    const QJsonObject gain = fieldOfJson(json.str(), "Out3", "band 2 gain");
+    EXPECT_EQ(gain, (QJsonObject{{"channel", "Out3"},
+                                 {"field", "band 2 gain"},
+                                 {"step", 16248},
+                                 {"value", 1612.8},
+                                 {"unit", "dB"},
+                                 {"text", "+1612.8dB"},
+                                 {"outOfRange", true},
+                                 {"range", "0..240"}}));
     EXPECT_EQ(printPresetDiff(diff, FactoryDefaults(), rec), 2);
     EXPECT_EQ(diff.str(),
               "InA gate hold: 100ms (step 99) -> 52068ms (step 52067) (out of range 9..998)\n"
@@ -133,22 +153,49 @@ TEST(PresetReport, DiffNamesEachChangedFieldOnce) {
               "Out6 mute: off (step 0) -> on (step 1)\n");
 }
 
-TEST(PresetReport, JsonEscapesNamesAndCarriesEveryField) {
-    EXPECT_EQ(jsonString("a\"b\\c"), "\"a\\\"b\\\\c\"");
-    EXPECT_EQ(jsonString("\x01\xC3\xA9"), "\"\\u0001\xC3\xA9\"");  // UTF-8 passes through
+// Stray mute bits in one file only: the diff still pairs each field with its own.
+TEST(PresetReport, DiffWithStrayMuteBitsInOneFile) {
+    PresetRecord b = FactoryDefaults();
+    b.setOutputMuteMask(0x41);
+    b.output(5).setGain(290);
+    std::ostringstream out;
+    EXPECT_EQ(printPresetDiff(out, FactoryDefaults(), b), 3);
+    EXPECT_EQ(out.str(),
+              "Preset output mute mask: 0 (step 0) -> 65 (step 65) (out of range bits 0x3F)\n"
+              "Out1 mute: off (step 0) -> on (step 1)\n"
+              "Out6 gain: +0.0dB (step 280) -> +1.0dB (step 290)\n");
+}
 
+TEST(PresetReport, JsonParsesWithEscapedNamesAndCarriesEveryField) {
     PresetRecord rec = FactoryDefaults();
-    rec.setPresetName("Hall \"B\"");
+    rec.setPresetName(std::string("Hall \"B\"\\\x01", 10));
+    setFieldValue(rec.bytes.data(), *paramNamed("out1.polarity"), 223);
+    rec.setOutputMuteMask(0xC1);  // Out1 muted, and two bits of no channel
     std::ostringstream out;
     printPresetJson(out, rec);
-    const std::string text = out.str();
-    EXPECT_EQ(text.rfind("{\"preset\": \"Hall \\\"B\\\"      \", \"fields\": [", 0), 0u)
-        << text.substr(0, 80);
-    EXPECT_NE(text.find("{\"channel\": \"Out1\", \"field\": \"band 1 Q\", \"step\": "),
-              std::string::npos);
-    std::size_t lines = 0;
-    for (char c : text) lines += c == '\n';
-    EXPECT_EQ(lines, presetFields(rec).size() + 2);
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(out.str()), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    EXPECT_TRUE(doc["preset"].toString().startsWith("Hall \"B\"\\\x01"));
+    const QJsonArray fields = doc["fields"].toArray();
+    EXPECT_EQ(std::size_t(fields.size()), presetFields(rec).size());
+    const auto named = [&fields](const char* channel, const char* name) {
+        for (const QJsonValue& f : fields)
+            if (f["channel"].toString() == channel && f["field"].toString() == name)
+                return f.toObject();
+        ADD_FAILURE() << "no field " << channel << " " << name;
+        return QJsonObject();
+    };
+    EXPECT_EQ(named("Out1", "band 1 Q")["step"].toInt(), rec.output(0).band(0).q);
+    const QJsonObject polarity = named("Out1", "polarity");
+    EXPECT_EQ(polarity["step"].toInt(), 223);
+    EXPECT_EQ(polarity["text"].toString(), "inverted");
+    EXPECT_TRUE(polarity["outOfRange"].toBool());
+    EXPECT_EQ(polarity["range"].toString(), "0..1");
+    const QJsonObject mask = named("Preset", "output mute mask");
+    EXPECT_EQ(mask["step"].toInt(), 0xC1);
+    EXPECT_EQ(mask["range"].toString(), "bits 0x3F");
+    EXPECT_EQ(named("Out1", "mute")["text"].toString(), "on");
 }
 
 TEST(PresetFile, RefusedFilesNameThePathAndTheFault) {
@@ -202,8 +249,9 @@ TEST(PresetReport, NamesAreDecodedFromTheCodePage) {
     std::ostringstream json, text;
     printPresetJson(json, rec);
     printPresetText(text, rec);
-    EXPECT_NE(json.str().find("{\"preset\": \"" + hall), std::string::npos) << json.str();
-    EXPECT_NE(json.str().find("\"text\": \"" + bass + "\""), std::string::npos);
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json.str()));
+    EXPECT_TRUE(doc["preset"].toString().startsWith(QString::fromStdString(hall)));
+    EXPECT_EQ(fieldOfJson(json.str(), "Out1", "name")["text"].toString().toStdString(), bass);
     EXPECT_NE(text.str().find("\"" + hall), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("\"" + bass + "\""), std::string::npos);
 }

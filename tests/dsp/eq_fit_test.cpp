@@ -198,7 +198,7 @@ TEST(EqFit, TargetsFlatTiltedAndFromAFile) {
     ASSERT_TRUE(fit.ok) << fit.error;
     EXPECT_NEAR(fit.before.maxDb, 0.5 * std::log2(10000.0 / 100.0), 0.05);
     EXPECT_LT(fit.after.rmsDb, 0.25 * fit.before.rmsDb) << EqFitReport(fit);
-    // A target file is taken at its own level: 3 dB above the measurement.
+    // A target file is a shape: flat 3 dB above the measurement is the measurement's level.
     Measurement file;
     for (int k = 0; k < 12; ++k) {
         file.freqHz.push_back(10.0 * std::pow(2.0, k));
@@ -208,8 +208,80 @@ TEST(EqFit, TargetsFlatTiltedAndFromAFile) {
     curve.curve = file;
     fit = FitEq(FactoryDefaults(), m, curve, o);
     ASSERT_TRUE(fit.ok) << fit.error;
+    EXPECT_NEAR(fit.targetLevelDb, 80.0, 1e-9);
+    EXPECT_LT(fit.before.maxDb, 1e-9);
+    EXPECT_EQ(fit.usedMask, 0);
+    // Asked for, it keeps its own level: 3 dB above the measurement.
+    curve.absolute = true;
+    fit = FitEq(FactoryDefaults(), m, curve, o);
+    ASSERT_TRUE(fit.ok) << fit.error;
     EXPECT_NEAR(fit.before.rmsDb, 3.0, 1e-9);
     EXPECT_LT(fit.after.rmsDb, 0.3) << EqFitReport(fit);
+}
+
+// A target normalised near 0 dB against a measurement at 80 dB SPL: taken at its own levels it
+// would have every band cut as far as the limit allows and the output silenced. Levelled, the
+// fit follows its shape and the output stays at its level; absolute, it is what was asked for.
+TEST(EqFit, ATargetFileIsLevelledToTheMeasurementUnlessAbsolute) {
+    const Measurement m = measured(withBands({{0, 170, 4.0, 20}}), 80, 1);  // a 4 dB hump
+    Measurement shape;  // a house curve: +2 dB below 100 Hz down to 0 dB above 1 kHz
+    for (int k = 0; k < 24; ++k) {
+        const double hz = 10.0 * std::pow(2.0, k / 2.0);
+        shape.freqHz.push_back(hz);
+        shape.levelDb.push_back(hz < 100 ? 2.0 : hz > 1000 ? 0.0 : 2.0 - 2 * std::log10(hz / 100));
+    }
+    EqFitTarget target;
+    target.curve = shape;
+    EqFitOptions o = options();
+    o.loHz = 40;
+    o.hiHz = 16000;
+    const EqFit levelled = FitEq(FactoryDefaults(), m, target, o);
+    ASSERT_TRUE(levelled.ok) << levelled.error;
+    // Its mean lies where the flat target would: the measurement's mean level in the range.
+    EXPECT_NEAR(levelled.targetLevelDb, EqFitCheck(FactoryDefaults(), m, {}, o).targetLevelDb,
+                1e-9);
+    EXPECT_LT(levelled.after.rmsDb, 0.5 * levelled.before.rmsDb) << EqFitReport(levelled);
+    int lowest = 0;
+    for (int b = 0; b < kBandCount; ++b)
+        if ((levelled.usedMask >> b) & 1)
+            lowest = std::min(lowest, int(std::lround(BandMarkerGainDb(levelled.bands[b]))));
+    EXPECT_GT(lowest, -8) << EqFitReport(levelled);  // no stack of full cuts
+    // The drawn target is the fit's, about the measurement's level.
+    const FitTargetCurve drawnTarget = FitTarget(FactoryDefaults(), m, target, o);
+    ASSERT_TRUE(drawnTarget.ok);
+    EXPECT_NEAR(drawnTarget.meanDb, levelled.targetLevelDb, 1e-9);
+    EXPECT_GT(drawnTarget.meanDb, 79.0);
+
+    target.absolute = true;
+    const EqFit absolute = FitEq(FactoryDefaults(), m, target, o);
+    ASSERT_TRUE(absolute.ok) << absolute.error;
+    EXPECT_LT(absolute.targetLevelDb, 3.0);
+    EXPECT_GT(absolute.before.rmsDb, 75.0);
+}
+
+// A range wider than the measurement is fitted where the measurement is, and the fit says so.
+TEST(EqFit, ARangeNarrowedToTheMeasurementIsNamed) {
+    const Measurement m = measured(withBands({{0, 170, 4.0, 20}}), 80, 1, 200, 5000);
+    EqFitOptions o = options();
+    const struct {
+        double loHz, hiHz;
+        bool narrowed;
+    } cases[] = {{40, 16000, true}, {300, 16000, true}, {40, 4000, true}, {300, 4000, false}};
+    for (const auto& c : cases) {
+        o.loHz = c.loHz;
+        o.hiHz = c.hiHz;
+        const EqFit fit = FitEq(FactoryDefaults(), m, {}, o);
+        ASSERT_TRUE(fit.ok) << fit.error;
+        EXPECT_EQ(fit.rangeNarrowed, c.narrowed) << c.loHz << "-" << c.hiHz;
+        const std::string note = EqFitRangeNote(fit);
+        EXPECT_EQ(EqFitReport(fit).find(note) != std::string::npos && !note.empty(), c.narrowed);
+        if (c.narrowed) {
+            EXPECT_EQ(note, "The measurement covers only " + scales::freqText(fit.loHz) + " to " +
+                                scales::freqText(fit.hiHz) + " of the range " +
+                                scales::freqText(c.loHz) + " to " + scales::freqText(c.hiHz) +
+                                " asked for");
+        }
+    }
 }
 
 // The target drawn beside the predicted curve is the one the fit compares with: same range, same

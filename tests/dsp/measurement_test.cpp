@@ -25,6 +25,16 @@ std::string rows(const char* sep, bool comma, bool phase, int n = 12, const char
     return out;
 }
 
+// ASCII text as UTF-16, with or without its byte-order mark.
+std::string utf16(const std::string& ascii, bool bigEndian, bool mark) {
+    std::string out = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+    for (char c : ascii) {
+        out += bigEndian ? '\0' : c;
+        out += bigEndian ? c : '\0';
+    }
+    return out;
+}
+
 TEST(Measurement, FormatsRead) {
     const struct {
         std::string name, text;
@@ -46,6 +56,10 @@ TEST(Measurement, FormatsRead) {
         {"blanks, decimal commas", "// note\n" + rows(" ", true, false), false},
         {"CRLF and a byte-order mark", "\xEF\xBB\xBF" + rows("  ", false, false, 12, "\r\n"),
          false},
+        // Windows programs save UTF-16 as often as 8-bit text.
+        {"UTF-16 LE with its mark", utf16("* REW\r\n" + rows("\t", false, true), false, true),
+         true},
+        {"UTF-16 BE without a mark", utf16(rows(" ", false, false), true, false), false},
     };
     for (const auto& c : cases) {
         const MeasurementParse p = ParseMeasurement(c.text);
@@ -76,6 +90,13 @@ TEST(Measurement, RefusedNamingTheLine) {
         {"NaN", "* REW\n" + good + "30000 nan\n", "line 14: \"nan\" is not a finite value"},
         {"infinity", good + "inf 70\n", "line 13: \"inf\" is not a finite value"},
         {"overflow", good + "30000 1e999\n", "line 13: \"1e999\" is not a finite value"},
+        // Finite, but no sound level: a damaged or foreign column.
+        {"far too loud", good + "30000 1e+300\n",
+         "line 13: the level \"1e+300\" lies outside -300 to +300 dB"},
+        {"far too quiet", "20 -300.5\n" + good,
+         "line 1: the level \"-300.5\" lies outside -300 to +300 dB"},
+        {"UTF-16 cut in half a character", utf16(good, false, true) + "x",
+         "the file reads as UTF-16 but ends in half a character"},
         {"no level", good + "30000\n", "line 13: a frequency without a level"},
         {"zero frequency", "0 70\n" + good, "line 1: the frequency must be above 0 Hz"},
         {"text after the data", good + "end of data\n", "line 13: \"end\" is not a number"},

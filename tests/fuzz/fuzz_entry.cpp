@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!p) return 0;
         if (!f.contains(p->step)) std::abort();
         const auto back = f.parse(f.format(p->step));
-        if (!back || (f.kind != ParamSpec::Kind::Flag && back->step != p->step)) std::abort();
+        if (!back || back->step != p->step) std::abort();
         return 0;
     }
     switch (selector % 7) {

@@ -5,19 +5,25 @@
 // Filter lists of measurement programs go through the same reader and EQ import as in the editor:
 // an accepted list must give a finite quantisation and edits of the output asked for.
 //
-// Input: a selector byte (odd: unit file; 0 mod 4: preset file; 2 mod 4: filter list, clamped
-// when the selector's bit 2 is set), then the file.
+// Measurements and site files are read as they come too: an accepted measurement must give
+// finite errors, and no site-file error may carry a control byte to the terminal.
+//
+// Input: a selector byte (odd: unit file; 0 mod 4: preset file; 0x0A: measurement; 0x0E: site
+// file; any other 2 mod 4: filter list, clamped when the selector's bit 2 is set), then the file.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
 
+#include "dsp/eq_fit.h"
 #include "dsp/eq_import.h"
+#include "dsp/measurement.h"
 #include "fuzz_support.h"
 #include "model/file_codec.h"
 #include "model/param_catalogue.h"
 #include "model/scales.h"
+#include "model/site_file.h"
 #include "model/unit_file_check.h"
 #include "protocol/preset_apply.h"
 
@@ -83,6 +89,25 @@ void importList(std::string_view bytes, bool clamp) {
     (void)EqImportReport(r);
 }
 
+void readMeasurement(std::string_view bytes) {
+    const MeasurementParse p = ParseMeasurement(bytes);
+    if (!p.ok) return;
+    for (std::size_t i = 0; i < p.m.freqHz.size(); ++i)
+        if (!std::isfinite(p.m.freqHz[i]) || !(std::fabs(p.m.levelDb[i]) <= kMeasurementMaxAbsDb))
+            std::abort();
+    EqFitOptions o;
+    o.output = int(bytes.size() % kOutputCount);
+    const EqFit check = EqFitCheck(FactoryDefaults(), p.m, {}, o);
+    if (check.ok && (!std::isfinite(check.before.rmsDb) || !std::isfinite(check.before.maxDb)))
+        std::abort();
+}
+
+void readSite(std::string_view bytes) {
+    for (const SiteError& e : parseSiteFile(bytes).errors)
+        for (const char c : e.text)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) std::abort();
+}
+
 // Each catalogue field of a record in range: its text, and that text typed back.
 void showCatalogue(const PresetRecord& rec) {
     for (const ParamSpec& f : paramCatalogue()) {
@@ -90,7 +115,6 @@ void showCatalogue(const PresetRecord& rec) {
         const int step = fieldValue(rec.bytes.data(), f);
         (void)f.value(step);
         const auto back = f.parse(f.format(step));
-        if (f.kind == ParamSpec::Kind::Flag) continue;  // any nonzero value reads back as 1
         if (!back || back->step != step) std::abort();
     }
 }
@@ -100,9 +124,17 @@ void showCatalogue(const PresetRecord& rec) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::quietQt();
     if (size == 0) return 0;
+    const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+    if (data[0] == 0x0A) {
+        readMeasurement(rest);
+        return 0;
+    }
+    if (data[0] == 0x0E) {
+        readSite(rest);
+        return 0;
+    }
     if ((data[0] & 3) == 2) {
-        importList(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1),
-                   (data[0] & 4) != 0);
+        importList(rest, (data[0] & 4) != 0);
         return 0;
     }
     const Bytes file(data + 1, data + size);

@@ -48,15 +48,33 @@ TEST(ParamRanges, ValuesOutsideTheirRangeAreNamedAndClamped) {
         bool inRange;
         int clamped;
     } cases[] = {
-        {"out3.eq2.gain", 16248, false, 240},  {"out3.eq2.gain", 240, true, 240},
-        {"out1.eq7.type", 148, false, 6},      {"out1.eq7.type", 6, true, 6},
-        {"ina.gate.hold", 52067, false, 998},  {"ina.gate.hold", 8, false, 9},
-        {"inb.gate.threshold", 39, false, 40}, {"inb.gate.threshold", 180, true, 180},
-        {"out6.delay", 32641, false, 32640},   {"out2.hpf.slope", 21, false, 20},
-        {"out2.lpf.freq", 301, false, 300},    {"out4.comp.ratio", 16, false, 15},
-        {"out5.comp.release", 0, false, 9},    {"out1.gain", 401, false, 400},
-        {"out6.link", 0x40, false, 0},         {"out6.link", 0x3F, true, 0x3F},
-        {"ina.link", 0x07, false, 0x03},       {"testtone.freq", 31, false, 30},
+        {"out3.eq2.gain", 16248, false, 240},
+        {"out3.eq2.gain", 240, true, 240},
+        {"out1.eq7.type", 148, false, 6},
+        {"out1.eq7.type", 6, true, 6},
+        {"ina.gate.hold", 52067, false, 998},
+        {"ina.gate.hold", 8, false, 9},
+        {"inb.gate.threshold", 39, false, 40},
+        {"inb.gate.threshold", 180, true, 180},
+        {"out6.delay", 32641, false, 32640},
+        {"out2.hpf.slope", 21, false, 20},
+        {"out2.lpf.freq", 301, false, 300},
+        {"out4.comp.ratio", 16, false, 15},
+        {"out5.comp.release", 0, false, 9},
+        {"out1.gain", 401, false, 400},
+        {"out6.link", 0x40, false, 0},
+        {"out6.link", 0x3F, true, 0x3F},
+        {"ina.link", 0x07, false, 0x03},
+        {"testtone.freq", 31, false, 30},
+        // A polarity is 0 or 1: the unit takes anything else as inverted, so a stored 223 is
+        // a damaged file, not a choice.
+        {"ina.polarity", 223, false, 1},
+        {"out4.polarity", 2, false, 1},
+        {"out4.polarity", 1, true, 1},
+        {"mute.inputs", 0x03, true, 0x03},
+        {"mute.inputs", 0xBF, false, 0x03},
+        {"mute.outputs", 0x3F, true, 0x3F},
+        {"mute.outputs", 0x40, false, 0},
     };
     for (const auto& c : cases) {
         const ParamRange* f = paramRangeNamed(c.field);
@@ -81,23 +99,19 @@ TEST(ParamRanges, ValuesOutsideTheirRangeAreNamedAndClamped) {
     EXPECT_EQ(rangeFaults(rec.bytes.data()).size(), 1u);
 }
 
-TEST(UnitFileCheck, EveryFormTheEditorWritesOrReadsIsAccepted) {
+TEST(UnitFileCheck, WhatTheEditorWritesIsAcceptedAndLoaded) {
     const Bytes full = buildUnitFile(unitWithTwoPresets());
     EXPECT_EQ(unitFileFault(full, full.size()), "");
     EXPECT_EQ(unitFileFault(buildUnitFile(LUnitControl()), kUnitFileSize), "");
-    // The shortest form: the last record cut short (it is an empty slot here).
-    const Bytes cut(full.begin(), full.begin() + kUnitFileMinSize);
-    EXPECT_EQ(unitFileFault(cut, cut.size()), "");
-    // A stored preset may name another slot than its place.
-    Bytes moved = full;
-    moved[recordAt(1)] = 9;
-    EXPECT_EQ(unitFileFault(moved, moved.size()), "");
-    // A slot written without the unit's stored mark keeps its own number.
-    Bytes unmarked = full;
-    unmarked[recordAt(16) + 1] = 0;
-    EXPECT_EQ(unitFileFault(unmarked, unmarked.size()), "");
+    UnitFileContent content;
+    ASSERT_EQ(loadUnitFile(full, full.size(), content), "");
+    EXPECT_EQ(content.storedCount(), 2);
+    EXPECT_EQ(content.slotOf(1), 2);
+    EXPECT_EQ(content.slotOf(16), 17);
 }
 
+// A unit file is whole or refused: each case is one way a file can be cut, damaged or made up,
+// and nothing of it may reach a unit.
 TEST(UnitFileCheck, AnythingElseIsRefusedWithItsReason) {
     const Bytes good = buildUnitFile(unitWithTwoPresets());
     Bytes presetAndZeros = buildPresetFile(FactoryDefaults());
@@ -115,18 +129,27 @@ TEST(UnitFileCheck, AnythingElseIsRefusedWithItsReason) {
         const char* reason;
     } cases[] = {
         {"preset file and zeros", presetAndZeros,
-         "record 1 (U01) is neither a stored preset nor an empty slot: the file is a preset file "
-         "(.prs) followed by 15458 more bytes"},
-        {"truncated", Bytes(good.begin(), good.begin() + kUnitFileMinSize - 1),
-         "not a unit file (15933 bytes, a unit file has 15994)"},
+         "record 1 (U01) has the mark 0x00, neither a stored preset's (0xFF) nor an empty slot's "
+         "(0x64): the file is a preset file (.prs) followed by 15458 more bytes"},
+        {"cut inside the last record", Bytes(good.begin(), good.end() - 40),
+         "not a unit file (15954 bytes, a unit file has 15994)"},
+        {"cut one byte short", Bytes(good.begin(), good.end() - 1), "(15993 bytes"},
+        {"shortest form of old", Bytes(good.begin(), good.begin() + 15934), "(15934 bytes"},
         {"longer", longer, "longer than a unit file's 15994"},
         {"signature", edited(3, 'x'), "wrong signature"},
-        {"slot 0", edited(recordAt(1), 0), "record 2 (U02) is a stored preset for slot 0"},
-        {"slot 31", edited(recordAt(16), 31), "record 17 (U17) is a stored preset for slot 31"},
-        {"damaged filler", edited(recordAt(4) + 100, 0), "record 5 (U05) is neither"},
+        {"stored mark damaged", edited(recordAt(16) + 1, 0xFE),
+         "record 17 (U17) has the mark 0xFE, neither"},
+        {"empty slot's mark damaged", edited(recordAt(4) + 1, 0x00),
+         "record 5 (U05) has the mark 0x00"},
+        {"another slot's number", edited(recordAt(1), 9),
+         "record 2 (U02) is a stored preset numbered 9 in the place of U02"},
+        {"number of the first slot later on", edited(recordAt(16), 1),
+         "record 17 (U17) is a stored preset numbered 1"},
+        {"slot 0", edited(recordAt(1), 0), "record 2 (U02) is a stored preset numbered 0"},
+        {"damaged filler", edited(recordAt(4) + 100, 0),
+         "record 5 (U05) is marked as an empty slot but holds other bytes"},
         {"line end", edited(recordAt(29) + kUnitRecordSize, ' '),
          "record 30 (U30) does not end with CR LF"},
-        {"one slot twice", edited(recordAt(16), 2), "records 2 and 17 both hold U02"},
         // Records shifted by one byte: the stride no longer meets the line ends.
         {"shifted",
          [&good] {
@@ -140,6 +163,10 @@ TEST(UnitFileCheck, AnythingElseIsRefusedWithItsReason) {
     for (const auto& c : cases) {
         const std::string fault = unitFileFault(c.file, c.file.size());
         EXPECT_NE(fault.find(c.reason), std::string::npos) << c.name << ": " << fault;
+        UnitFileContent content;
+        content.header[0] = 0x5A;
+        EXPECT_EQ(loadUnitFile(c.file, c.file.size(), content), fault) << c.name;
+        EXPECT_EQ(content.header[0], 0x5A) << c.name << ": a refused file left content behind";
     }
 }
 

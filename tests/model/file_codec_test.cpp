@@ -113,21 +113,22 @@ TEST(UnitFile, LayoutWithFirstAndLastSlotUsed) {
     EXPECT_EQ(c.records[29][0], 30);
 }
 
-TEST(UnitFile, ShortFilesFillWithZerosAndTooShortOrForeignAreRefused) {
+// A cut file would fill its last record with bytes that were never written: any size but the
+// whole one is refused, however little is missing.
+TEST(UnitFile, AnyOtherSizeOrAForeignSignatureIsRefused) {
     LUnitControl u;
     u.slotUsed[29] = 1;
     u.slots[29].number = 30;
     u.slots[29].image.fill(0xFF);
-    Bytes f = buildUnitFile(u);
-    f.resize(15934);  // the last record loses 60 bytes
+    const Bytes whole = buildUnitFile(u);
     UnitFileContent c;
-    ASSERT_EQ(parseUnitFile(f, c), FileResult::Ok);
-    EXPECT_EQ(c.records[29][471], 0xFF);
-    EXPECT_EQ(c.records[29][472], 0);
-    EXPECT_EQ(c.records[29][531], 0);
-    f.resize(15933);
-    EXPECT_EQ(parseUnitFile(f, c), FileResult::WrongSize);
-    Bytes foreign = buildUnitFile(u);
+    for (std::size_t size :
+         {std::size_t(15933), std::size_t(15934), std::size_t(15993), std::size_t(15995)}) {
+        Bytes f = whole;
+        f.resize(size, 0x0A);
+        EXPECT_EQ(parseUnitFile(f, c), FileResult::WrongSize) << size;
+    }
+    Bytes foreign = whole;
     foreign[5] = 'x';
     EXPECT_EQ(parseUnitFile(foreign, c), FileResult::WrongSignature);
 }

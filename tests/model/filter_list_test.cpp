@@ -155,10 +155,17 @@ TEST(FilterList, FileEncodingsAndFilesThatAreNoList) {
         EXPECT_FALSE(p.ok) << c.name;
         EXPECT_TRUE(p.error.ends_with(c.error)) << c.name << ": " << p.error;
     }
-    // Unused slots only ("OFF None"), as an export of a flat output writes them: a list.
-    const FilterListParse flat = ParseFilterList("Filter 1: OFF None\nFilter 2: OFF None\n");
-    EXPECT_TRUE(flat.ok) << flat.error;
-    EXPECT_TRUE(flat.list.filters.empty());
+    // "None" lines hold no filter: a list of nothing else would flatten the output.
+    for (const char* none :
+         {"Filter 1: OFF None\nFilter 2: OFF None\n", "Preamp: -3 dB\nFilter 1: ON None\n"}) {
+        const FilterListParse p = ParseFilterList(none);
+        EXPECT_FALSE(p.ok) << none;
+        EXPECT_EQ(p.error, "no filter: every filter line is of type None") << none;
+    }
+    const FilterListParse some =
+        ParseFilterList("Filter 1: OFF None\nFilter 2: ON PK Fc 100 Hz Gain -2 dB Q 1\n");
+    EXPECT_TRUE(some.ok) << some.error;
+    EXPECT_EQ(some.list.filters.size(), 1u);
 }
 
 TEST(FilterList, WrittenLinesReadBack) {

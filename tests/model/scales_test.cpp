@@ -114,3 +114,13 @@ TEST(Scales, NumberCheck) {
     EXPECT_FALSE(isNumberText("-1"));
     EXPECT_FALSE(isNumberText("5ms"));
 }
+
+// Texts built with format reach files, messages and JSON: none may lose its end.
+TEST(Scales, FormatKeepsTextsOfAnyLength) {
+    for (std::size_t n : {std::size_t(0), std::size_t(126), std::size_t(127), std::size_t(128),
+                          std::size_t(5000)}) {
+        const std::string word(n, 'x');
+        EXPECT_EQ(orv::scales::format("<%s>", word.c_str()), "<" + word + ">") << n;
+    }
+    EXPECT_EQ(orv::scales::format("%d %.1f %s", 7, 2.5, "dB"), "7 2.5 dB");
+}

@@ -83,6 +83,47 @@ TEST(SiteFile, RefusesBadLinesWithTheirNumber) {
     }
 }
 
+// Editors on Windows save with a byte-order mark or as UTF-16: the same units are read.
+TEST(SiteFile, AByteOrderMarkOrUtf16IsReadAsText) {
+    const std::string lines = "hall tcp:127.0.0.1:9000\nbus serial:/dev/ttyS0 id=2\n";
+    const auto utf16 = [&lines](bool bigEndian) {
+        std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char c : lines) {
+            out += bigEndian ? '\0' : c;
+            out += bigEndian ? c : '\0';
+        }
+        return out;
+    };
+    for (const std::string& file : {"\xEF\xBB\xBF" + lines, utf16(false), utf16(true), lines}) {
+        const SiteFile site = parseSiteFile(file);
+        ASSERT_TRUE(site.ok()) << site.errors[0].text;
+        ASSERT_EQ(site.units.size(), 2u);
+        EXPECT_EQ(site.units[0].name, "hall");
+        EXPECT_EQ(site.units[1].id, 2);
+    }
+}
+
+// An error quotes the file's words; a terminal must get none of its control bytes raw.
+TEST(SiteFile, ControlBytesInAnErrorAreEscaped) {
+    const struct {
+        std::string line;
+        const char* shown;
+    } cases[] = {
+        {"\x1B[2Jhall tcp:127.0.0.1", "\"\\x1B[2Jhall\" is not a unit name"},
+        {"hall tcp:127.0.0.\x07", "\"127.0.0.\\x07\" is not an IP address"},
+        {"hall usb id=\x7F", "\"id=\\x7F\" is not id=1..254"},
+        {"hall usb \x1B]0;title\x07", "unexpected \"\\x1B]0;title\\x07\""},
+    };
+    for (const auto& c : cases) {
+        const SiteFile site = parseSiteFile(c.line);
+        ASSERT_EQ(site.errors.size(), 1u) << c.shown;
+        EXPECT_NE(site.errors[0].text.find(c.shown), std::string::npos) << site.errors[0].text;
+        for (char ch : site.errors[0].text)
+            EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F)
+                << site.errors[0].text;
+    }
+}
+
 TEST(SiteFile, NamesAreUniqueWhateverTheirCaseAndEveryBadLineIsNamed) {
     const SiteFile site = parseSiteFile(
         "# two halls\n"

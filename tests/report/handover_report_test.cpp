@@ -194,6 +194,52 @@ TEST(HandoverReport, UnitFactsAndTitleAreOnTheCover) {
     EXPECT_TRUE(pageText(*pdf, 8).contains("Hall A main system"));
 }
 
+// A file may hold values the unit does not take: the report shows them as they are, marked as
+// "preset show" marks them, and marks nothing else.
+TEST(HandoverReport, ValuesBeyondTheUnitsRangeAreMarked) {
+    SKIP_WITHOUT_POPPLER();
+    const auto clean = render(busyRequest(ReportLanguage::English));
+    EXPECT_FALSE(pageText(*clean).contains("out of range"));
+
+    ReportRequest request = busyRequest(ReportLanguage::English);
+    request.record.input(1).setPhase(223);
+    request.record.output(1).setGain(29000);
+    PeqBand band = request.record.output(1).band(2);
+    band.type = 191;
+    request.record.output(1).setBand(2, band);
+    request.record.setOutputMuteMask(0xFF);
+    const auto pdf = render(request);
+    const QString routing = pageText(*pdf, 2), out2 = pageText(*pdf, 4);
+    EXPECT_TRUE(routing.contains("Inverse (out of range 0..1)")) << routing.toStdString();
+    for (const QString& s :
+         {q(channelGainText(29000)) + " (out of range 0..400)",
+          QString("unknown (191) (out of range 0..6)"), QString("(out of range bits 0x3F)")})
+        EXPECT_TRUE(out2.contains(s)) << s.toStdString() << "\n" << out2.toStdString();
+    EXPECT_EQ(pageText(*pdf, 3).count("out of range"), 1);  // Out1: only its mute
+}
+
+// A title of any length stays in its place: wrapped on the cover, cut with an ellipsis there
+// and in every footer, where the page number keeps its room.
+TEST(HandoverReport, ALongTitleIsWrappedAndCut) {
+    SKIP_WITHOUT_POPPLER();
+    ReportRequest request = busyRequest(ReportLanguage::English);
+    for (int i = 0; request.title.size() < 10000; ++i) request.title += QString("Hall%1 ").arg(i);
+    const auto pdf = render(request);
+    const QString cover = pageText(*pdf, 1);
+    EXPECT_TRUE(cover.contains("Hall0 Hall1 Hall2"));
+    EXPECT_TRUE(cover.contains(QChar(0x2026))) << "no ellipsis";
+    EXPECT_LT(cover.size(), 3000) << "the whole title was drawn";
+    for (int page = 1; page <= 8; ++page) {
+        const QString text = pageText(*pdf, page);
+        EXPECT_TRUE(text.contains(QString("Page %1 of 8").arg(page))) << page;
+        const QStringList lines = text.split('\n');
+        const auto footer = std::find_if(lines.begin(), lines.end(), [](const QString& l) {
+            return l.startsWith("Hall0 Hall1") && l.contains(QChar(0x2026));
+        });
+        EXPECT_NE(footer, lines.end()) << "page " << page << ": no cut title in the footer";
+    }
+}
+
 TEST(HandoverReport, ChineseReportHoldsTheChineseTexts) {
     SKIP_WITHOUT_POPPLER();
     // With only Noto's CJK faces the page looks right, but its text reads back as radicals.

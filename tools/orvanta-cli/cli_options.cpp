@@ -315,6 +315,7 @@ class Walker {
         handled = true;
         std::string v;
         if (arg == "--json") return o_.json = true;
+        if (arg == "--absolute-target") return o_.absoluteTarget = true;
         if (name == "--measurement") {
             if (!value(name, arg, v)) return false;
             if (v.empty()) return fail("--measurement needs a file name");
@@ -347,16 +348,20 @@ class Walker {
         if (name == "--max-boost" || name == "--max-cut") {
             if (!value(name, arg, v)) return false;
             double db = 0;
-            // A cut may be written as the negative gain it allows.
-            if (name == "--max-cut" && !v.empty() && v[0] == '-') v.erase(0, 1);
+            // A cut is given as how far it may go: "-9" could mean a cut of 9 dB or a limit
+            // below zero, so it is refused rather than guessed.
             if (!parseDouble(v, 0, 12, db))
-                return fail(name + ": \"" + v + "\" is not a number of dB from 0 to 12");
+                return fail(name + ": \"" + v + "\" is not a number of dB from 0 to 12" +
+                            (name == "--max-cut" && !v.empty() && v[0] == '-'
+                                 ? " (a cut is given as a positive number: --max-cut 9)"
+                                 : ""));
             (name == "--max-boost" ? o_.maxBoostDb : o_.maxCutDb) = db;
             return true;
         }
         if (name == "--bands") {
             if (!value(name, arg, v)) return false;
-            if (!parseInt(v, 0, 7, o_.bands)) return fail("--bands: \"" + v + "\" is not 0..7");
+            // No band at all would only make every free band flat.
+            if (!parseInt(v, 1, 7, o_.bands)) return fail("--bands: \"" + v + "\" is not 1..7");
             return true;
         }
         handled = false;
@@ -383,6 +388,8 @@ class Walker {
             return fail("give the output: --output N (1..6)");
         if (o_.command == Command::PresetFitEq && o_.measurementFile.empty())
             return fail("give the measurement: --measurement M.txt");
+        if (o_.absoluteTarget && o_.targetFile.empty())
+            return fail("--absolute-target keeps a target file's levels: give --target T.txt");
         if ((o_.command == Command::PresetImportEq || o_.command == Command::PresetFitEq) &&
             o_.outFile.empty())
             return fail("give the preset file to write: -o OUT.prs");

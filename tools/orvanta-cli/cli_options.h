@@ -85,6 +85,8 @@ struct Options {
     // fit-eq: the measurement, the target ("" flat, else a file), tilt, range and limits.
     std::string measurementFile;
     std::string targetFile;
+    bool absoluteTarget =
+        false;  // the target file at its own levels, not moved to the measurement's
     double tiltDbPerOctave = 0;
     double rangeLoHz = 40, rangeHiHz = 16000;
     double maxBoostDb = 6, maxCutDb = 12;

@@ -1,15 +1,20 @@
 #include "fleet_command.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QTimer>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <set>
 
 #include "device/file_save.h"
 #include "device/site_results.h"
 #include "file_fault.h"
+#include "json_output.h"
 #include "model/scales.h"
+#include "model/text_words.h"
+#include "model/unit_file_check.h"
 #include "preset_report.h"
 #include "unit_command.h"
 #include "unit_params.h"
@@ -192,7 +197,8 @@ bool FleetCommand::loadSite() {
     }
     const SiteFile site = parseSiteFile(text);
     for (const SiteError& e : site.errors)
-        err_ << "orvanta-cli: " << path << ":" << e.line << ": " << e.text << "\n";
+        err_ << "orvanta-cli: " << path << (e.line ? ":" + std::to_string(e.line) : "") << ": "
+             << e.text << "\n";
     if (!site.ok()) {
         err_ << "orvanta-cli: " << path << ": refused; no unit was reached\n";
         finish(kExitUsage);
@@ -213,7 +219,8 @@ bool FleetCommand::loadSite() {
             return upper(u.name) == upper(name);
         });
         if (it == site.units.end()) {
-            err_ << "orvanta-cli: --only: no unit \"" << name << "\" in " << path << "\n";
+            err_ << "orvanta-cli: --only: no unit \"" << controlsEscaped(name) << "\" in " << path
+                 << "\n";
             finish(kExitUsage);
             return false;
         }
@@ -336,17 +343,13 @@ bool FleetCommand::loadVerifyFiles(std::size_t index, std::string& cause) {
     Unit& unit = *state_[index];
     const std::string name = units_[index].name;
     const std::string path = joinPath(options_.fleetDir, name + ".unt");
+    if (const std::string fault = readUnitFile(path, unit.stored); !fault.empty()) {
+        cause = path + ": " + fault;
+        return false;
+    }
     Bytes file;
     std::uintmax_t size = 0;
     std::string reason;
-    if (!readFileStart(path, kUnitFileSize + 1, file, size, reason)) {
-        cause = path + ": " + reason;
-        return false;
-    }
-    if (size != kUnitFileSize || parseUnitFile(file, unit.stored) != FileResult::Ok) {
-        cause = path + ": not a unit file";
-        return false;
-    }
     // The live parameters are compared when the backup kept them.
     const std::string prs = joinPath(options_.fleetDir, name + ".prs");
     if (QFileInfo::exists(QString::fromStdString(prs))) {
@@ -433,10 +436,8 @@ void FleetCommand::finishVerify(std::size_t index, const PresetRecord& live) {
 void FleetCommand::compare(std::size_t index) {
     Unit& unit = *state_[index];
     const std::string path = joinPath(scratch_->path().toStdString(), units_[index].name + ".unt");
-    Bytes file;
     UnitFileContent now;
-    if (!readWholeFile(path, file, kUnitFileSize + 1) ||
-        parseUnitFile(file, now) != FileResult::Ok) {
+    if (!readUnitFile(path, now).empty()) {
         unit.report += "the unit's memory could not be read back\n";
         ++unit.differences;
         return;
@@ -529,19 +530,21 @@ void FleetCommand::printTable() {
 
 void FleetCommand::printJson() {
     const auto& results = runner_->results();
-    out_ << "{\"command\": " << jsonString("fleet " + commandName(options_.command))
-         << ", \"failed\": " << runner_->failures() << ", \"units\": [";
+    QJsonArray units;
     for (std::size_t i = 0; i < units_.size(); ++i) {
         const SiteUnit& u = units_[i];
-        out_ << (i ? ",\n" : "\n") << "  {\"unit\": " << jsonString(u.name)
-             << ", \"link\": " << jsonString(siteLinkText(u)) << ", \"id\": " << u.id
-             << ", \"result\": " << jsonString(results[i].result)
-             << scales::format(", \"seconds\": %.3f", results[i].seconds)
-             << ", \"cause\": " << jsonString(results[i].cause);
-        if (!state_[i]->report.empty()) out_ << ", \"report\": " << jsonString(state_[i]->report);
-        out_ << "}";
+        QJsonObject o{{"unit", jsonText(u.name)},
+                      {"link", jsonText(siteLinkText(u))},
+                      {"id", u.id},
+                      {"result", jsonText(results[i].result)},
+                      {"seconds", std::round(results[i].seconds * 1000) / 1000},
+                      {"cause", jsonText(results[i].cause)}};
+        if (!state_[i]->report.empty()) o["report"] = jsonText(state_[i]->report);
+        units.append(o);
     }
-    out_ << "\n]}\n";
+    writeJson(out_, {{"command", jsonText("fleet " + commandName(options_.command))},
+                     {"failed", runner_->failures()},
+                     {"units", units}});
 }
 
 void FleetCommand::finish(int exitCode) {

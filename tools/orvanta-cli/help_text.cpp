@@ -129,10 +129,11 @@ A unit without stored presets has nothing to back up and is refused.
 Resets the unit to its factory state, writes the information block and every preset stored in
 the unit file, then restarts the unit (the connection closes). A failed restore says how many
 presets were written. The whole file is checked before the unit is reached: anything but a
-unit file (its size, signature, the layout of every record, a slot number outside 1..30 or
-held twice) and stored presets with values beyond the unit's range are refused, naming the
-record, field and value (exit code 2), and nothing is sent. --clamp brings such values into
-range instead and names them.
+unit file exactly as a backup writes it (15994 bytes, its signature, every record marked as a
+stored preset or an empty slot, each stored record numbered for its own place, CR LF after each)
+and stored presets with values beyond the unit's range (a polarity other than 0 or 1, a mute
+bit beyond the channels, ...) are refused, naming the record, field and value (exit code 2),
+and nothing is sent. --clamp brings such values into range instead and names them.
 )") + kConnection},
         {"unit read", std::string(R"(orvanta-cli unit read CONNECTION [--id N] OUT.prs
 
@@ -235,7 +236,8 @@ Subcommands:
                                     a measurement program's filter list onto output N
   export-eq IN.prs --output N       output N's EQ as a filter list on standard output
   fit-eq IN.prs --output N --measurement M.txt -o OUT.prs [--target flat|T.txt]
-         [--tilt DB] [--range LOW-HIGH] [--max-boost DB] [--max-cut DB] [--bands N] [--json]
+         [--absolute-target] [--tilt DB] [--range LOW-HIGH] [--max-boost DB] [--max-cut DB]
+         [--bands N] [--json]
                                     output N's bands fitted to a measurement
   report IN.prs -o OUT.pdf [--lang en|zh] [--title TEXT]
                                     the handover report of the file as a PDF
@@ -243,23 +245,26 @@ Exit codes: 0 done; 1 a file could not be saved (the old one stays); 2 bad argum
 )"},
         {"preset fit-eq",
          R"(orvanta-cli preset fit-eq IN.prs --output N --measurement M.txt -o OUT.prs
-         [--target flat|T.txt] [--tilt DB_PER_OCTAVE] [--range 40-16000] [--max-boost 6]
-         [--max-cut 12] [--bands 7] [--json]
+         [--target flat|T.txt] [--absolute-target] [--tilt DB_PER_OCTAVE] [--range 40-16000]
+         [--max-boost 6] [--max-cut 12] [--bands 7] [--json]
 
 Sets the seven EQ bands of output N (1..6) so that the predicted curve - the measurement plus
 the output's EQ, crossover and gain, as the editor draws it - comes closest to the target over
 the range, both smoothed to 1/6 octave. The bands stay on the unit's grids (1/30-octave
 frequencies, 0.1 dB gain steps, its Q table) as peaks and shelves, each within the boost and
-cut limits; the crossover and the gain stay. --bands uses fewer bands; unused ones become flat.
+cut limits (both given as positive dB); the crossover and the gain stay. --bands 1..6 uses
+fewer bands; unused ones become flat.
 The measurement is the text measurement programs export: lines of frequency, level in dB and
 optionally phase, separated by blanks, tabs, commas or semicolons, with comment lines (*, #, "
 or //), a header row and decimal commas allowed. The target is flat at the measurement's mean
-level in the range (raised by the output's gain), or a file of the same form taken at its own
-levels; --tilt tilts it by so many dB per octave about the middle of the range.
-Prints the bands and the RMS and largest error in the range before and after (--json: as one
-JSON object) and writes OUT.prs. Refused, and nothing written (exit code 2): a measurement with
-fewer than 10 points, frequencies that do not rise, values that are not finite (the line is
-named), or one that does not cover the range.
+level in the range (raised by the output's gain), or a file of the same form: a shape, moved
+so that its mean in the range lies at that same level (--absolute-target keeps its own levels);
+--tilt tilts it by so many dB per octave about the middle of the range.
+Prints the bands and the RMS and largest error in the range before and after, and says so when
+the measurement covers only part of the range (--json: as one JSON object), and writes OUT.prs.
+Refused, and nothing written (exit code 2): a measurement with fewer than 10 points,
+frequencies that do not rise, values that are not finite or levels beyond -300 to +300 dB (the
+line is named), or one that does not cover the range.
 )"},
         {"preset import-eq",
          R"(orvanta-cli preset import-eq IN.prs --output N FILTERS.txt -o OUT.prs [--clamp] [--fit]

@@ -5,6 +5,7 @@
 #include "dsp/eq_fit.h"
 #include "dsp/eq_import.h"
 #include "file_fault.h"
+#include "json_output.h"
 #include "model/file_codec.h"
 #include "model/scales.h"
 #include "model/unit_control.h"
@@ -111,6 +112,7 @@ int fitEq(const Options& o, const PresetRecord& rec, std::ostream& out, std::ost
         return kExitUsage;
     }
     target.tiltDbPerOctave = o.tiltDbPerOctave;
+    target.absolute = o.absoluteTarget;
     EqFitOptions options;
     options.output = o.output - 1;
     options.loHz = o.rangeLoHz;
@@ -126,7 +128,7 @@ int fitEq(const Options& o, const PresetRecord& rec, std::ostream& out, std::ost
     std::string path;
     if (!writePresetWith(o.outFile, rec, fit.edits, path, err)) return kExitSaveFailed;
     if (o.json) {
-        out << EqFitJson(fit);
+        writeJson(out, eqFitJson(fit));
     } else {
         out << EqFitReport(fit) << "wrote " << path << "\n";
     }

@@ -13,6 +13,8 @@ std::string channelLabel(int ch) {
 
 namespace {
 
+constexpr const char* kMuteMasks[] = {"mute.inputs", "mute.outputs"};
+
 class FieldList {
   public:
     FieldList(std::vector<PresetField>& out, const PresetRecord& rec) : out_(out), rec_(rec) {}
@@ -59,17 +61,16 @@ std::string routingText(std::uint16_t matrix) {
     }
 }
 
-void addCommon(FieldList& f, std::uint16_t phase, bool muted) {
+void addCommon(FieldList& f, bool muted) {
     f.field("gain");
-    // Any nonzero stored value means inverted: the step shown is the switch's.
-    f.onOff("polarity", phase != 0, "inverted", "normal");
+    f.field("polarity");
     f.onOff("mute", muted, "on", "off");
 }
 
 void addInput(FieldList& f, const PresetRecord& rec, int k) {
     const ConstInputRecord in = rec.input(k);
     f.text("name", in.name());
-    addCommon(f, in.phase(), (rec.inputMuteMask() >> k) & 1);
+    addCommon(f, (rec.inputMuteMask() >> k) & 1);
     for (const char* tail : {"gate.attack", "gate.release", "gate.hold", "gate.threshold", "link"})
         f.field(tail);
 }
@@ -77,7 +78,7 @@ void addInput(FieldList& f, const PresetRecord& rec, int k) {
 void addOutput(FieldList& f, const PresetRecord& rec, int k) {
     const ConstOutputRecord out = rec.output(k);
     f.text("name", out.name());
-    addCommon(f, out.phase(), (rec.outputMuteMask() >> k) & 1);
+    addCommon(f, (rec.outputMuteMask() >> k) & 1);
     f.step("routing", out.matrix(), routingText(out.matrix()));
     for (const char* tail : {"hpf.freq", "hpf.slope", "lpf.freq", "lpf.slope"}) f.field(tail);
     for (int b = 0; b < kBandCount; ++b) {
@@ -92,10 +93,21 @@ void addOutput(FieldList& f, const PresetRecord& rec, int k) {
 
 }  // namespace
 
-std::vector<PresetField> presetFields(const PresetRecord& rec) {
+bool strayMuteBits(const PresetRecord& rec) {
+    for (const char* mask : kMuteMasks)
+        if (const ParamSpec* m = paramNamed(mask); !m->contains(fieldValue(rec.bytes.data(), *m)))
+            return true;
+    return false;
+}
+
+std::vector<PresetField> presetFields(const PresetRecord& rec, bool muteMasks) {
     std::vector<PresetField> out;
     FieldList f(out, rec);
     f.text("name", rec.presetName());
+    // Each channel shows its own mute bit; the masks are shown whole, and marked, when they have
+    // bits beyond the channels.
+    if (muteMasks || strayMuteBits(rec))
+        for (const char* mask : kMuteMasks) f.field(mask);
     for (int ch = 0; ch < kChannelCount; ++ch) {
         f.channel = ch;
         if (ch < kInputCount)

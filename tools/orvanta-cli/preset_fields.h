@@ -20,7 +20,10 @@ struct PresetField {
     std::string outOfRange;  // the unit's range ("0..240") when the step lies outside it
 };
 
-std::vector<PresetField> presetFields(const PresetRecord& rec);
+// The two mute masks are listed whole when `muteMasks` is set or either has a bit beyond the
+// channels (the channels' own bits are listed with each channel).
+std::vector<PresetField> presetFields(const PresetRecord& rec, bool muteMasks = false);
+bool strayMuteBits(const PresetRecord& rec);
 
 // "InA", "InB", "Out1".."Out6" for channels 0..7.
 std::string channelLabel(int ch);

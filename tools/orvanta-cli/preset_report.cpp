@@ -1,8 +1,10 @@
 #include "preset_report.h"
 
+#include <QJsonArray>
 #include <cmath>
 
 #include "device/unit_text.h"
+#include "json_output.h"
 #include "model/record_diff.h"
 #include "model/scales.h"
 #include "preset_fields.h"
@@ -74,21 +76,6 @@ std::string editLabel(const ParamEdit& e) {
 
 }  // namespace
 
-std::string jsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            out += scales::format("\\u%04x", c);
-        } else {
-            out += char(c);
-        }
-    }
-    return out + "\"";
-}
-
 void printPresetText(std::ostream& out, const PresetRecord& rec) {
     std::string channel;
     for (const PresetField& f : presetFields(rec)) {
@@ -102,28 +89,36 @@ void printPresetText(std::ostream& out, const PresetRecord& rec) {
     }
 }
 
-void printPresetJson(std::ostream& out, const PresetRecord& rec) {
-    out << "{\"preset\": " << jsonString(unitTextToUtf8(rec.presetName())) << ", \"fields\": [";
-    bool first = true;
+QJsonObject presetJson(const PresetRecord& rec) {
+    QJsonArray fields;
     for (const PresetField& f : presetFields(rec)) {
-        out << (first ? "\n" : ",\n") << "  {\"channel\": " << jsonString(f.channel)
-            << ", \"field\": " << jsonString(f.name);
-        if (f.step >= 0) out << ", \"step\": " << f.step;
+        QJsonObject o{{"channel", jsonText(f.channel)}, {"field", jsonText(f.name)}};
+        if (f.step >= 0) o["step"] = qint64(f.step);
+        // Six significant digits, as the steps give no more; a value far out of range may
+        // stand for no finite number: null then.
         if (f.hasValue)
-            out << ", \"value\": "
-                << scales::format("%.6g", std::isfinite(f.value) ? f.value : 0.0);
-        if (!f.unit.empty()) out << ", \"unit\": " << jsonString(f.unit);
-        out << ", \"text\": " << jsonString(f.text);
-        if (!f.outOfRange.empty())
-            out << ", \"outOfRange\": true, \"range\": " << jsonString(f.outOfRange);
-        out << "}";
-        first = false;
+            o["value"] = std::isfinite(f.value)
+                             ? QJsonValue(QString::number(f.value, 'g', 6).toDouble())
+                             : QJsonValue();
+        if (!f.unit.empty()) o["unit"] = jsonText(f.unit);
+        o["text"] = jsonText(f.text);
+        if (!f.outOfRange.empty()) {
+            o["outOfRange"] = true;
+            o["range"] = jsonText(f.outOfRange);
+        }
+        fields.append(o);
     }
-    out << "\n]}\n";
+    return {{"preset", jsonText(unitTextToUtf8(rec.presetName()))}, {"fields", fields}};
+}
+
+void printPresetJson(std::ostream& out, const PresetRecord& rec) {
+    writeJson(out, presetJson(rec));
 }
 
 int printPresetDiff(std::ostream& out, const PresetRecord& a, const PresetRecord& b) {
-    const auto fa = presetFields(a), fb = presetFields(b);
+    // Both lists hold the same rows in the same order, the masks included when either needs them.
+    const bool masks = strayMuteBits(a) || strayMuteBits(b);
+    const auto fa = presetFields(a, masks), fb = presetFields(b, masks);
     int count = 0;
     for (std::size_t i = 0; i < fa.size() && i < fb.size(); ++i) {
         const bool same = fa[i].step < 0 ? fa[i].text == fb[i].text : fa[i].step == fb[i].step;

@@ -1,12 +1,14 @@
 #include "unit_command.h"
 
 #include <QAbstractSocket>
+#include <QJsonArray>
 #include <QTimer>
 #include <chrono>
 
 #include "device/file_save.h"
 #include "device/unit_text.h"
 #include "file_fault.h"
+#include "json_output.h"
 #include "link/hidapi_transport.h"
 #include "model/file_codec.h"
 #include "model/param_ranges.h"
@@ -82,9 +84,7 @@ bool UnitCommand::loadInput() {
     if (unitFile) {
         // The whole file is checked before the unit is reached: a restore starts by erasing the
         // unit's stored presets.
-        std::string fault = unitFileFault(file, size);
-        if (fault.empty() && parseUnitFile(file, unitFile_) != FileResult::Ok)
-            fault = "not a unit file";
+        const std::string fault = loadUnitFile(file, size, unitFile_);
         std::vector<std::string> ranges;
         if (fault.empty())
             for (const UnitRangeFault& f : unitFileRangeFaults(unitFile_, options_.clamp))
@@ -310,15 +310,13 @@ void UnitCommand::printParameters() {
             out_ << p.text() << "=" << paramText(p, model_) << "\n";
         return;
     }
-    out_ << "{\"parameters\": [";
-    for (std::size_t i = 0; i < getNames_.size(); ++i) {
-        const ParamName& p = getNames_[i];
-        out_ << (i ? ",\n" : "\n") << "  {\"name\": " << jsonString(p.text())
-             << ", \"text\": " << jsonString(paramText(p, model_));
-        if (const auto step = paramStep(p, model_)) out_ << ", \"step\": " << *step;
-        out_ << "}";
+    QJsonArray parameters;
+    for (const ParamName& p : getNames_) {
+        QJsonObject o{{"name", jsonText(p.text())}, {"text", jsonText(paramText(p, model_))}};
+        if (const auto step = paramStep(p, model_)) o["step"] = *step;
+        parameters.append(o);
     }
-    out_ << "\n]}\n";
+    writeJson(out_, {{"parameters", parameters}});
 }
 
 // Each setting goes the editor's one edit path: the model (link group included) and one command.

@@ -212,9 +212,7 @@ void FileMenuActions::openUnitChosen(const QString& path) {
     }
     // The download starts by erasing the unit's presets: the whole file is checked first.
     UnitFileContent content;
-    std::string fault = unitFileFault(file, size);
-    if (fault.empty() && parseUnitFile(file, content) != FileResult::Ok) fault = "not a unit file";
-    if (!fault.empty()) {
+    if (const std::string fault = loadUnitFile(file, size, content); !fault.empty()) {
         showFileError("SID_INFO_ERROR_DOWNLAOD", path, fault, 1);
         return;
     }

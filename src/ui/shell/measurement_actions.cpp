@@ -211,12 +211,12 @@ void MeasurementActions::fit() {
     if (EditMenu* edit = main_.editMenu())
         edit->nameLastStep(channelSuffix(ch) + QLatin1Char(' ') +
                            LookupText(QStringLiteral("SID_UNDO_FIT")));
-    info->ShowMessage("SID_INFO_EQ_FITTED",
-                      QString::fromStdString(scales::format(
-                          "%s - %s: %.2f / %.2f dB -> %.2f / %.2f dB",
-                          scales::freqText(r.loHz).c_str(), scales::freqText(r.hiHz).c_str(),
-                          r.before.rmsDb, r.before.maxDb, r.after.rmsDb, r.after.maxDb)),
-                      {});
+    std::string detail =
+        scales::format("%s - %s: %.2f / %.2f dB -> %.2f / %.2f dB",
+                       scales::freqText(r.loHz).c_str(), scales::freqText(r.hiHz).c_str(),
+                       r.before.rmsDb, r.before.maxDb, r.after.rmsDb, r.after.maxDb);
+    if (r.rangeNarrowed) detail += "\n" + EqFitRangeNote(r);
+    info->ShowMessage("SID_INFO_EQ_FITTED", QString::fromStdString(detail), {});
 }
 
 }  // namespace orv

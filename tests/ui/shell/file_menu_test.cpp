@@ -173,17 +173,27 @@ TEST_F(FileMenu, DownloadRefusesAnythingButAUnitFileNamingWhy) {
     unit.slots[4].image[0] = 0xFF;
     unit.slots[4].image[60 + 70] = 0xFF;  // Out1's delay: 0x80FF samples
     unit.slots[4].image[60 + 71] = 0x80;
+    const Bytes whole = buildUnitFile(unit);
+    const std::size_t u05 = kSignatureSize + kUnitInfoSize + 4 * kUnitRecordStride;
+    Bytes moved = whole;
+    moved[u05] = 7;  // U05's record numbered for U07
     ASSERT_TRUE(saveFile(path("padded.unt").toStdString(), presetPadded));
-    ASSERT_TRUE(saveFile(path("range.unt").toStdString(), buildUnitFile(unit)));
+    ASSERT_TRUE(saveFile(path("range.unt").toStdString(), whole));
+    ASSERT_TRUE(saveFile(path("cut.unt").toStdString(), Bytes(whole.begin(), whole.end() - 30)));
+    ASSERT_TRUE(saveFile(path("moved.unt").toStdString(), moved));
     const struct {
         const char* file;
         const char* detail;
     } cases[] = {
         {"padded.unt",
-         "padded.unt: not a unit file: record 1 (U01) is neither a stored preset nor "
-         "an empty slot: the file is a preset file (.prs) followed by 15458 more "
-         "bytes"},
+         "padded.unt: not a unit file: record 1 (U01) has the mark 0x00, neither a stored "
+         "preset's (0xFF) nor an empty slot's (0x64): the file is a preset file (.prs) followed "
+         "by 15458 more bytes"},
         {"range.unt", "range.unt: record 5 (U05): out1.delay = 33023 (range 0..32640)"},
+        {"cut.unt", "cut.unt: not a unit file (15964 bytes, a unit file has 15994)"},
+        {"moved.unt",
+         "moved.unt: not a unit file: record 5 (U05) is a stored preset numbered 7 in the place "
+         "of U05"},
     };
     for (const auto& c : cases) {
         w.menu().download->trigger();
@@ -257,6 +267,8 @@ TEST_F(FileMenu, ImportAndExportEqOnTheOutputPageShown) {
          "bad.txt: line 2: unknown filter type \"XX\""},
         // An empty file would flatten the output's EQ, and a gain of 1e20 dB draw no curve.
         {"", "bad.txt: no filter line"},
+        {"Filter 1: OFF None\nFilter 2: OFF None\n",
+         "bad.txt: no filter: every filter line is of type None"},
         {"Filter 1: ON PK Fc 1000 Hz Gain 1e20 dB Q 1\n",
          "bad.txt: line 1: PK Fc 1000 Hz Gain 1e+20 dB Q 1 has no finite response"},
     };

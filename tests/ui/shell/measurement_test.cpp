@@ -269,8 +269,9 @@ TEST_F(MeasurementWindow, FitToTargetIsOneUndoStepWithinTheLimitsAndLockedBands)
     EXPECT_TRUE(w.model().live == before);
 }
 
-// A target file chosen in the dialog is drawn at its own level; back to flat, the measurement's
-// mean level; the file stays chosen for the output.
+// A target file chosen in the dialog is a shape: drawn (and fitted) at the measurement's mean
+// level, as the flat target is, whatever level the file has; the file stays chosen for the
+// output.
 TEST_F(MeasurementWindow, ATargetFileAndTheFlatTarget) {
     import("speaker.txt", measurementText());
     std::string file;
@@ -283,12 +284,14 @@ TEST_F(MeasurementWindow, ATargetFileAndTheFlatTarget) {
     QTest::mouseClick(d->chooseButton(), Qt::LeftButton);
     chooseFile(w.measurements().targetDialog(), target);
     EXPECT_TRUE(d->fileButton()->isChecked());
-    EXPECT_NEAR(view.target().meanDb, 75.0, 1e-9);
+    const double fileMean = view.target().meanDb;
     d->flatButton()->click();
     EXPECT_FALSE(view.targetCurve());
     EXPECT_NEAR(view.target().meanDb, 80.0, 1.0);
+    EXPECT_NEAR(fileMean, view.target().meanDb, 1e-9);
     d->fileButton()->click();
-    EXPECT_NEAR(view.target().meanDb, 75.0, 1e-9);
+    EXPECT_TRUE(view.targetCurve());
+    EXPECT_NEAR(view.target().meanDb, fileMean, 1e-9);
     d->reject();
     w.menu().removeMeasurement->trigger();
     EXPECT_FALSE(view.has());
