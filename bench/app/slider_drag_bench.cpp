@@ -18,6 +18,7 @@
 #include <ctime>
 #include <memory>
 
+#include "../bench_main.h"
 #include "controls/fft_draw_phase.h"
 #include "protocol/commands.h"
 #include "protocol/edit_command.h"
@@ -246,10 +247,5 @@ BENCHMARK(BM_GainSliderDrag)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 BENCHMARK(BM_BandDrag)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orv::bench::runBenchmarks<QApplication>(argc, argv, true);
 }

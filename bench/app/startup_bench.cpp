@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "../../tests/support/window_wait.h"
+#include "../bench_main.h"
 #include "resident_memory.h"
 #include "ui/shell/tfm_main.h"
 
@@ -73,9 +74,5 @@ BENCHMARK(BM_StartToMainWindowShown)
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--probe") == 0) return probe(argc, argv);
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orv::bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include "../bench_main.h"
 #include "device/ab_compare.h"
 #include "e2e/session_harness.h"
 #include "protocol/commands.h"
@@ -88,10 +89,5 @@ void BM_AbSwitch50(benchmark::State& state) {
 BENCHMARK(BM_AbSwitch50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orv::bench::runBenchmarks<QCoreApplication>(argc, argv, true);
 }

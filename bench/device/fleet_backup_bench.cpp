@@ -15,6 +15,7 @@
 #include <sstream>
 #include <vector>
 
+#include "../bench_main.h"
 #include "fleet_command.h"
 #include "support/sim_process.h"
 #include "unit_command.h"
@@ -153,9 +154,5 @@ BENCHMARK(BM_FleetBackup50)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 BENCHMARK(BM_SingleBackupsInSeries)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orv::bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

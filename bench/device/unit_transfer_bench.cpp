@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <ctime>
 
+#include "../bench_main.h"
 #include "e2e/session_harness.h"
 #include "protocol/commands.h"
 #include "traffic_count.h"
@@ -98,10 +99,5 @@ BENCHMARK(BM_UnitUpload30)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(BM_UnitDownload30)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orv::bench::runBenchmarks<QCoreApplication>(argc, argv, true);
 }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "../bench_main.h"
 #include "controls/fft_draw_phase.h"
 #include "dsp/band_section.h"
 #include "dsp/plot.h"
@@ -132,10 +133,5 @@ BENCHMARK(BM_UpdateCurvePage)->Unit(benchmark::kMillisecond);
 }  // namespace orv
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orv::bench::runBenchmarks<QApplication>(argc, argv, true);
 }

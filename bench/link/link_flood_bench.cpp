@@ -12,6 +12,7 @@
 #include <functional>
 #include <thread>
 
+#include "../bench_main.h"
 #include "link/link_core.h"
 #include "link/link_settings.h"
 #include "link/link_transport.h"
@@ -141,9 +142,5 @@ BENCHMARK(BM_FloodIntoAHeldWorker)->Arg(64)->Arg(512)->Iterations(2)->Unit(bench
 }  // namespace orv
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orv::bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

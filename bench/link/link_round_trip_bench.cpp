@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 
+#include "../bench_main.h"
 #include "link/comm_proc.h"
 #include "link/net_proc.h"
 #include "protocol/commands.h"
@@ -167,9 +168,5 @@ BENCHMARK(BM_ParameterUpload)->Arg(0)->Arg(1)->Iterations(50)->Unit(benchmark::k
 }  // namespace orv
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orv::bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 
+#include "../bench_main.h"
 #include "report/handover_report.h"
 
 namespace orv {
@@ -45,10 +46,5 @@ BENCHMARK(BM_ReportChinese)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     // Fonts need the GUI side of Qt, never a window.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orv::bench::runBenchmarks<QGuiApplication>(argc, argv, true);
 }
