@@ -9,44 +9,11 @@
 #include <optional>
 
 #include "model/file_codec.h"
+#include "option_table.h"
 
 namespace orv::cli {
 
 namespace {
-
-struct SubcommandRule {
-    Command command;
-    int files;         // positional arguments it takes (with `many`: at least)
-    bool unitOptions;  // --tcp, --serial, --usb, --id, --password, --verbose
-    bool many = false;
-    bool fleet = false;  // a site file and the fleet options
-};
-
-const std::map<std::string, SubcommandRule>& rules() {
-    static const std::map<std::string, SubcommandRule> table{
-        {"unit backup", {Command::UnitBackup, 1, true}},
-        {"unit restore", {Command::UnitRestore, 1, true}},
-        {"unit read", {Command::UnitRead, 1, true}},
-        {"unit apply", {Command::UnitApply, 1, true}},
-        {"unit info", {Command::UnitInfo, 0, true}},
-        {"unit get", {Command::UnitGet, 0, true, true}},
-        {"unit set", {Command::UnitSet, 1, true, true}},
-        {"unit report", {Command::UnitReport, 0, true}},
-        {"preset show", {Command::PresetShow, 1, false}},
-        {"preset diff", {Command::PresetDiff, 2, false}},
-        {"preset response", {Command::PresetResponse, 1, false}},
-        {"preset import-eq", {Command::PresetImportEq, 2, false}},
-        {"preset export-eq", {Command::PresetExportEq, 1, false}},
-        {"preset fit-eq", {Command::PresetFitEq, 1, false}},
-        {"fleet info", {Command::FleetInfo, 1, false, false, true}},
-        {"fleet backup", {Command::FleetBackup, 1, false, false, true}},
-        {"fleet verify", {Command::FleetVerify, 1, false, false, true}},
-        {"fleet restore", {Command::FleetRestore, 1, false, false, true}},
-        {"fleet set", {Command::FleetSet, 2, false, true, true}},
-        {"preset report", {Command::PresetReport, 1, false}},
-    };
-    return table;
-}
 
 bool parseDouble(const std::string& text, double lo, double hi, double& out) {
     double v = 0;
@@ -90,7 +57,7 @@ bool takesOutput(Command c) {
 // Walks the arguments after the subcommand.
 class Walker {
   public:
-    Walker(const std::vector<std::string>& args, std::size_t first, const SubcommandRule& rule,
+    Walker(const std::vector<std::string>& args, std::size_t first, const SubcommandSpec& rule,
            ParseResult& result)
         : args_(args), i_(first), rule_(rule), r_(result), o_(result.options) {}
 
@@ -150,14 +117,19 @@ class Walker {
 
     bool option(const std::string& arg) {
         const std::string name = arg.substr(0, arg.find('='));
+        // A password on a fleet's command line is refused with where it goes instead.
+        if (rule_.fleet() && (name == "--password" || name == "--password-stdin"))
+            return fleetOption(name, arg);
+        // The table says what a subcommand takes; the rest of this reads the value.
+        if (!takesOption(rule_.name, name)) return fail("unknown option " + arg);
         std::string v;
-        if (rule_.fleet) return fleetOption(name, arg);
+        if (rule_.fleet()) return fleetOption(name, arg);
         if (o_.isReport()) {
             bool handled = false;
             if (!reportOption(name, arg, handled)) return false;
             if (handled) return true;
         }
-        if (rule_.unitOptions) {
+        if (rule_.unitOptions()) {
             if (name == "--tcp") {
                 if (!setLink(LinkChoice::Tcp) || !value(name, arg, v)) return false;
                 if (!parseHostPort(v, o_.host, o_.port))
@@ -372,7 +344,7 @@ class Walker {
         const int count = int(o_.files.size());
         if (count < rule_.files && o_.command == Command::FleetSet)
             return fail("give the site file and at least one setting NAME=VALUE");
-        if (count < 1 && rule_.fleet) return fail("give the site file");
+        if (count < 1 && rule_.fleet()) return fail("give the site file");
         if (count < rule_.files && o_.command == Command::UnitSet)
             return fail("give at least one setting NAME=VALUE, e.g. out3.gain=-3.5dB");
         if (count < rule_.files && o_.command == Command::PresetImportEq)
@@ -380,9 +352,9 @@ class Walker {
         if (count < rule_.files) return fail(rule_.files == 2 ? "give two files" : "give a file");
         if (count > rule_.files && !rule_.many)
             return fail("unexpected argument \"" + o_.files.back() + "\"");
-        if (rule_.unitOptions && o_.link == LinkChoice::None)
+        if (rule_.unitOptions() && o_.link == LinkChoice::None)
             return fail("give the connection: --tcp HOST[:PORT], --serial DEVICE or --usb");
-        if (rule_.fleet && fleetDirOption() && o_.fleetDir.empty())
+        if (rule_.fleet() && fleetDirOption() && o_.fleetDir.empty())
             return fail(std::string("give the directory: ") + fleetDirOption() + " DIR");
         if (takesOutput(o_.command) && o_.output == 0)
             return fail("give the output: --output N (1..6)");
@@ -400,7 +372,7 @@ class Walker {
 
     const std::vector<std::string>& args_;
     std::size_t i_;
-    const SubcommandRule& rule_;
+    const SubcommandSpec& rule_;
     ParseResult& r_;
     Options& o_;
 };
@@ -469,8 +441,8 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
         return r;
     }
     const std::string topic = group + " " + args[1];
-    const auto rule = rules().find(topic);
-    if (rule == rules().end()) {
+    const SubcommandSpec* rule = findSubcommand(topic);
+    if (!rule) {
         r.error = "unknown subcommand \"" + topic + "\"";
         return r;
     }
@@ -481,9 +453,9 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
         r.ok = true;
         return r;
     }
-    r.options.command = rule->second.command;
+    r.options.command = rule->command;
     r.options.helpTopic = topic;
-    r.ok = Walker(args, 2, rule->second, r).run();
+    r.ok = Walker(args, 2, *rule, r).run();
     return r;
 }
 
