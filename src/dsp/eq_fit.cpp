@@ -5,11 +5,10 @@
 #include <cmath>
 
 #include "dsp/band_section.h"
+#include "dsp/channel_response.h"
 #include "dsp/cookbook.h"
 #include "dsp/eq_fit_search.h"
 #include "dsp/eq_import.h"
-#include "dsp/plot.h"
-#include "dsp/plot_canvas.h"
 #include "model/scales.h"
 #include "model/unit_control.h"
 
@@ -68,10 +67,7 @@ void assign(EqFit& r, std::vector<Cand> cands, std::uint8_t freeMask, int output
 GridCurve PredictedCurve(const PresetRecord& rec, int output, const GridCurve& measurement) {
     GridCurve p = measurement;
     if (output < 0 || output >= kOutputCount) return p;
-    NullPlotCanvas canvas;
-    Plot plot(canvas);
-    LoadOutputCurve(plot, rec, output);
-    const Curve& eq = plot.Section(Plot::kSumSlot).Response;
+    const ChannelResponse::Points eq = channelLevelDb(rec, output);
     const double gainDb = scales::channelGainDb(
         scales::clampStep(rec.output(output).gain(), 0, scales::kChannelGainStepMax));
     for (int i = std::max(p.lo, 0); i <= std::min(p.hi, ResponseGrid::kPoints - 1); ++i)

@@ -200,7 +200,7 @@ int runPresetCommand(const Options& o, std::ostream& out, std::ostream& err) {
                 printPresetDiff(out, records[0], records[1]);
             break;
         case Command::PresetResponse:
-            printResponse(out, outputResponse(records[0], o.output - 1, o.phase), o.phase, o.csv);
+            printResponse(out, channelResponse(records[0], o.output - 1), o.phase, o.csv);
             break;
         case Command::PresetImportEq:
             code = o.fit ? importEqFit(o, records[0], out, err) : importEq(o, records[0], out, err);
