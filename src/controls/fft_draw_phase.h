@@ -71,13 +71,9 @@ class LMyFFTDrawPhase : public QWidget, public PlotCanvas {
 
     // Property setters; each ends with DrawPlotsAndLabels while AutoRedraw is on.
     const PlotProperties& Properties() const { return props_; }
-    void SetAutoRedraw(bool on);
     void SetColor(QColor c);
     void SetAxisColor(QColor c);
     void SetGridColor(QColor c);
-    void SetAxisStyle(TMyAxisStyle s);
-    void SetShowXLabel(bool on);
-    void SetShowYLabel(bool on);
     void SetYAutoScale(bool on);
     void SetXAutoScale(bool on);
     void SetYLabelScale(double scale);
@@ -86,12 +82,6 @@ class LMyFFTDrawPhase : public QWidget, public PlotCanvas {
     void SetXMax(double v);
     void SetXMin(double v);
     void SetYLabelPrecision(int digits);
-    void SetXLabelPrecision(int digits);
-    void SetPointSize(int size);
-    void SetShowHorzGrid(bool on);
-    void SetShowVertGrid(bool on);
-    void SetShowHorzTicks(bool on);
-    void SetShowVertTicks(bool on);
     void SetHorzTickLength(int px);
     void SetVertTickLength(int px);
     void SetNumHorzGrid(int n);  // negative counts become 0

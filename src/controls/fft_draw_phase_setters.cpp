@@ -12,11 +12,6 @@ void LMyFFTDrawPhase::afterPropertyChanged(bool relayout) {
     if (props_.AutoRedraw) DrawPlotsAndLabels();
 }
 
-void LMyFFTDrawPhase::SetAutoRedraw(bool on) {
-    props_.AutoRedraw = on;
-    afterPropertyChanged(false);
-}
-
 void LMyFFTDrawPhase::SetColor(QColor c) {
     props_.Color = c;
     afterPropertyChanged(true);
@@ -30,21 +25,6 @@ void LMyFFTDrawPhase::SetAxisColor(QColor c) {
 void LMyFFTDrawPhase::SetGridColor(QColor c) {
     props_.GridColor = c;
     afterPropertyChanged(false);
-}
-
-void LMyFFTDrawPhase::SetAxisStyle(TMyAxisStyle s) {
-    props_.AxisStyle = s;
-    afterPropertyChanged(false);
-}
-
-void LMyFFTDrawPhase::SetShowXLabel(bool on) {
-    props_.ShowXLabel = on;
-    afterPropertyChanged(true);
-}
-
-void LMyFFTDrawPhase::SetShowYLabel(bool on) {
-    props_.ShowYLabel = on;
-    afterPropertyChanged(true);
 }
 
 void LMyFFTDrawPhase::SetYAutoScale(bool on) {
@@ -91,36 +71,6 @@ void LMyFFTDrawPhase::SetXMin(double v) {
 void LMyFFTDrawPhase::SetYLabelPrecision(int digits) {
     props_.YLabelPrecision = digits;
     afterPropertyChanged(true);
-}
-
-void LMyFFTDrawPhase::SetXLabelPrecision(int digits) {
-    props_.XLabelPrecision = digits;
-    afterPropertyChanged(true);
-}
-
-void LMyFFTDrawPhase::SetPointSize(int size) {
-    props_.PointSize = size;
-    afterPropertyChanged(false);
-}
-
-void LMyFFTDrawPhase::SetShowHorzGrid(bool on) {
-    props_.ShowHorzGrid = on;
-    afterPropertyChanged(false);
-}
-
-void LMyFFTDrawPhase::SetShowVertGrid(bool on) {
-    props_.ShowVertGrid = on;
-    afterPropertyChanged(false);
-}
-
-void LMyFFTDrawPhase::SetShowHorzTicks(bool on) {
-    props_.ShowHorzTicks = on;
-    afterPropertyChanged(false);
-}
-
-void LMyFFTDrawPhase::SetShowVertTicks(bool on) {
-    props_.ShowVertTicks = on;
-    afterPropertyChanged(false);
 }
 
 void LMyFFTDrawPhase::SetHorzTickLength(int px) {
