@@ -4,8 +4,8 @@
 // the owner's (main) thread.
 
 #include <atomic>
-#include <cstddef>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -335,9 +335,9 @@ void LinkCore::workerReceived(LinkWorker& worker, const Bytes& bytes) {
             case Verdict::Reply:
                 break;
         }
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 timings_.now() - sendTime_)
-                                 .count();
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(timings_.now() - sendTime_)
+                .count();
         const std::uint32_t ms = elapsed < 0 ? 0
                                  : elapsed > std::numeric_limits<std::uint32_t>::max()
                                      ? std::numeric_limits<std::uint32_t>::max()

@@ -121,7 +121,7 @@ class MemoryLink : public LinkCore {
     }
 
     WriteLog writes;
-    WriteLog delivered;  // replies the worker took as answers, before it hands them over
+    WriteLog delivered;            // replies the worker took as answers, before it hands them over
     LinkWorker* worker = nullptr;  // set on the worker thread before Open returns
 };
 
