@@ -62,7 +62,8 @@ LConnection::LConnection(SessionParts& parts) : parts_(parts) {
         }
     });
     connect(&tmLockPrompt_, &QTimer::timeout, this, [this] {
-        if (parts_.transfers->step() == step::kLocked) parts_.screens.connection.LockPrompt();
+        if (parts_.transfers->step() == TransferStep::Locked)
+            parts_.screens.connection.LockPrompt();
     });
     connect(&tmLinkBroken_, &QTimer::timeout, this, [this] {
         if (!parts_.link.get()) return;
@@ -319,7 +320,7 @@ void LConnection::rejectUnit(const char* sidKey) {
 void LConnection::onWorkMode(const Bytes& payload) {
     const bool locked = payload.size() > 5 && payload[5] != 0;
     if (locked) {
-        parts_.transfers->setStep(step::kLocked);
+        parts_.transfers->setStep(TransferStep::Locked);
         // A second report (the answer to the query sent again while the link idles) must not
         // put the prompt off: the idle poll's acknowledge would then come first and cancel it.
         if (!tmLockPrompt_.isActive()) {
@@ -333,7 +334,8 @@ void LConnection::onWorkMode(const Bytes& payload) {
 }
 
 std::optional<std::chrono::steady_clock::time_point> LConnection::lockPromptDue() const {
-    if (!tmLockPrompt_.isActive() || parts_.transfers->step() != step::kLocked) return std::nullopt;
+    if (!tmLockPrompt_.isActive() || parts_.transfers->step() != TransferStep::Locked)
+        return std::nullopt;
     return lockPromptAt_;
 }
 

@@ -62,7 +62,7 @@ class LDeviceSession : public QObject, public LinkOwner {
         return connection_.lockPromptDue();
     }
     bool unitFound() const { return connection_.unitFound(); }
-    int transferStep() const { return transfers_.step(); }
+    TransferStep transferStep() const { return transfers_.step(); }
     int currentPreset() const { return transfers_.currentPreset(); }
     int uploadSlot() const { return transfers_.uploadSlot(); }
     int downloadSlot() const { return transfers_.downloadSlot(); }
@@ -78,7 +78,7 @@ class LDeviceSession : public QObject, public LinkOwner {
     int lockVerdict() const { return lock_.verdict(); }
     // For tests and fuzz targets that start from a given state.
     void SetConnectionState(const LConnection::State& s) { connection_.setState(s); }
-    void SetTransferStep(int s) { transfers_.setStep(s); }
+    void SetTransferStep(TransferStep s) { transfers_.setStep(s); }
 
     // The network unit's IPv4 address, first octet in the most significant byte; 0 = none
     // configured (then the scan has no network step). Set by the ID and address dialog or by

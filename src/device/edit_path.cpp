@@ -52,13 +52,13 @@ EditResult LEditPath::applyEdit(const ParamEdit& e, bool forceAppend) {
 // ---------------------------------------------------------------- undo and redo
 
 bool LEditPath::canUndo() const {
-    return history_.canUndo() && stepDepth_ == 0 && parts_.transfers->step() == step::kNone &&
-           !history_.awaitingUnit();
+    return history_.canUndo() && stepDepth_ == 0 &&
+           parts_.transfers->step() == TransferStep::None && !history_.awaitingUnit();
 }
 
 bool LEditPath::canRedo() const {
-    return history_.canRedo() && stepDepth_ == 0 && parts_.transfers->step() == step::kNone &&
-           !history_.awaitingUnit();
+    return history_.canRedo() && stepDepth_ == 0 &&
+           parts_.transfers->step() == TransferStep::None && !history_.awaitingUnit();
 }
 
 void LEditPath::replay(const std::vector<ParamEdit>& edits) {

@@ -34,7 +34,7 @@ bool LTransfers::send(const LCmd& record, bool forceAppend) {
 }
 
 void LTransfers::connectionEnded() {
-    step_ = step::kNone;
+    step_ = TransferStep::None;
     unitUploadRunning_ = false;
     downloadLoaded_ = false;
     downloadAfterBackup_.reset();
@@ -78,45 +78,45 @@ void LTransfers::whenAllAnswered(std::function<void()> done) {
 // ---------------------------------------------------------------- acknowledge continuation
 
 void LTransfers::onAcknowledge() {
-    const int state = step_;
-    step_ = step::kNone;
+    const TransferStep state = step_;
+    step_ = TransferStep::None;
     const auto id = parts_.link.id();
     switch (state) {
-        case step::kRecall:
+        case TransferStep::Recall:
             parts_.link.setReplyTimeout(5000);
             send(CM_MCS_CMD(id, code::kReadLiveChunk, 0), true);
             break;
-        case step::kStoreName:
+        case TransferStep::StoreName:
             parts_.link.setReplyTimeout(10000);
             send(CM_MCS_CMD(id, code::kStore, u8(currentPreset_)), true);
-            step_ = step::kStoreDone;
+            step_ = TransferStep::StoreDone;
             parts_.screens.connection.ProgressPosition(1);
             break;
-        case step::kStoreDone:
+        case TransferStep::StoreDone:
             parts_.screens.connection.ProgressPosition(2);
             send(CM_MCS_CMD(id, code::kPoll), false);
             parts_.screens.connection.ProgressClose();
             parts_.levels->start();
             break;
-        case step::kFactoryReset:
-        case step::kCopy:
+        case TransferStep::FactoryReset:
+        case TransferStep::Copy:
             parts_.link.setReplyTimeout(5000);
             send(CM_MCS_CMD(id, code::kSlotTable), true);
             break;
-        case step::kSlotSelected:
+        case TransferStep::SlotSelected:
             parts_.link.setReplyTimeout(5000);
             send(CM_MCS_CMD(id, code::kReadSlotChunk, 0), true);
             break;
-        case step::kDownloadReset:
-            step_ = step::kDownloadHeader;
+        case TransferStep::DownloadReset:
+            step_ = TransferStep::DownloadHeader;
             // The unit keeps byte 0 of its information block; bytes 1..17 are written back.
             send(CM_MCS_WRITE_EEPROM(id, 1, download_.header.data() + 1, 17), true);
             break;
-        case step::kDownloadHeader:
+        case TransferStep::DownloadHeader:
             sendNextDownloadSlot();
             break;
         default:
-            break;  // step::kLocked and anything else: the state is cleared
+            break;  // None and Locked: the state is cleared
     }
 }
 
@@ -204,7 +204,7 @@ const char* LTransfers::recall(int preset) {
     if (send(CM_MCS_CMD(parts_.link.id(), code::kRecall, u8(preset)), true)) {
         parts_.edits->beginStep(UndoStep::Whole::Recall);
         parts_.edits->endStep(true);
-        step_ = step::kRecall;
+        step_ = TransferStep::Recall;
         chunkBase_ = 0;
         parts_.screens.connection.ProgressSetup("SID_LOAD_PRESET", kChunkCount);
         parts_.screens.connection.ProgressPosition(0);
@@ -227,7 +227,7 @@ const char* LTransfers::store(int slot, const std::string& name14) {
     parts_.levels->stop();
     parts_.link.setReplyTimeout(10000);
     if (send(CM_MCS_PRESETNAME(parts_.link.id(), parts_.model.live.presetName()), true)) {
-        step_ = step::kStoreName;
+        step_ = TransferStep::StoreName;
         parts_.screens.connection.ProgressSetup("SID_STORE_PRESET", 2);
         parts_.screens.connection.ProgressPosition(0);
         parts_.screens.connection.ProgressShow(true);
@@ -240,7 +240,7 @@ const char* LTransfers::factoryReset() {
     parts_.levels->stop();
     parts_.link.setReplyTimeout(10000);
     if (send(CM_MCS_CMD(parts_.link.id(), code::kFactoryReset), true)) {
-        step_ = step::kFactoryReset;
+        step_ = TransferStep::FactoryReset;
         parts_.edits->clearHistory(true);
     }
     return nullptr;
@@ -255,7 +255,7 @@ void LTransfers::copyChannel(int src, int dst, bool lastOfBatch) {
     if (parts_.connection->identified()) {
         const bool sent =
             send(CM_MCS_CMD(parts_.link.id(), code::kCopyChannel, u8(src), u8(dst)), true);
-        if (sent && lastOfBatch) step_ = step::kCopy;
+        if (sent && lastOfBatch) step_ = TransferStep::Copy;
         // The unit's parameters are read back after the last copy, and the step ends with them.
         parts_.edits->endStep(sent && lastOfBatch);
         return;
@@ -268,7 +268,7 @@ void LTransfers::copyChannel(int src, int dst, bool lastOfBatch) {
 void LTransfers::reloadAfterLinks() {
     if (!parts_.connection->identified()) return;
     parts_.levels->stop();
-    if (send(CM_MCS_CMD(parts_.link.id(), code::kPoll), true)) step_ = step::kCopy;
+    if (send(CM_MCS_CMD(parts_.link.id(), code::kPoll), true)) step_ = TransferStep::Copy;
 }
 
 // ---------------------------------------------------------------- preset file

@@ -43,7 +43,7 @@ void LTransfers::onEeprom(const Bytes& p) {
     if (!unitUploadRunning_) return;
     std::copy_n(p.begin(), std::min<std::size_t>(p.size(), kUnitInfoSize),
                 parts_.model.unitInfo.begin());
-    step_ = step::kSlotSelected;
+    step_ = TransferStep::SlotSelected;
     send(CM_MCS_CMD(parts_.link.id(), code::kSelectSlot, std::uint8_t(uploadSlot_)), true);
 }
 
@@ -61,7 +61,7 @@ void LTransfers::onSlotChunk(const Bytes& p) {
     do ++uploadSlot_;
     while (uploadSlot_ <= kSlotCount && !parts_.model.slotUsed[std::size_t(uploadSlot_ - 1)]);
     if (uploadSlot_ <= kSlotCount) {
-        step_ = step::kSlotSelected;
+        step_ = TransferStep::SlotSelected;
         ++uploadProgress_;
         parts_.screens.connection.ProgressPosition(uploadProgress_);
         send(CM_MCS_CMD(parts_.link.id(), code::kSelectSlot, std::uint8_t(uploadSlot_)), true);
@@ -119,7 +119,7 @@ const char* LTransfers::startUnitDownload(const UnitFileContent& file) {
     downloadSlot_ = 1;
     parts_.levels->stop();
     parts_.link.setReplyTimeout(10000);
-    step_ = step::kDownloadReset;
+    step_ = TransferStep::DownloadReset;
     send(CM_MCS_CMD(parts_.link.id(), code::kFactoryReset), true);
     parts_.screens.connection.MainWindowEnabled(false);
     parts_.screens.connection.ProgressSetup("SID_DOWNLOAD_PRESET", download_.storedCount());
