@@ -222,6 +222,13 @@ class LDeviceSession : public QObject, public LinkOwner {
   private:
     void checkSender(const BSTM& packet);
 
+    // One reply code and the procedure call that handles it.
+    struct ReplyRoute {
+        std::uint8_t code;
+        void (*handle)(LDeviceSession& session, const Bytes& payload);
+    };
+    static const ReplyRoute kReplyRoutes[];
+
     LUnitControl& model_;
     SessionScreens screens_;
     PresetLists lists_;
