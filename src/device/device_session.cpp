@@ -15,6 +15,7 @@ LDeviceSession::LDeviceSession(LUnitControl& model, const SessionScreens& screen
       transfers_(parts_, lists_),
       connection_(parts_) {
     parts_.owner = this;
+    parts_.events = this;
     parts_.connection = &connection_;
     parts_.transfers = &transfers_;
     parts_.levels = &levels_;

@@ -18,6 +18,7 @@
 #include "device/level_polling.h"
 #include "device/operation_lock.h"
 #include "device/preset_lists.h"
+#include "device/procedure_events.h"
 #include "device/session_link.h"
 #include "device/session_parts.h"
 #include "device/transfers.h"
@@ -31,7 +32,7 @@ namespace orv {
 class HidTransport;
 class TrafficLog;
 
-class LDeviceSession : public QObject, public LinkOwner {
+class LDeviceSession : public QObject, public LinkOwner, private ProcedureEvents {
     Q_OBJECT
   public:
     using LinkKindTag = orv::LinkKindTag;
@@ -221,6 +222,12 @@ class LDeviceSession : public QObject, public LinkOwner {
 
   private:
     void checkSender(const BSTM& packet);
+
+    // --- what the procedures report, and what follows
+    void lockPasswordSending() override { levels_.stop(); }
+    // The unit drops the link after a new password; the editor does not wait for that.
+    void lockPasswordSent() override { connection_.disconnect(); }
+    void unlockAbandoned() override { connection_.disconnect(); }
 
     // One reply code and the procedure call that handles it.
     struct ReplyRoute {
