@@ -39,6 +39,24 @@ void LDeviceSession::onNetConnected(const QString& peer) {
     parts_.screens.connection.NetStatus("Connecting IP:" + peer.toStdString());
 }
 
+// ---------------------------------------------------------------- what the procedures report
+
+void LDeviceSession::linkClosed() {
+    // A step still waiting for the unit's parameters ends with what the editor holds.
+    if (edits_.unitReported()) screens_.model.HistoryChanged();
+}
+
+void LDeviceSession::connectionEnded() {
+    // A procedure cut off by the disconnect must not be continued by the first acknowledge of
+    // the next connection, nor leave its progress window up.
+    transfers_.connectionEnded();
+    lock_.connectionEnded();
+    screens_.connection.ProgressClose();
+    screens_.connection.OnlineChanged(false, "Disconnected");
+    screens_.connection.MainWindowEnabled(true);
+    levels_.stop();
+}
+
 // ---------------------------------------------------------------- replies and link events
 
 void LDeviceSession::onReply(const BSTM& packet, std::uint32_t) {

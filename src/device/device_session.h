@@ -63,7 +63,8 @@ class LDeviceSession : public QObject, public LinkOwner, private ProcedureEvents
         return connection_.lockPromptDue();
     }
     bool unitFound() const { return connection_.unitFound(); }
-    TransferStep transferStep() const { return transfers_.step(); }
+    // What the transfers wait for (also what the procedures ask).
+    TransferStep transferStep() const override { return transfers_.step(); }
     int currentPreset() const { return transfers_.currentPreset(); }
     int uploadSlot() const { return transfers_.uploadSlot(); }
     int downloadSlot() const { return transfers_.downloadSlot(); }
@@ -228,6 +229,9 @@ class LDeviceSession : public QObject, public LinkOwner, private ProcedureEvents
     // The unit drops the link after a new password; the editor does not wait for that.
     void lockPasswordSent() override { connection_.disconnect(); }
     void unlockAbandoned() override { connection_.disconnect(); }
+    void linkClosed() override;
+    void connectionEnded() override;
+    void unitLocked() override { transfers_.setStep(TransferStep::Locked); }
 
     // One reply code and the procedure call that handles it.
     struct ReplyRoute {

@@ -3,6 +3,8 @@
 // reports what happened, and the session decides what follows, so the order of a session's
 // steps is written in one place.
 
+#include "device/transfer_step.h"
+
 namespace orv {
 
 class ProcedureEvents {
@@ -14,6 +16,18 @@ class ProcedureEvents {
     virtual void lockPasswordSent() = 0;
     // The user gave up unlocking, or the unit never gave its verdict.
     virtual void unlockAbandoned() = 0;
+
+    // --- the connection
+    // The link was closed.
+    virtual void linkClosed() = 0;
+    // The connection to the unit ended (its state is cleared already).
+    virtual void connectionEnded() = 0;
+    // The unit reported that its operation lock is on.
+    virtual void unitLocked() = 0;
+
+    // --- what a procedure may ask
+    // What the transfers wait for.
+    virtual TransferStep transferStep() const = 0;
 
   protected:
     ~ProcedureEvents() = default;
