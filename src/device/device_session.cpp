@@ -17,9 +17,6 @@ LDeviceSession::LDeviceSession(LUnitControl& model, const SessionScreens& screen
     parts_.owner = this;
     parts_.events = this;
     parts_.connection = &connection_;
-    parts_.transfers = &transfers_;
-    parts_.levels = &levels_;
-    parts_.lock = &lock_;
     parts_.edits = &edits_;
 }
 

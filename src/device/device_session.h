@@ -231,6 +231,10 @@ class LDeviceSession : public QObject, public LinkOwner, private ProcedureEvents
     void unlockAbandoned() override { connection_.disconnect(); }
     void linkClosed() override;
     void connectionEnded() override;
+    // The meters poll the unit only while no transfer keeps it busy.
+    void transferStarting() override { levels_.stop(); }
+    void transferFinished() override { levels_.start(); }
+    void unitFileDialogClosed() override { levels_.restartSoon(); }
     void unitLocked() override { transfers_.setStep(TransferStep::Locked); }
 
     // One reply code and the procedure call that handles it.

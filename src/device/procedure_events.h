@@ -25,6 +25,14 @@ class ProcedureEvents {
     // The unit reported that its operation lock is on.
     virtual void unitLocked() = 0;
 
+    // --- the transfers
+    // A transfer starts: the unit is busy answering it.
+    virtual void transferStarting() = 0;
+    // A transfer ended and the unit is idle again.
+    virtual void transferFinished() = 0;
+    // The file dialog after a whole-unit upload closed, and no download follows it.
+    virtual void unitFileDialogClosed() = 0;
+
     // --- what a procedure may ask
     // What the transfers wait for.
     virtual TransferStep transferStep() const = 0;

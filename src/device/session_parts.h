@@ -10,9 +10,6 @@ class LUnitControl;
 struct SessionScreens;
 class SessionLink;
 class LConnection;
-class LTransfers;
-class LLevelPolling;
-class LOperationLock;
 class LEditPath;
 class LinkOwner;
 class ProcedureEvents;
@@ -24,9 +21,6 @@ struct SessionParts {
     LinkOwner* owner = nullptr;         // hears the open link's replies and events
     ProcedureEvents* events = nullptr;  // hears what the procedures report
     LConnection* connection = nullptr;
-    LTransfers* transfers = nullptr;
-    LLevelPolling* levels = nullptr;
-    LOperationLock* lock = nullptr;
     LEditPath* edits = nullptr;
 };
 

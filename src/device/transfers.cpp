@@ -6,8 +6,8 @@
 #include "device/connection.h"
 #include "device/device_screen.h"
 #include "device/edit_path.h"
-#include "device/level_polling.h"
 #include "device/preset_lists.h"
+#include "device/procedure_events.h"
 #include "device/session_link.h"
 #include "protocol/commands.h"
 #include "protocol/preset_apply.h"
@@ -96,7 +96,7 @@ void LTransfers::onAcknowledge() {
             parts_.screens.connection.ProgressPosition(2);
             send(CM_MCS_CMD(id, code::kPoll), false);
             parts_.screens.connection.ProgressClose();
-            parts_.levels->start();
+            parts_.events->transferFinished();
             break;
         case TransferStep::FactoryReset:
         case TransferStep::Copy:
@@ -189,7 +189,7 @@ void LTransfers::onLiveChunk(const Bytes& p) {
     parts_.screens.connection.ProgressClose();
     parts_.screens.model.ModelReplaced();
     parts_.screens.model.PresetChanged();
-    parts_.levels->start();
+    parts_.events->transferFinished();
     parts_.screens.connection.ParametersLoaded();
 }
 
@@ -198,7 +198,7 @@ void LTransfers::onLiveChunk(const Bytes& p) {
 const char* LTransfers::recall(int preset) {
     if (!parts_.connection->identified()) return "SID_INFO_CON_FIRST";
     if (preset < 0 || preset > kSlotCount) return nullptr;
-    parts_.levels->stop();
+    parts_.events->transferStarting();
     parts_.link.setReplyTimeout(10000);
     currentPreset_ = preset;
     if (send(CM_MCS_CMD(parts_.link.id(), code::kRecall, u8(preset)), true)) {
@@ -224,7 +224,7 @@ const char* LTransfers::store(int slot, const std::string& name14) {
     parts_.model.live.setPresetName(name14);
     parts_.edits->markUnchanged();
     parts_.screens.model.PresetChanged();
-    parts_.levels->stop();
+    parts_.events->transferStarting();
     parts_.link.setReplyTimeout(10000);
     if (send(CM_MCS_PRESETNAME(parts_.link.id(), parts_.model.live.presetName()), true)) {
         step_ = TransferStep::StoreName;
@@ -237,7 +237,7 @@ const char* LTransfers::store(int slot, const std::string& name14) {
 
 const char* LTransfers::factoryReset() {
     if (!parts_.connection->identified()) return "SID_INFO_CON_FIRST";
-    parts_.levels->stop();
+    parts_.events->transferStarting();
     parts_.link.setReplyTimeout(10000);
     if (send(CM_MCS_CMD(parts_.link.id(), code::kFactoryReset), true)) {
         step_ = TransferStep::FactoryReset;
@@ -267,7 +267,7 @@ void LTransfers::copyChannel(int src, int dst, bool lastOfBatch) {
 
 void LTransfers::reloadAfterLinks() {
     if (!parts_.connection->identified()) return;
-    parts_.levels->stop();
+    parts_.events->transferStarting();
     if (send(CM_MCS_CMD(parts_.link.id(), code::kPoll), true)) step_ = TransferStep::Copy;
 }
 

@@ -7,7 +7,7 @@
 #include "device/device_screen.h"
 #include "device/edit_path.h"
 #include "device/file_save.h"
-#include "device/level_polling.h"
+#include "device/procedure_events.h"
 #include "device/session_link.h"
 #include "device/transfers.h"
 #include "protocol/commands.h"
@@ -29,7 +29,7 @@ const char* LTransfers::startUnitUpload() {
     uploadSlot_ = int(first - used.begin()) + 1;
     unitUploadRunning_ = true;
     uploadProgress_ = 0;
-    parts_.levels->stop();
+    parts_.events->transferStarting();
     send(CM_MCS_READ_EEPROM(parts_.link.id(), 0, kUnitInfoSize), true);
     parts_.screens.connection.ProgressSetup(
         "SID_UPLOAD_PRESET",
@@ -104,7 +104,7 @@ void LTransfers::writeUnitFile() {
             if (!refused) return;  // the download stops and restarts the levels itself
             parts_.screens.messages.ShowInformation(refused, nullptr);
         }
-        if (parts_.connection->online()) parts_.levels->restartSoon();
+        if (parts_.connection->online()) parts_.events->unitFileDialogClosed();
     });
 }
 
@@ -117,7 +117,7 @@ const char* LTransfers::startUnitDownload(const UnitFileContent& file) {
     // Every preset and the live parameters are replaced; no recorded step leads back from there.
     parts_.edits->clearHistory(true);
     downloadSlot_ = 1;
-    parts_.levels->stop();
+    parts_.events->transferStarting();
     parts_.link.setReplyTimeout(10000);
     step_ = TransferStep::DownloadReset;
     send(CM_MCS_CMD(parts_.link.id(), code::kFactoryReset), true);
