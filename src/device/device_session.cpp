@@ -16,7 +16,6 @@ LDeviceSession::LDeviceSession(LUnitControl& model, const SessionScreens& screen
       connection_(parts_) {
     parts_.owner = this;
     parts_.events = this;
-    parts_.connection = &connection_;
     parts_.edits = &edits_;
 }
 

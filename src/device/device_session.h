@@ -235,6 +235,9 @@ class LDeviceSession : public QObject, public LinkOwner, private ProcedureEvents
     void transferStarting() override { levels_.stop(); }
     void transferFinished() override { levels_.start(); }
     void unitFileDialogClosed() override { levels_.restartSoon(); }
+    void unitRestartOrdered() override { connection_.disconnectForRestart(); }
+    bool unitIdentified() const override { return connection_.identified(); }
+    bool unitOnline() const override { return connection_.online(); }
     void unitLocked() override { transfers_.setStep(TransferStep::Locked); }
 
     // One reply code and the procedure call that handles it.

@@ -32,10 +32,15 @@ class ProcedureEvents {
     virtual void transferFinished() = 0;
     // The file dialog after a whole-unit upload closed, and no download follows it.
     virtual void unitFileDialogClosed() = 0;
+    // The unit was told to restart (after a whole-unit download): it drops the link.
+    virtual void unitRestartOrdered() = 0;
 
     // --- what a procedure may ask
     // What the transfers wait for.
     virtual TransferStep transferStep() const = 0;
+    // Whether the unit on the link has identified itself, and whether it is on line.
+    virtual bool unitIdentified() const = 0;
+    virtual bool unitOnline() const = 0;
 
   protected:
     ~ProcedureEvents() = default;

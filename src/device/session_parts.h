@@ -9,7 +9,6 @@ namespace orv {
 class LUnitControl;
 struct SessionScreens;
 class SessionLink;
-class LConnection;
 class LEditPath;
 class LinkOwner;
 class ProcedureEvents;
@@ -20,7 +19,6 @@ struct SessionParts {
     SessionLink& link;
     LinkOwner* owner = nullptr;         // hears the open link's replies and events
     ProcedureEvents* events = nullptr;  // hears what the procedures report
-    LConnection* connection = nullptr;
     LEditPath* edits = nullptr;
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "device/connection.h"
 #include "device/device_screen.h"
 #include "device/edit_path.h"
 #include "device/preset_lists.h"
@@ -196,7 +195,7 @@ void LTransfers::onLiveChunk(const Bytes& p) {
 // ---------------------------------------------------------------- presets on the unit
 
 const char* LTransfers::recall(int preset) {
-    if (!parts_.connection->identified()) return "SID_INFO_CON_FIRST";
+    if (!parts_.events->unitIdentified()) return "SID_INFO_CON_FIRST";
     if (preset < 0 || preset > kSlotCount) return nullptr;
     parts_.events->transferStarting();
     parts_.link.setReplyTimeout(10000);
@@ -218,7 +217,7 @@ const char* LTransfers::store(int slot, const std::string& name14) {
     lists_.SetStoreListName(slot - 1, name14);
     lists_.SetRecallListName(slot, name14);
     parts_.screens.model.PresetNamesChanged();
-    if (!parts_.connection->identified()) return nullptr;
+    if (!parts_.events->unitIdentified()) return nullptr;
     currentPreset_ = slot;
     parts_.model.slotUsed[std::size_t(slot - 1)] = 1;
     parts_.model.live.setPresetName(name14);
@@ -236,7 +235,7 @@ const char* LTransfers::store(int slot, const std::string& name14) {
 }
 
 const char* LTransfers::factoryReset() {
-    if (!parts_.connection->identified()) return "SID_INFO_CON_FIRST";
+    if (!parts_.events->unitIdentified()) return "SID_INFO_CON_FIRST";
     parts_.events->transferStarting();
     parts_.link.setReplyTimeout(10000);
     if (send(CM_MCS_CMD(parts_.link.id(), code::kFactoryReset), true)) {
@@ -252,7 +251,7 @@ void LTransfers::copyChannel(int src, int dst, bool lastOfBatch) {
     if (src == dst) return;
     // One copy is one undo step; the copies of a link change belong to the link's step.
     parts_.edits->beginStep(UndoStep::Whole::Copy);
-    if (parts_.connection->identified()) {
+    if (parts_.events->unitIdentified()) {
         const bool sent =
             send(CM_MCS_CMD(parts_.link.id(), code::kCopyChannel, u8(src), u8(dst)), true);
         if (sent && lastOfBatch) step_ = TransferStep::Copy;
@@ -266,7 +265,7 @@ void LTransfers::copyChannel(int src, int dst, bool lastOfBatch) {
 }
 
 void LTransfers::reloadAfterLinks() {
-    if (!parts_.connection->identified()) return;
+    if (!parts_.events->unitIdentified()) return;
     parts_.events->transferStarting();
     if (send(CM_MCS_CMD(parts_.link.id(), code::kPoll), true)) step_ = TransferStep::Copy;
 }
@@ -284,11 +283,11 @@ void LTransfers::sendPresetFile(const Byte* body) {
     fileRepliesDue_ = repliesDelivered_ + ahead + commands.size();
     // The level report that ends the wait is asked for here too: level polling may not be
     // running (a transfer or the lock stopped it), and the wait must end all the same.
-    if (parts_.connection->identified()) send(CM_MCS_CMD(parts_.link.id(), code::kLevel), true);
+    if (parts_.events->unitIdentified()) send(CM_MCS_CMD(parts_.link.id(), code::kLevel), true);
     parts_.edits->endStep(false);
     parts_.screens.model.ModelReplaced();
     waitLevelAfterFile_ = true;
-    if (parts_.connection->identified()) parts_.screens.connection.ProgressShow(true);
+    if (parts_.events->unitIdentified()) parts_.screens.connection.ProgressShow(true);
 }
 
 }  // namespace orv

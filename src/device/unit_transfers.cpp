@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "device/connection.h"
 #include "device/device_screen.h"
 #include "device/edit_path.h"
 #include "device/file_save.h"
@@ -21,7 +20,7 @@ constexpr int kLastDownloadChunkSize = 19;  // image bytes 500..518
 // ---------------------------------------------------------------- whole-unit upload
 
 const char* LTransfers::startUnitUpload() {
-    if (!parts_.connection->identified()) return "SID_INFO_CON_FIRST";
+    if (!parts_.events->unitIdentified()) return "SID_INFO_CON_FIRST";
     downloadAfterBackup_.reset();  // a plain upload continues with nothing
     const auto& used = parts_.model.slotUsed;
     const auto first = std::find_if(used.begin(), used.end(), [](Byte b) { return b != 0; });
@@ -104,14 +103,14 @@ void LTransfers::writeUnitFile() {
             if (!refused) return;  // the download stops and restarts the levels itself
             parts_.screens.messages.ShowInformation(refused, nullptr);
         }
-        if (parts_.connection->online()) parts_.events->unitFileDialogClosed();
+        if (parts_.events->unitOnline()) parts_.events->unitFileDialogClosed();
     });
 }
 
 // ---------------------------------------------------------------- whole-unit download
 
 const char* LTransfers::startUnitDownload(const UnitFileContent& file) {
-    if (!parts_.connection->identified()) return "SID_INFO_CON_FIRST";
+    if (!parts_.events->unitIdentified()) return "SID_INFO_CON_FIRST";
     download_ = file;
     downloadLoaded_ = true;
     // Every preset and the live parameters are replaced; no recorded step leads back from there.
@@ -168,7 +167,7 @@ void LTransfers::finishDownload() {
     parts_.screens.connection.ProgressClose();
     parts_.screens.connection.MainWindowEnabled(true);
     send(CM_MCS_MCU_RESET(parts_.link.id()), true);
-    parts_.connection->disconnectForRestart();
+    parts_.events->unitRestartOrdered();
 }
 
 }  // namespace orv
