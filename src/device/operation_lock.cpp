@@ -1,7 +1,8 @@
 #include "device/operation_lock.h"
 
+#include "device/connection.h"
 #include "device/device_screen.h"
-#include "device/procedure_events.h"
+#include "device/level_polling.h"
 #include "device/session_link.h"
 #include "protocol/commands.h"
 
@@ -23,12 +24,12 @@ LOperationLock::LOperationLock(SessionParts& parts) : parts_(parts) {
             tmLockClose_.start();
             return;
         }
-        parts_.events->lockPasswordSent();
+        parts_.connection->disconnect();
     });
 }
 
 void LOperationLock::setLock(const std::string& password4) {
-    parts_.events->lockPasswordSending();
+    parts_.levels->stop();
     parts_.link.send(CM_MCS_SET_LOCK(parts_.link.id(), password4), true);
     lockCloseWaits_ = 0;
     tmLockClose_.start();
@@ -71,7 +72,7 @@ void LOperationLock::checkVerdict() {
 void LOperationLock::cancelUnlock() {
     tmCheck_.stop();
     tmCmd_.stop();
-    parts_.events->unlockAbandoned();
+    parts_.connection->disconnect();
 }
 
 }  // namespace orv

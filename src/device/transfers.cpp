@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "device/connection.h"
 #include "device/device_screen.h"
 #include "device/edit_path.h"
+#include "device/level_polling.h"
 #include "device/preset_lists.h"
-#include "device/procedure_events.h"
 #include "device/session_link.h"
 #include "protocol/commands.h"
 #include "protocol/preset_apply.h"
@@ -33,7 +34,7 @@ bool LTransfers::send(const LCmd& record, bool forceAppend) {
 }
 
 void LTransfers::connectionEnded() {
-    step_ = TransferStep::None;
+    step_ = step::kNone;
     unitUploadRunning_ = false;
     downloadLoaded_ = false;
     downloadAfterBackup_.reset();
@@ -77,45 +78,45 @@ void LTransfers::whenAllAnswered(std::function<void()> done) {
 // ---------------------------------------------------------------- acknowledge continuation
 
 void LTransfers::onAcknowledge() {
-    const TransferStep state = step_;
-    step_ = TransferStep::None;
+    const int state = step_;
+    step_ = step::kNone;
     const auto id = parts_.link.id();
     switch (state) {
-        case TransferStep::Recall:
+        case step::kRecall:
             parts_.link.setReplyTimeout(5000);
             send(CM_MCS_CMD(id, code::kReadLiveChunk, 0), true);
             break;
-        case TransferStep::StoreName:
+        case step::kStoreName:
             parts_.link.setReplyTimeout(10000);
             send(CM_MCS_CMD(id, code::kStore, u8(currentPreset_)), true);
-            step_ = TransferStep::StoreDone;
+            step_ = step::kStoreDone;
             parts_.screens.connection.ProgressPosition(1);
             break;
-        case TransferStep::StoreDone:
+        case step::kStoreDone:
             parts_.screens.connection.ProgressPosition(2);
             send(CM_MCS_CMD(id, code::kPoll), false);
             parts_.screens.connection.ProgressClose();
-            parts_.events->transferFinished();
+            parts_.levels->start();
             break;
-        case TransferStep::FactoryReset:
-        case TransferStep::Copy:
+        case step::kFactoryReset:
+        case step::kCopy:
             parts_.link.setReplyTimeout(5000);
             send(CM_MCS_CMD(id, code::kSlotTable), true);
             break;
-        case TransferStep::SlotSelected:
+        case step::kSlotSelected:
             parts_.link.setReplyTimeout(5000);
             send(CM_MCS_CMD(id, code::kReadSlotChunk, 0), true);
             break;
-        case TransferStep::DownloadReset:
-            step_ = TransferStep::DownloadHeader;
+        case step::kDownloadReset:
+            step_ = step::kDownloadHeader;
             // The unit keeps byte 0 of its information block; bytes 1..17 are written back.
             send(CM_MCS_WRITE_EEPROM(id, 1, download_.header.data() + 1, 17), true);
             break;
-        case TransferStep::DownloadHeader:
+        case step::kDownloadHeader:
             sendNextDownloadSlot();
             break;
         default:
-            break;  // None and Locked: the state is cleared
+            break;  // step::kLocked and anything else: the state is cleared
     }
 }
 
@@ -188,22 +189,22 @@ void LTransfers::onLiveChunk(const Bytes& p) {
     parts_.screens.connection.ProgressClose();
     parts_.screens.model.ModelReplaced();
     parts_.screens.model.PresetChanged();
-    parts_.events->transferFinished();
+    parts_.levels->start();
     parts_.screens.connection.ParametersLoaded();
 }
 
 // ---------------------------------------------------------------- presets on the unit
 
 const char* LTransfers::recall(int preset) {
-    if (!parts_.events->unitIdentified()) return "SID_INFO_CON_FIRST";
+    if (!parts_.connection->identified()) return "SID_INFO_CON_FIRST";
     if (preset < 0 || preset > kSlotCount) return nullptr;
-    parts_.events->transferStarting();
+    parts_.levels->stop();
     parts_.link.setReplyTimeout(10000);
     currentPreset_ = preset;
     if (send(CM_MCS_CMD(parts_.link.id(), code::kRecall, u8(preset)), true)) {
         parts_.edits->beginStep(UndoStep::Whole::Recall);
         parts_.edits->endStep(true);
-        step_ = TransferStep::Recall;
+        step_ = step::kRecall;
         chunkBase_ = 0;
         parts_.screens.connection.ProgressSetup("SID_LOAD_PRESET", kChunkCount);
         parts_.screens.connection.ProgressPosition(0);
@@ -217,16 +218,16 @@ const char* LTransfers::store(int slot, const std::string& name14) {
     lists_.SetStoreListName(slot - 1, name14);
     lists_.SetRecallListName(slot, name14);
     parts_.screens.model.PresetNamesChanged();
-    if (!parts_.events->unitIdentified()) return nullptr;
+    if (!parts_.connection->identified()) return nullptr;
     currentPreset_ = slot;
     parts_.model.slotUsed[std::size_t(slot - 1)] = 1;
     parts_.model.live.setPresetName(name14);
     parts_.edits->markUnchanged();
     parts_.screens.model.PresetChanged();
-    parts_.events->transferStarting();
+    parts_.levels->stop();
     parts_.link.setReplyTimeout(10000);
     if (send(CM_MCS_PRESETNAME(parts_.link.id(), parts_.model.live.presetName()), true)) {
-        step_ = TransferStep::StoreName;
+        step_ = step::kStoreName;
         parts_.screens.connection.ProgressSetup("SID_STORE_PRESET", 2);
         parts_.screens.connection.ProgressPosition(0);
         parts_.screens.connection.ProgressShow(true);
@@ -235,11 +236,11 @@ const char* LTransfers::store(int slot, const std::string& name14) {
 }
 
 const char* LTransfers::factoryReset() {
-    if (!parts_.events->unitIdentified()) return "SID_INFO_CON_FIRST";
-    parts_.events->transferStarting();
+    if (!parts_.connection->identified()) return "SID_INFO_CON_FIRST";
+    parts_.levels->stop();
     parts_.link.setReplyTimeout(10000);
     if (send(CM_MCS_CMD(parts_.link.id(), code::kFactoryReset), true)) {
-        step_ = TransferStep::FactoryReset;
+        step_ = step::kFactoryReset;
         parts_.edits->clearHistory(true);
     }
     return nullptr;
@@ -251,10 +252,10 @@ void LTransfers::copyChannel(int src, int dst, bool lastOfBatch) {
     if (src == dst) return;
     // One copy is one undo step; the copies of a link change belong to the link's step.
     parts_.edits->beginStep(UndoStep::Whole::Copy);
-    if (parts_.events->unitIdentified()) {
+    if (parts_.connection->identified()) {
         const bool sent =
             send(CM_MCS_CMD(parts_.link.id(), code::kCopyChannel, u8(src), u8(dst)), true);
-        if (sent && lastOfBatch) step_ = TransferStep::Copy;
+        if (sent && lastOfBatch) step_ = step::kCopy;
         // The unit's parameters are read back after the last copy, and the step ends with them.
         parts_.edits->endStep(sent && lastOfBatch);
         return;
@@ -265,9 +266,9 @@ void LTransfers::copyChannel(int src, int dst, bool lastOfBatch) {
 }
 
 void LTransfers::reloadAfterLinks() {
-    if (!parts_.events->unitIdentified()) return;
-    parts_.events->transferStarting();
-    if (send(CM_MCS_CMD(parts_.link.id(), code::kPoll), true)) step_ = TransferStep::Copy;
+    if (!parts_.connection->identified()) return;
+    parts_.levels->stop();
+    if (send(CM_MCS_CMD(parts_.link.id(), code::kPoll), true)) step_ = step::kCopy;
 }
 
 // ---------------------------------------------------------------- preset file
@@ -283,11 +284,11 @@ void LTransfers::sendPresetFile(const Byte* body) {
     fileRepliesDue_ = repliesDelivered_ + ahead + commands.size();
     // The level report that ends the wait is asked for here too: level polling may not be
     // running (a transfer or the lock stopped it), and the wait must end all the same.
-    if (parts_.events->unitIdentified()) send(CM_MCS_CMD(parts_.link.id(), code::kLevel), true);
+    if (parts_.connection->identified()) send(CM_MCS_CMD(parts_.link.id(), code::kLevel), true);
     parts_.edits->endStep(false);
     parts_.screens.model.ModelReplaced();
     waitLevelAfterFile_ = true;
-    if (parts_.events->unitIdentified()) parts_.screens.connection.ProgressShow(true);
+    if (parts_.connection->identified()) parts_.screens.connection.ProgressShow(true);
 }
 
 }  // namespace orv

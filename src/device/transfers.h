@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "device/session_parts.h"
-#include "device/transfer_step.h"
 #include "model/file_codec.h"
 #include "model/preset_record.h"
 #include "protocol/frame.h"
@@ -20,14 +19,20 @@ namespace orv {
 
 class PresetLists;
 
+// What the next plain acknowledge continues.
+namespace step {
+constexpr int kNone = 0, kRecall = 1, kStoreName = 2, kFactoryReset = 3, kSlotSelected = 4,
+              kDownloadHeader = 5, kCopy = 6, kLocked = 8, kStoreDone = 9, kDownloadReset = 10;
+}
+
 class LTransfers : public QObject {
     Q_OBJECT
   public:
     LTransfers(SessionParts& parts, PresetLists& lists);
 
-    TransferStep step() const { return step_; }
+    int step() const { return step_; }
     // For the fuzz targets and tests that start from a given step.
-    void setStep(TransferStep s) { step_ = s; }
+    void setStep(int s) { step_ = s; }
     int currentPreset() const { return currentPreset_; }
     int uploadSlot() const { return uploadSlot_; }
     int downloadSlot() const { return downloadSlot_; }
@@ -76,7 +81,7 @@ class LTransfers : public QObject {
 
     SessionParts& parts_;
     PresetLists& lists_;
-    TransferStep step_ = TransferStep::None;
+    int step_ = step::kNone;
     int currentPreset_ = 0;
     int uploadSlot_ = 1;
     int downloadSlot_ = 1;
