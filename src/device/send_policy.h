@@ -15,10 +15,4 @@ class SendPolicy {
     virtual std::string refusal(const LCmd& record) const = 0;
 };
 
-// Lets every command through: a unit with no rules of its own.
-class OpenSendPolicy final : public SendPolicy {
-  public:
-    std::string refusal(const LCmd&) const override { return {}; }
-};
-
 }  // namespace orv

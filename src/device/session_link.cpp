@@ -39,7 +39,6 @@ bool SessionLink::send(const LCmd& record, bool forceAppend) {
         std::string why = policy_->refusal(record);
         if (!why.empty()) {
             lastRefusal_ = std::move(why);
-            ++refused_;
             return false;
         }
     }

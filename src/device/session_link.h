@@ -47,7 +47,6 @@ class SessionLink {
     // The policy every command passes; null: every command may go. Not owned.
     void setPolicy(const SendPolicy* policy) { policy_ = policy; }
     const std::string& lastRefusal() const { return lastRefusal_; }
-    std::size_t refusedCount() const { return refused_; }
     void setReplyTimeout(std::uint32_t ms);
 
     void install(std::unique_ptr<LLink> link, LinkKindTag kind);
@@ -65,7 +64,6 @@ class SessionLink {
     TrafficLog* log_ = nullptr;
     const SendPolicy* policy_ = nullptr;
     std::string lastRefusal_;
-    std::size_t refused_ = 0;
     int unitId_ = 1;
     LinkTimings timings_;
 };

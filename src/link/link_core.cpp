@@ -446,22 +446,23 @@ bool LinkCore::checksumAcceptedLocked(const BSTM& packet, bool& freeResend) {
     return false;
 }
 
-void LinkCore::resendDamagedLocked(LinkWorker& worker, bool freeResend) {
-    if (byteAt(sendBuf_, 0) == 0) return;  // nothing is pending
+bool LinkCore::takeResendLocked(bool freeResend) {
+    if (byteAt(sendBuf_, 0) == 0) return false;  // nothing is pending
     if (!freeResend) {
-        if (retryCount_ >= RetryLimit.load()) return;  // the reply timeout will report it
+        if (retryCount_ >= RetryLimit.load()) return false;  // the reply timeout will report it
         ++retryCount_;
     }
+    return true;
+}
+
+void LinkCore::resendDamagedLocked(LinkWorker& worker, bool freeResend) {
+    if (!takeResendLocked(freeResend)) return;
     writeLocked(worker, true);
     worker.restartWait();
 }
 
 void LinkCore::askBetweenLocked(LinkWorker& worker, bool freeResend) {
-    if (byteAt(sendBuf_, 0) == 0) return;  // nothing is pending
-    if (!freeResend) {
-        if (retryCount_ >= RetryLimit.load()) return;  // the reply timeout will report it
-        ++retryCount_;
-    }
+    if (!takeResendLocked(freeResend)) return;
     // The idle poll: the unit answers it with a plain acknowledge, and it changes nothing.
     heldRequest_ = sendBuf_;
     sendBuf_ = LCmd(byteAt(heldRequest_, kAddresseeAt), code::kPoll).ToBytes(1);

@@ -138,6 +138,9 @@ class LinkCore : public LLink {
     // Between: the answer to the request asked in between two copies of a held one.
     enum class Verdict { Reply, Damaged, Stale, Confirm, Malformed, Between };
     Verdict judgeLocked(const BSTM& packet, bool& freeResend);
+    // Whether the request pending may go out again: a free re-send, or one within the retry
+    // limit (then counted).
+    bool takeResendLocked(bool freeResend);
     void resendDamagedLocked(LinkWorker& worker, bool freeResend);
     // Before a held request is asked again, another request goes out and must be answered: the
     // unit answers in order, so every repeat of the first copy (a duplicate, a late answer to a

@@ -165,27 +165,21 @@ class Walker {
             if (arg == "--password-stdin") return o_.passwordFromStdin = true;
             if (const auto timed = timeOption(name, arg)) return *timed;
             if (arg == "--verbose") return o_.verbose = true;
-            if (o_.command == Command::UnitGet && arg == "--json") return o_.json = true;
-            if (arg == "--clamp" &&
-                (o_.command == Command::UnitApply || o_.command == Command::UnitRestore ||
-                 o_.command == Command::UnitSet))
-                return o_.clamp = true;
-        } else if (o_.command == Command::PresetShow && arg == "--json") {
-            return o_.json = true;
-        } else if (o_.command == Command::PresetDiff && arg == "--commands") {
-            return o_.commands = true;
-        } else if (takesOutput(o_.command)) {
-            if (o_.command == Command::PresetResponse && arg == "--phase") return o_.phase = true;
-            if (o_.command == Command::PresetResponse && arg == "--csv") return o_.csv = true;
-            if (o_.command == Command::PresetImportEq && arg == "--clamp") return o_.clamp = true;
-            if (o_.command == Command::PresetImportEq && arg == "--fit") return o_.fit = true;
+        }
+        // Which subcommand takes which switch the table has settled above.
+        if (arg == "--json") return o_.json = true;
+        if (arg == "--clamp") return o_.clamp = true;
+        if (arg == "--commands") return o_.commands = true;
+        if (arg == "--phase") return o_.phase = true;
+        if (arg == "--csv") return o_.csv = true;
+        if (arg == "--fit") return o_.fit = true;
+        if (takesOutput(o_.command)) {
             if (o_.command == Command::PresetFitEq) {
                 bool handled = false;
                 if (!fitOption(name, arg, handled)) return false;
                 if (handled) return true;
             }
-            if ((o_.command == Command::PresetImportEq || o_.command == Command::PresetFitEq) &&
-                (name == "-o" || name == "--out")) {
+            if (name == "-o" || name == "--out") {
                 if (!value(name, arg, v)) return false;
                 if (v.empty()) return fail(name + " needs a file name");
                 o_.outFile = v;
@@ -251,9 +245,7 @@ class Walker {
                         "NAME or from --passwords FILE, never from the command line");
         if (const auto timed = timeOption(name, arg)) return *timed;
         if (arg == "--json") return o_.json = true;
-        if (arg == "--clamp" &&
-            (o_.command == Command::FleetRestore || o_.command == Command::FleetSet))
-            return o_.clamp = true;
+        if (arg == "--clamp") return o_.clamp = true;
         return fail("unknown option " + arg);
     }
 
