@@ -1,6 +1,9 @@
 #include "sim_process.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QThread>
@@ -14,9 +17,14 @@ QString SimProcess::programPath() {
 }
 
 SimProcess::~SimProcess() {
+    dropPtyName();
     if (!running()) return;
     process_.kill();
     process_.waitForFinished(5000);
+}
+
+void SimProcess::dropPtyName() {
+    ptyDir_.reset();  // removes the link with its folder
 }
 
 bool SimProcess::start(const QStringList& args, int timeoutMs) {
@@ -90,11 +98,20 @@ void SimProcess::takeLine(const QString& line) {
         tcpHost_ = endpoint.left(colon).remove('[').remove(']');
         tcpPort_ = tcpPorts_.front();
     } else if (line.startsWith("PTY ")) {
-        ptyPath_ = line.mid(4);
+        // The link's own name is unique too, since the serial port's lock file is named after
+        // it, and it ends in the terminal's number, as the editor's port list wants.
+        const QString terminal = line.mid(4);
+        ptyDir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/orv-sim-XXXXXX");
+        const QString link = ptyDir_->isValid()
+                                 ? ptyDir_->filePath(QFileInfo(ptyDir_->path()).fileName() +
+                                                     "-pts" + QFileInfo(terminal).fileName())
+                                 : QString();
+        ptyPath_ = !link.isEmpty() && QFile::link(terminal, link) ? link : terminal;
     }
 }
 
 bool SimProcess::stop(int timeoutMs, StopBy how) {
+    dropPtyName();
     if (!running()) return process_.exitStatus() == QProcess::NormalExit;
     // The simulator always runs with --exit-on-stdin-eof (see start()).
     if (how == StopBy::InputEnd)

@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
 
 namespace orv::test {
 
@@ -40,6 +42,9 @@ class SimProcess {
     // Every port the simulator listens on (one per unit with --units), in its order.
     const QList<quint16>& tcpPorts() const { return tcpPorts_; }
     QString tcpHost() const { return tcpHost_; }
+    // A name of this simulator's own for its terminal, gone once the simulator is stopped. The
+    // system hands a freed terminal to the next program that asks, often another test's
+    // simulator: a session that opens the old name again must find nothing there, not a stranger.
     QString ptyPath() const { return ptyPath_; }
     QString errorText() const { return error_; }
     // What the simulator wrote on its error output so far.
@@ -51,12 +56,14 @@ class SimProcess {
     bool startOnThrowawayThread(int timeoutMs);
     bool readBanner(int timeoutMs);
     void takeLine(const QString& line);
+    void dropPtyName();
 
     QProcess process_;
     quint16 tcpPort_ = 0;
     QList<quint16> tcpPorts_;
     QString tcpHost_;
     QString ptyPath_;
+    std::unique_ptr<QTemporaryDir> ptyDir_;
     QString error_;
     bool ready_ = false;
 };

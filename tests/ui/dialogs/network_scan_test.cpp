@@ -279,19 +279,29 @@ TEST_F(ScanFixture, UnitThatDoesNotComeBackAfterADownloadIsSaidPlainly) {
     LUnitControl empty;
     UnitFileContent file;
     ASSERT_EQ(parseUnitFile(buildUnitFile(empty), file), FileResult::Ok);
+    // The unit is gone before the first try to reach it again: a loaded machine must not let
+    // that try find it still there.
+    const QString pty = unit.ptyPath();
+    QString shown;
+    bool stopped = false;
+    QObject::connect(&s.session.scan(), &LConnectionScan::reconnectWaiting, &dialog, [&] {
+        if (!std::exchange(stopped, true)) {
+            shown = label("lblScan");
+            stopped = unit.stop();
+        }
+    });
     ASSERT_EQ(s.session.StartUnitDownload(file), nullptr);
-    ASSERT_TRUE(waitFor([&] { return dialog.isVisible(); })) << "the restart is shown";
-    EXPECT_TRUE(label("lblScan").startsWith("The unit restarts after the download: connecting to " +
-                                            unit.ptyPath() + " again (1/2)"))
-        << label("lblScan").toStdString();
+    ASSERT_TRUE(waitFor([&] { return dialog.isVisible() && stopped; })) << "the restart is shown";
+    EXPECT_TRUE(shown.startsWith("The unit restarts after the download: connecting to " + pty +
+                                 " again (1/2)"))
+        << shown.toStdString();
     EXPECT_FALSE(button("btnOK")->isEnabled());
-    ASSERT_TRUE(unit.stop());
 
     ASSERT_TRUE(waitFor([&] { return button("btnOK")->isEnabled(); }, 30000));
     EXPECT_EQ(label("lblScan"), "The unit did not answer again after its restart.");
     const QLabel* hint = dialog.findChild<QLabel*>("lblHint");
     EXPECT_TRUE(hint->isVisible());
-    EXPECT_TRUE(hint->text().startsWith(unit.ptyPath() + ": ")) << hint->text().toStdString();
+    EXPECT_TRUE(hint->text().startsWith(pty + ": ")) << hint->text().toStdString();
     EXPECT_FALSE(s.session.online());
 }
 
