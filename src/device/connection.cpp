@@ -6,11 +6,8 @@
 #include <utility>
 
 #include "device/device_screen.h"
-#include "device/edit_path.h"
-#include "device/level_polling.h"
-#include "device/operation_lock.h"
+#include "device/procedure_events.h"
 #include "device/session_link.h"
-#include "device/transfers.h"
 #include "link/comm_proc.h"
 #include "link/hidapi_transport.h"
 #include "link/link_owner.h"
@@ -62,7 +59,8 @@ LConnection::LConnection(SessionParts& parts) : parts_(parts) {
         }
     });
     connect(&tmLockPrompt_, &QTimer::timeout, this, [this] {
-        if (parts_.transfers->step() == step::kLocked) parts_.screens.connection.LockPrompt();
+        if (parts_.events->transferStep() == TransferStep::Locked)
+            parts_.screens.connection.LockPrompt();
     });
     connect(&tmLinkBroken_, &QTimer::timeout, this, [this] {
         if (!parts_.link.get()) return;
@@ -82,9 +80,7 @@ void LConnection::setState(const State& s) {
 // ---------------------------------------------------------------- connect and disconnect
 
 void LConnection::closeLink() {
-    if (!parts_.link.close()) return;
-    // A step still waiting for the unit's parameters ends with what the editor holds.
-    if (parts_.edits->unitReported()) parts_.screens.model.HistoryChanged();
+    if (parts_.link.close()) parts_.events->linkClosed();
 }
 
 void LConnection::beginConnect(LinkTarget target) {
@@ -184,14 +180,7 @@ void LConnection::disconnect() {
     identified_ = false;
     connecting_ = false;
     online_ = false;
-    // A procedure cut off by the disconnect must not be continued by the first acknowledge of
-    // the next connection, nor leave its progress window up.
-    parts_.transfers->connectionEnded();
-    parts_.lock->connectionEnded();
-    parts_.screens.connection.ProgressClose();
-    parts_.screens.connection.OnlineChanged(false, "Disconnected");
-    parts_.screens.connection.MainWindowEnabled(true);
-    parts_.levels->stop();
+    parts_.events->connectionEnded();
 }
 
 std::string LConnection::statusText() const {
@@ -319,7 +308,7 @@ void LConnection::rejectUnit(const char* sidKey) {
 void LConnection::onWorkMode(const Bytes& payload) {
     const bool locked = payload.size() > 5 && payload[5] != 0;
     if (locked) {
-        parts_.transfers->setStep(step::kLocked);
+        parts_.events->unitLocked();
         // A second report (the answer to the query sent again while the link idles) must not
         // put the prompt off: the idle poll's acknowledge would then come first and cancel it.
         if (!tmLockPrompt_.isActive()) {
@@ -333,7 +322,8 @@ void LConnection::onWorkMode(const Bytes& payload) {
 }
 
 std::optional<std::chrono::steady_clock::time_point> LConnection::lockPromptDue() const {
-    if (!tmLockPrompt_.isActive() || parts_.transfers->step() != step::kLocked) return std::nullopt;
+    if (!tmLockPrompt_.isActive() || parts_.events->transferStep() != TransferStep::Locked)
+        return std::nullopt;
     return lockPromptAt_;
 }
 

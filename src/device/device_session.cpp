@@ -15,10 +15,7 @@ LDeviceSession::LDeviceSession(LUnitControl& model, const SessionScreens& screen
       transfers_(parts_, lists_),
       connection_(parts_) {
     parts_.owner = this;
-    parts_.connection = &connection_;
-    parts_.transfers = &transfers_;
-    parts_.levels = &levels_;
-    parts_.lock = &lock_;
+    parts_.events = this;
     parts_.edits = &edits_;
 }
 
@@ -36,6 +33,24 @@ void LDeviceSession::onNetConnecting() {
 
 void LDeviceSession::onNetConnected(const QString& peer) {
     parts_.screens.connection.NetStatus("Connecting IP:" + peer.toStdString());
+}
+
+// ---------------------------------------------------------------- what the procedures report
+
+void LDeviceSession::linkClosed() {
+    // A step still waiting for the unit's parameters ends with what the editor holds.
+    if (edits_.unitReported()) screens_.model.HistoryChanged();
+}
+
+void LDeviceSession::connectionEnded() {
+    // A procedure cut off by the disconnect must not be continued by the first acknowledge of
+    // the next connection, nor leave its progress window up.
+    transfers_.connectionEnded();
+    lock_.connectionEnded();
+    screens_.connection.ProgressClose();
+    screens_.connection.OnlineChanged(false, "Disconnected");
+    screens_.connection.MainWindowEnabled(true);
+    levels_.stop();
 }
 
 // ---------------------------------------------------------------- replies and link events
@@ -65,6 +80,29 @@ void LDeviceSession::checkSender(const BSTM& packet) {
     if (cmd.valid() && cmd.unitId != link_.unitId()) Q_EMIT otherUnitAnswered(cmd.unitId);
 }
 
+// Which procedure hears each reply code: the one table of them. A level report also ends the
+// waits of the transfers (after a preset file, and WhenAllAnswered).
+const LDeviceSession::ReplyRoute LDeviceSession::kReplyRoutes[] = {
+    {code::kAck, [](LDeviceSession& s, const Bytes&) { s.transfers_.onAcknowledge(); }},
+    {code::kIdentify, [](LDeviceSession& s, const Bytes&) { s.connection_.onIdentify(); }},
+    {code::kVersion, [](LDeviceSession& s, const Bytes& p) { s.connection_.onVersion(p); }},
+    {code::kCurrentPreset,
+     [](LDeviceSession& s, const Bytes& p) { s.transfers_.onCurrentPreset(p); }},
+    {code::kReadEeprom, [](LDeviceSession& s, const Bytes& p) { s.transfers_.onEeprom(p); }},
+    {code::kSlotTable, [](LDeviceSession& s, const Bytes& p) { s.transfers_.onSlotReport(p); }},
+    {code::kLiveChunkReply, [](LDeviceSession& s, const Bytes& p) { s.transfers_.onLiveChunk(p); }},
+    {code::kDownload, [](LDeviceSession& s, const Bytes& p) { s.transfers_.onDownloadRequest(p); }},
+    {code::kReadSlotChunk, [](LDeviceSession& s, const Bytes& p) { s.transfers_.onSlotChunk(p); }},
+    {code::kReadName, [](LDeviceSession& s, const Bytes& p) { s.transfers_.onPresetName(p); }},
+    {code::kWorkModeQuery, [](LDeviceSession& s, const Bytes& p) { s.connection_.onWorkMode(p); }},
+    {code::kPassSubmit, [](LDeviceSession& s, const Bytes& p) { s.lock_.onVerdict(p); }},
+    {code::kLevel,
+     [](LDeviceSession& s, const Bytes& p) {
+         s.levels_.onLevels(p);
+         s.transfers_.onLevelReport();
+     }},
+};
+
 void LDeviceSession::ReplyDispatch(const BSTM& packet) {
     const LCmd reply(packet, true);
     // A run that fails the frame test counts as coming from some other unit.
@@ -73,51 +111,13 @@ void LDeviceSession::ReplyDispatch(const BSTM& packet) {
         return;
     }
     transfers_.onReplyDelivered();
-    const Bytes& p = reply.payload;
-    switch (reply.code) {
-        case code::kAck:
-            transfers_.onAcknowledge();
-            break;
-        case code::kIdentify:
-            connection_.onIdentify();
-            break;
-        case code::kVersion:
-            connection_.onVersion(p);
-            break;
-        case code::kCurrentPreset:
-            transfers_.onCurrentPreset(p);
-            break;
-        case code::kReadEeprom:
-            transfers_.onEeprom(p);
-            break;
-        case code::kSlotTable:
-            transfers_.onSlotReport(p);
-            break;
-        case code::kLiveChunkReply:
-            transfers_.onLiveChunk(p);
-            break;
-        case code::kDownload:
-            transfers_.onDownloadRequest(p);
-            break;
-        case code::kReadSlotChunk:
-            transfers_.onSlotChunk(p);
-            break;
-        case code::kReadName:
-            transfers_.onPresetName(p);
-            break;
-        case code::kWorkModeQuery:
-            connection_.onWorkMode(p);
-            break;
-        case code::kPassSubmit:
-            lock_.onVerdict(p);
-            break;
-        case code::kLevel:
-            levels_.onLevels(p);
-            transfers_.onLevelReport();
-            break;
-        default:
-            break;
+    for (const ReplyRoute& r : kReplyRoutes) {
+        if (r.code == reply.code) {
+            r.handle(*this, reply.payload);
+            return;
+        }
     }
+    // Any other code continues nothing.
 }
 
 }  // namespace orv

@@ -18,6 +18,7 @@
 #include "device/level_polling.h"
 #include "device/operation_lock.h"
 #include "device/preset_lists.h"
+#include "device/procedure_events.h"
 #include "device/session_link.h"
 #include "device/session_parts.h"
 #include "device/transfers.h"
@@ -31,7 +32,7 @@ namespace orv {
 class HidTransport;
 class TrafficLog;
 
-class LDeviceSession : public QObject, public LinkOwner {
+class LDeviceSession : public QObject, public LinkOwner, private ProcedureEvents {
     Q_OBJECT
   public:
     using LinkKindTag = orv::LinkKindTag;
@@ -62,7 +63,8 @@ class LDeviceSession : public QObject, public LinkOwner {
         return connection_.lockPromptDue();
     }
     bool unitFound() const { return connection_.unitFound(); }
-    int transferStep() const { return transfers_.step(); }
+    // What the transfers wait for (also what the procedures ask).
+    TransferStep transferStep() const override { return transfers_.step(); }
     int currentPreset() const { return transfers_.currentPreset(); }
     int uploadSlot() const { return transfers_.uploadSlot(); }
     int downloadSlot() const { return transfers_.downloadSlot(); }
@@ -78,7 +80,7 @@ class LDeviceSession : public QObject, public LinkOwner {
     int lockVerdict() const { return lock_.verdict(); }
     // For tests and fuzz targets that start from a given state.
     void SetConnectionState(const LConnection::State& s) { connection_.setState(s); }
-    void SetTransferStep(int s) { transfers_.setStep(s); }
+    void SetTransferStep(TransferStep s) { transfers_.setStep(s); }
 
     // The network unit's IPv4 address, first octet in the most significant byte; 0 = none
     // configured (then the scan has no network step). Set by the ID and address dialog or by
@@ -221,6 +223,29 @@ class LDeviceSession : public QObject, public LinkOwner {
 
   private:
     void checkSender(const BSTM& packet);
+
+    // --- what the procedures report, and what follows
+    void lockPasswordSending() override { levels_.stop(); }
+    // The unit drops the link after a new password; the editor does not wait for that.
+    void lockPasswordSent() override { connection_.disconnect(); }
+    void unlockAbandoned() override { connection_.disconnect(); }
+    void linkClosed() override;
+    void connectionEnded() override;
+    // The meters poll the unit only while no transfer keeps it busy.
+    void transferStarting() override { levels_.stop(); }
+    void transferFinished() override { levels_.start(); }
+    void unitFileDialogClosed() override { levels_.restartSoon(); }
+    void unitRestartOrdered() override { connection_.disconnectForRestart(); }
+    bool unitIdentified() const override { return connection_.identified(); }
+    bool unitOnline() const override { return connection_.online(); }
+    void unitLocked() override { transfers_.setStep(TransferStep::Locked); }
+
+    // One reply code and the procedure call that handles it.
+    struct ReplyRoute {
+        std::uint8_t code;
+        void (*handle)(LDeviceSession& session, const Bytes& payload);
+    };
+    static const ReplyRoute kReplyRoutes[];
 
     LUnitControl& model_;
     SessionScreens screens_;

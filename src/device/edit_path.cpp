@@ -1,8 +1,8 @@
 #include "device/edit_path.h"
 
 #include "device/device_screen.h"
+#include "device/procedure_events.h"
 #include "device/session_link.h"
-#include "device/transfers.h"
 #include "model/record_diff.h"
 #include "model/unit_control.h"
 #include "protocol/edit_command.h"
@@ -52,13 +52,13 @@ EditResult LEditPath::applyEdit(const ParamEdit& e, bool forceAppend) {
 // ---------------------------------------------------------------- undo and redo
 
 bool LEditPath::canUndo() const {
-    return history_.canUndo() && stepDepth_ == 0 && parts_.transfers->step() == step::kNone &&
-           !history_.awaitingUnit();
+    return history_.canUndo() && stepDepth_ == 0 &&
+           parts_.events->transferStep() == TransferStep::None && !history_.awaitingUnit();
 }
 
 bool LEditPath::canRedo() const {
-    return history_.canRedo() && stepDepth_ == 0 && parts_.transfers->step() == step::kNone &&
-           !history_.awaitingUnit();
+    return history_.canRedo() && stepDepth_ == 0 &&
+           parts_.events->transferStep() == TransferStep::None && !history_.awaitingUnit();
 }
 
 void LEditPath::replay(const std::vector<ParamEdit>& edits) {

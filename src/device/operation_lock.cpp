@@ -1,8 +1,7 @@
 #include "device/operation_lock.h"
 
-#include "device/connection.h"
 #include "device/device_screen.h"
-#include "device/level_polling.h"
+#include "device/procedure_events.h"
 #include "device/session_link.h"
 #include "protocol/commands.h"
 
@@ -24,12 +23,12 @@ LOperationLock::LOperationLock(SessionParts& parts) : parts_(parts) {
             tmLockClose_.start();
             return;
         }
-        parts_.connection->disconnect();
+        parts_.events->lockPasswordSent();
     });
 }
 
 void LOperationLock::setLock(const std::string& password4) {
-    parts_.levels->stop();
+    parts_.events->lockPasswordSending();
     parts_.link.send(CM_MCS_SET_LOCK(parts_.link.id(), password4), true);
     lockCloseWaits_ = 0;
     tmLockClose_.start();
@@ -72,7 +71,7 @@ void LOperationLock::checkVerdict() {
 void LOperationLock::cancelUnlock() {
     tmCheck_.stop();
     tmCmd_.stop();
-    parts_.connection->disconnect();
+    parts_.events->unlockAbandoned();
 }
 
 }  // namespace orv

@@ -1,6 +1,6 @@
 #pragma once
-// What the procedures of one session share: the model, the screen, the open link, and each
-// other. The session owns them all; a procedure reaches another only through its public calls.
+// What the procedures of one session share: the model, the screen, the open link, and the
+// session to report their events to. The session owns them all.
 
 #include <QTimer>
 
@@ -9,22 +9,16 @@ namespace orv {
 class LUnitControl;
 struct SessionScreens;
 class SessionLink;
-class LConnection;
-class LTransfers;
-class LLevelPolling;
-class LOperationLock;
 class LEditPath;
 class LinkOwner;
+class ProcedureEvents;
 
 struct SessionParts {
     LUnitControl& model;
     SessionScreens& screens;
     SessionLink& link;
-    LinkOwner* owner = nullptr;  // hears the open link's replies and events
-    LConnection* connection = nullptr;
-    LTransfers* transfers = nullptr;
-    LLevelPolling* levels = nullptr;
-    LOperationLock* lock = nullptr;
+    LinkOwner* owner = nullptr;         // hears the open link's replies and events
+    ProcedureEvents* events = nullptr;  // hears what the procedures report
     LEditPath* edits = nullptr;
 };
 

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "device/connection.h"
 #include "device/device_screen.h"
 #include "device/edit_path.h"
-#include "device/level_polling.h"
 #include "device/preset_lists.h"
+#include "device/procedure_events.h"
 #include "device/session_link.h"
 #include "protocol/commands.h"
 #include "protocol/preset_apply.h"
@@ -34,7 +33,7 @@ bool LTransfers::send(const LCmd& record, bool forceAppend) {
 }
 
 void LTransfers::connectionEnded() {
-    step_ = step::kNone;
+    step_ = TransferStep::None;
     unitUploadRunning_ = false;
     downloadLoaded_ = false;
     downloadAfterBackup_.reset();
@@ -78,45 +77,45 @@ void LTransfers::whenAllAnswered(std::function<void()> done) {
 // ---------------------------------------------------------------- acknowledge continuation
 
 void LTransfers::onAcknowledge() {
-    const int state = step_;
-    step_ = step::kNone;
+    const TransferStep state = step_;
+    step_ = TransferStep::None;
     const auto id = parts_.link.id();
     switch (state) {
-        case step::kRecall:
+        case TransferStep::Recall:
             parts_.link.setReplyTimeout(5000);
             send(CM_MCS_CMD(id, code::kReadLiveChunk, 0), true);
             break;
-        case step::kStoreName:
+        case TransferStep::StoreName:
             parts_.link.setReplyTimeout(10000);
             send(CM_MCS_CMD(id, code::kStore, u8(currentPreset_)), true);
-            step_ = step::kStoreDone;
+            step_ = TransferStep::StoreDone;
             parts_.screens.connection.ProgressPosition(1);
             break;
-        case step::kStoreDone:
+        case TransferStep::StoreDone:
             parts_.screens.connection.ProgressPosition(2);
             send(CM_MCS_CMD(id, code::kPoll), false);
             parts_.screens.connection.ProgressClose();
-            parts_.levels->start();
+            parts_.events->transferFinished();
             break;
-        case step::kFactoryReset:
-        case step::kCopy:
+        case TransferStep::FactoryReset:
+        case TransferStep::Copy:
             parts_.link.setReplyTimeout(5000);
             send(CM_MCS_CMD(id, code::kSlotTable), true);
             break;
-        case step::kSlotSelected:
+        case TransferStep::SlotSelected:
             parts_.link.setReplyTimeout(5000);
             send(CM_MCS_CMD(id, code::kReadSlotChunk, 0), true);
             break;
-        case step::kDownloadReset:
-            step_ = step::kDownloadHeader;
+        case TransferStep::DownloadReset:
+            step_ = TransferStep::DownloadHeader;
             // The unit keeps byte 0 of its information block; bytes 1..17 are written back.
             send(CM_MCS_WRITE_EEPROM(id, 1, download_.header.data() + 1, 17), true);
             break;
-        case step::kDownloadHeader:
+        case TransferStep::DownloadHeader:
             sendNextDownloadSlot();
             break;
         default:
-            break;  // step::kLocked and anything else: the state is cleared
+            break;  // None and Locked: the state is cleared
     }
 }
 
@@ -189,22 +188,22 @@ void LTransfers::onLiveChunk(const Bytes& p) {
     parts_.screens.connection.ProgressClose();
     parts_.screens.model.ModelReplaced();
     parts_.screens.model.PresetChanged();
-    parts_.levels->start();
+    parts_.events->transferFinished();
     parts_.screens.connection.ParametersLoaded();
 }
 
 // ---------------------------------------------------------------- presets on the unit
 
 const char* LTransfers::recall(int preset) {
-    if (!parts_.connection->identified()) return "SID_INFO_CON_FIRST";
+    if (!parts_.events->unitIdentified()) return "SID_INFO_CON_FIRST";
     if (preset < 0 || preset > kSlotCount) return nullptr;
-    parts_.levels->stop();
+    parts_.events->transferStarting();
     parts_.link.setReplyTimeout(10000);
     currentPreset_ = preset;
     if (send(CM_MCS_CMD(parts_.link.id(), code::kRecall, u8(preset)), true)) {
         parts_.edits->beginStep(UndoStep::Whole::Recall);
         parts_.edits->endStep(true);
-        step_ = step::kRecall;
+        step_ = TransferStep::Recall;
         chunkBase_ = 0;
         parts_.screens.connection.ProgressSetup("SID_LOAD_PRESET", kChunkCount);
         parts_.screens.connection.ProgressPosition(0);
@@ -218,16 +217,16 @@ const char* LTransfers::store(int slot, const std::string& name14) {
     lists_.SetStoreListName(slot - 1, name14);
     lists_.SetRecallListName(slot, name14);
     parts_.screens.model.PresetNamesChanged();
-    if (!parts_.connection->identified()) return nullptr;
+    if (!parts_.events->unitIdentified()) return nullptr;
     currentPreset_ = slot;
     parts_.model.slotUsed[std::size_t(slot - 1)] = 1;
     parts_.model.live.setPresetName(name14);
     parts_.edits->markUnchanged();
     parts_.screens.model.PresetChanged();
-    parts_.levels->stop();
+    parts_.events->transferStarting();
     parts_.link.setReplyTimeout(10000);
     if (send(CM_MCS_PRESETNAME(parts_.link.id(), parts_.model.live.presetName()), true)) {
-        step_ = step::kStoreName;
+        step_ = TransferStep::StoreName;
         parts_.screens.connection.ProgressSetup("SID_STORE_PRESET", 2);
         parts_.screens.connection.ProgressPosition(0);
         parts_.screens.connection.ProgressShow(true);
@@ -236,11 +235,11 @@ const char* LTransfers::store(int slot, const std::string& name14) {
 }
 
 const char* LTransfers::factoryReset() {
-    if (!parts_.connection->identified()) return "SID_INFO_CON_FIRST";
-    parts_.levels->stop();
+    if (!parts_.events->unitIdentified()) return "SID_INFO_CON_FIRST";
+    parts_.events->transferStarting();
     parts_.link.setReplyTimeout(10000);
     if (send(CM_MCS_CMD(parts_.link.id(), code::kFactoryReset), true)) {
-        step_ = step::kFactoryReset;
+        step_ = TransferStep::FactoryReset;
         parts_.edits->clearHistory(true);
     }
     return nullptr;
@@ -252,10 +251,10 @@ void LTransfers::copyChannel(int src, int dst, bool lastOfBatch) {
     if (src == dst) return;
     // One copy is one undo step; the copies of a link change belong to the link's step.
     parts_.edits->beginStep(UndoStep::Whole::Copy);
-    if (parts_.connection->identified()) {
+    if (parts_.events->unitIdentified()) {
         const bool sent =
             send(CM_MCS_CMD(parts_.link.id(), code::kCopyChannel, u8(src), u8(dst)), true);
-        if (sent && lastOfBatch) step_ = step::kCopy;
+        if (sent && lastOfBatch) step_ = TransferStep::Copy;
         // The unit's parameters are read back after the last copy, and the step ends with them.
         parts_.edits->endStep(sent && lastOfBatch);
         return;
@@ -266,9 +265,9 @@ void LTransfers::copyChannel(int src, int dst, bool lastOfBatch) {
 }
 
 void LTransfers::reloadAfterLinks() {
-    if (!parts_.connection->identified()) return;
-    parts_.levels->stop();
-    if (send(CM_MCS_CMD(parts_.link.id(), code::kPoll), true)) step_ = step::kCopy;
+    if (!parts_.events->unitIdentified()) return;
+    parts_.events->transferStarting();
+    if (send(CM_MCS_CMD(parts_.link.id(), code::kPoll), true)) step_ = TransferStep::Copy;
 }
 
 // ---------------------------------------------------------------- preset file
@@ -284,11 +283,11 @@ void LTransfers::sendPresetFile(const Byte* body) {
     fileRepliesDue_ = repliesDelivered_ + ahead + commands.size();
     // The level report that ends the wait is asked for here too: level polling may not be
     // running (a transfer or the lock stopped it), and the wait must end all the same.
-    if (parts_.connection->identified()) send(CM_MCS_CMD(parts_.link.id(), code::kLevel), true);
+    if (parts_.events->unitIdentified()) send(CM_MCS_CMD(parts_.link.id(), code::kLevel), true);
     parts_.edits->endStep(false);
     parts_.screens.model.ModelReplaced();
     waitLevelAfterFile_ = true;
-    if (parts_.connection->identified()) parts_.screens.connection.ProgressShow(true);
+    if (parts_.events->unitIdentified()) parts_.screens.connection.ProgressShow(true);
 }
 
 }  // namespace orv

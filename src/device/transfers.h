@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "device/session_parts.h"
+#include "device/transfer_step.h"
 #include "model/file_codec.h"
 #include "model/preset_record.h"
 #include "protocol/frame.h"
@@ -19,20 +20,14 @@ namespace orv {
 
 class PresetLists;
 
-// What the next plain acknowledge continues.
-namespace step {
-constexpr int kNone = 0, kRecall = 1, kStoreName = 2, kFactoryReset = 3, kSlotSelected = 4,
-              kDownloadHeader = 5, kCopy = 6, kLocked = 8, kStoreDone = 9, kDownloadReset = 10;
-}
-
 class LTransfers : public QObject {
     Q_OBJECT
   public:
     LTransfers(SessionParts& parts, PresetLists& lists);
 
-    int step() const { return step_; }
+    TransferStep step() const { return step_; }
     // For the fuzz targets and tests that start from a given step.
-    void setStep(int s) { step_ = s; }
+    void setStep(TransferStep s) { step_ = s; }
     int currentPreset() const { return currentPreset_; }
     int uploadSlot() const { return uploadSlot_; }
     int downloadSlot() const { return downloadSlot_; }
@@ -81,7 +76,7 @@ class LTransfers : public QObject {
 
     SessionParts& parts_;
     PresetLists& lists_;
-    int step_ = step::kNone;
+    TransferStep step_ = TransferStep::None;
     int currentPreset_ = 0;
     int uploadSlot_ = 1;
     int downloadSlot_ = 1;

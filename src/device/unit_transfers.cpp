@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "device/connection.h"
 #include "device/device_screen.h"
 #include "device/edit_path.h"
 #include "device/file_save.h"
-#include "device/level_polling.h"
+#include "device/procedure_events.h"
 #include "device/session_link.h"
 #include "device/transfers.h"
 #include "protocol/commands.h"
@@ -21,7 +20,7 @@ constexpr int kLastDownloadChunkSize = 19;  // image bytes 500..518
 // ---------------------------------------------------------------- whole-unit upload
 
 const char* LTransfers::startUnitUpload() {
-    if (!parts_.connection->identified()) return "SID_INFO_CON_FIRST";
+    if (!parts_.events->unitIdentified()) return "SID_INFO_CON_FIRST";
     downloadAfterBackup_.reset();  // a plain upload continues with nothing
     const auto& used = parts_.model.slotUsed;
     const auto first = std::find_if(used.begin(), used.end(), [](Byte b) { return b != 0; });
@@ -29,7 +28,7 @@ const char* LTransfers::startUnitUpload() {
     uploadSlot_ = int(first - used.begin()) + 1;
     unitUploadRunning_ = true;
     uploadProgress_ = 0;
-    parts_.levels->stop();
+    parts_.events->transferStarting();
     send(CM_MCS_READ_EEPROM(parts_.link.id(), 0, kUnitInfoSize), true);
     parts_.screens.connection.ProgressSetup(
         "SID_UPLOAD_PRESET",
@@ -43,7 +42,7 @@ void LTransfers::onEeprom(const Bytes& p) {
     if (!unitUploadRunning_) return;
     std::copy_n(p.begin(), std::min<std::size_t>(p.size(), kUnitInfoSize),
                 parts_.model.unitInfo.begin());
-    step_ = step::kSlotSelected;
+    step_ = TransferStep::SlotSelected;
     send(CM_MCS_CMD(parts_.link.id(), code::kSelectSlot, std::uint8_t(uploadSlot_)), true);
 }
 
@@ -61,7 +60,7 @@ void LTransfers::onSlotChunk(const Bytes& p) {
     do ++uploadSlot_;
     while (uploadSlot_ <= kSlotCount && !parts_.model.slotUsed[std::size_t(uploadSlot_ - 1)]);
     if (uploadSlot_ <= kSlotCount) {
-        step_ = step::kSlotSelected;
+        step_ = TransferStep::SlotSelected;
         ++uploadProgress_;
         parts_.screens.connection.ProgressPosition(uploadProgress_);
         send(CM_MCS_CMD(parts_.link.id(), code::kSelectSlot, std::uint8_t(uploadSlot_)), true);
@@ -104,22 +103,22 @@ void LTransfers::writeUnitFile() {
             if (!refused) return;  // the download stops and restarts the levels itself
             parts_.screens.messages.ShowInformation(refused, nullptr);
         }
-        if (parts_.connection->online()) parts_.levels->restartSoon();
+        if (parts_.events->unitOnline()) parts_.events->unitFileDialogClosed();
     });
 }
 
 // ---------------------------------------------------------------- whole-unit download
 
 const char* LTransfers::startUnitDownload(const UnitFileContent& file) {
-    if (!parts_.connection->identified()) return "SID_INFO_CON_FIRST";
+    if (!parts_.events->unitIdentified()) return "SID_INFO_CON_FIRST";
     download_ = file;
     downloadLoaded_ = true;
     // Every preset and the live parameters are replaced; no recorded step leads back from there.
     parts_.edits->clearHistory(true);
     downloadSlot_ = 1;
-    parts_.levels->stop();
+    parts_.events->transferStarting();
     parts_.link.setReplyTimeout(10000);
-    step_ = step::kDownloadReset;
+    step_ = TransferStep::DownloadReset;
     send(CM_MCS_CMD(parts_.link.id(), code::kFactoryReset), true);
     parts_.screens.connection.MainWindowEnabled(false);
     parts_.screens.connection.ProgressSetup("SID_DOWNLOAD_PRESET", download_.storedCount());
@@ -168,7 +167,7 @@ void LTransfers::finishDownload() {
     parts_.screens.connection.ProgressClose();
     parts_.screens.connection.MainWindowEnabled(true);
     send(CM_MCS_MCU_RESET(parts_.link.id()), true);
-    parts_.connection->disconnectForRestart();
+    parts_.events->unitRestartOrdered();
 }
 
 }  // namespace orv

@@ -52,10 +52,10 @@ struct Fixture {
 TEST(SessionReplies, AcknowledgeContinuesOnlyARunningProcedure) {
     Fixture f;
     f.s.ReplyDispatch(reply(1, code::kAck, {}));
-    EXPECT_EQ(f.s.transferStep(), step::kNone);
-    f.s.SetTransferStep(step::kLocked);
+    EXPECT_EQ(f.s.transferStep(), TransferStep::None);
+    f.s.SetTransferStep(TransferStep::Locked);
     f.s.ReplyDispatch(reply(1, code::kAck, {}));
-    EXPECT_EQ(f.s.transferStep(), step::kNone);
+    EXPECT_EQ(f.s.transferStep(), TransferStep::None);
     EXPECT_FALSE(f.s.lockPromptDue());  // no prompt is on its way
     EXPECT_EQ(f.screen.lockPrompts, 0);
 }
@@ -63,11 +63,11 @@ TEST(SessionReplies, AcknowledgeContinuesOnlyARunningProcedure) {
 TEST(SessionReplies, WorkModeLockByteAndShortPayload) {
     Fixture f;
     f.s.ReplyDispatch(reply(1, code::kWorkModeQuery, {0, 0, 0, 0, 1, 1}));
-    EXPECT_EQ(f.s.transferStep(), step::kLocked);
+    EXPECT_EQ(f.s.transferStep(), TransferStep::Locked);
     EXPECT_TRUE(test::waitFor([&] { return f.screen.lockPrompts == 1; }, 3000));
     Fixture g;
     g.s.ReplyDispatch(reply(1, code::kWorkModeQuery, {0, 0, 0}));  // no byte 5: not locked
-    EXPECT_EQ(g.s.transferStep(), step::kNone);
+    EXPECT_EQ(g.s.transferStep(), TransferStep::None);
 }
 
 // The work-mode query is sent again when the link idles, and its answer comes again: the prompt
@@ -150,11 +150,11 @@ TEST(SessionReplies, DisconnectDuringAScanOnlyDropsTheLink) {
     EXPECT_TRUE(f.s.identified());
     EXPECT_TRUE(f.s.online());
     f.s.SetConnectionState({.identified = true, .online = true, .unitFound = true});
-    f.s.SetTransferStep(step::kDownloadReset);
+    f.s.SetTransferStep(TransferStep::DownloadReset);
     f.s.Disconnect();
     EXPECT_FALSE(f.s.identified());
     EXPECT_FALSE(f.s.online());
-    EXPECT_EQ(f.s.transferStep(), step::kNone);
+    EXPECT_EQ(f.s.transferStep(), TransferStep::None);
 }
 
 TEST(SessionCommands, NothingIsSentWithoutALinkAndNoStepIsSet) {
@@ -162,7 +162,7 @@ TEST(SessionCommands, NothingIsSentWithoutALinkAndNoStepIsSet) {
     f.s.SetConnectionState({.identified = true});
     EXPECT_FALSE(test::sendRaw(f.s, CM_MCS_GAIN(1, 2, 10), false));
     EXPECT_EQ(f.s.Recall(3), nullptr);
-    EXPECT_EQ(f.s.transferStep(), step::kNone);
+    EXPECT_EQ(f.s.transferStep(), TransferStep::None);
     f.s.SetUnitId(0);
     f.s.SetUnitId(255);
     EXPECT_EQ(f.s.unitId(), 1);

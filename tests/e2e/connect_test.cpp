@@ -110,7 +110,7 @@ TEST(ConnectChecks, LockedUnitRightWrongAndNoVerdict) {
         Harness h;
         h.connect(sim, false);
         ASSERT_TRUE(waitFor([&] { return h.screen.lockPrompts == 1; }));
-        EXPECT_EQ(h.session.transferStep(), step::kLocked);
+        EXPECT_EQ(h.session.transferStep(), TransferStep::Locked);
         h.session.SubmitPassword("AB13");
         ASSERT_TRUE(waitFor([&] { return !h.screen.unlock.empty(); }));
         EXPECT_EQ(h.screen.unlock[0], LDeviceScreen::Unlock::Refused);

@@ -252,8 +252,9 @@ TEST_P(FaultMatrix, SettlesCleanlyWithinItsTime) {
     // unless an acknowledge of the idle poll ends the wait for a password first: with these
     // short timeouts the poll comes early.)
     bool sawLocked = false;
-    QObject::connect(&h.session, &LDeviceSession::replyHandled,
-                     [&] { sawLocked = sawLocked || h.session.transferStep() == step::kLocked; });
+    QObject::connect(&h.session, &LDeviceSession::replyHandled, [&] {
+        sawLocked = sawLocked || h.session.transferStep() == TransferStep::Locked;
+    });
     if (!connectStep) {
         // On line first (faults not yet armed), levels flowing, as a user would be.
         h.connect(sim, c.serial);
@@ -328,14 +329,15 @@ TEST_P(FaultMatrix, SettlesCleanlyWithinItsTime) {
     const auto offLine = [&] { return h.session.link() == nullptr && !h.session.online(); };
     const bool settled = waitFor(
         [&] {
-            return (done() && (h.session.transferStep() == step::kNone || locked) &&
+            return (done() && (h.session.transferStep() == TransferStep::None || locked) &&
                     !h.screen.progressOpen) ||
                    offLine();
         },
         settleMs);
     const qint64 elapsed = clock.elapsed();
-    ASSERT_TRUE(settled) << "hangs: step " << h.session.transferStep() << ", progress "
-                         << h.screen.progressOpen << ", link " << (h.session.link() != nullptr);
+    ASSERT_TRUE(settled) << "hangs: step " << static_cast<int>(h.session.transferStep())
+                         << ", progress " << h.screen.progressOpen << ", link "
+                         << (h.session.link() != nullptr);
     EXPECT_LT(elapsed, settleMs);
 
     // Nothing half open.
@@ -350,7 +352,7 @@ TEST_P(FaultMatrix, SettlesCleanlyWithinItsTime) {
 
     if (offLine()) {
         EXPECT_FALSE(h.session.identified());
-        EXPECT_EQ(h.session.transferStep(), step::kNone);
+        EXPECT_EQ(h.session.transferStep(), TransferStep::None);
         if (!ok) {
             EXPECT_TRUE(told) << "off line without a word to the user";
             // A failed transfer leaves the model as it was; a preset file is the user's own edit,

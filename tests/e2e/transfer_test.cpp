@@ -33,8 +33,8 @@ TEST(Presets, RecallStoreAndFactoryReset) {
     // Store U01 as "Bass": the name padded with spaces, then 33 with 1, then the closing poll.
     from = h.sent.size();
     h.session.Store(1, "Bass");
-    ASSERT_TRUE(
-        waitFor([&] { return h.session.transferStep() == step::kNone && !h.screen.progressOpen; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return h.session.transferStep() == TransferStep::None && !h.screen.progressOpen; }));
     ASSERT_TRUE(h.levelsFlowing());
     const auto name = h.packets(code::kPresetName, from);
     ASSERT_EQ(name.size(), 1u);
@@ -66,7 +66,7 @@ TEST(Presets, RefusedOffLine) {
     EXPECT_STREQ(h.session.FactoryReset(), "SID_INFO_CON_FIRST");
     EXPECT_STREQ(h.session.StartUnitUpload(), "SID_INFO_CON_FIRST");
     EXPECT_STREQ(h.session.StartUnitDownload(UnitFileContent{}), "SID_INFO_CON_FIRST");
-    EXPECT_EQ(h.session.transferStep(), step::kNone);
+    EXPECT_EQ(h.session.transferStep(), TransferStep::None);
     // Storing off line only renames the list rows.
     h.session.Store(3, "Off Line      ");
     EXPECT_EQ(h.session.presetLists().storeName(2), "Off Line      ");

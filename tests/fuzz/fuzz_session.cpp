@@ -7,6 +7,7 @@
 //   bit 4: identified; bit 5: on line; bit 6: connecting.
 
 #include <cstdlib>
+#include <iterator>
 
 #include "device/device_session.h"
 #include "fuzz_support.h"
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             session.SubmitPassword("1234");
             break;
         case 6:
-            session.SetTransferStep(arg % 11);
+            session.SetTransferStep(kTransferSteps[arg % std::size(kTransferSteps)]);
             break;
         default:
             break;

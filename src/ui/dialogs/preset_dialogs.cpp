@@ -153,7 +153,7 @@ void TfmPresetList::choose(int row) {
 void TfmPresetList::onNameAccepted() {
     hide();
     accept();
-    if (session_.transferStep() != step::kNone) return;
+    if (session_.transferStep() != TransferStep::None) return;
     const int preset = name_.preset();
     const char* refusal = nullptr;
     if (store_) {

@@ -155,7 +155,7 @@ void EditMenu::refresh() {
     }
     menu_.abSwitch->setText(text("SID_AB_SWITCH") + state);
     const bool both = ab_.has(LAbCompare::A) && ab_.has(LAbCompare::B);
-    menu_.abSwitch->setEnabled(both && session_.transferStep() == 0);
+    menu_.abSwitch->setEnabled(both && session_.transferStep() == TransferStep::None);
     menu_.abSave->setText(text("SID_AB_SAVE"));
     menu_.abSave->setEnabled(both);
 }

@@ -128,12 +128,12 @@ TEST_F(LockFixture, FactoryDialogSendsTheResetOnlyOnOk) {
     EXPECT_EQ(factory.messageLabel()->text(), "Are you Sure to Return Factory Default?");
     QTest::mouseClick(factory.cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(factory.isVisible());
-    EXPECT_EQ(s.session.transferStep(), step::kNone);
+    EXPECT_EQ(s.session.transferStep(), TransferStep::None);
 
     factory.open();
     QTest::mouseClick(factory.okButton(), Qt::LeftButton);
     EXPECT_FALSE(factory.isVisible());
-    EXPECT_EQ(s.session.transferStep(), step::kFactoryReset);
+    EXPECT_EQ(s.session.transferStep(), TransferStep::FactoryReset);
     // The unit acknowledges and its parameters are read again.
     const int loadedBefore = s.screen.loaded;
     ASSERT_TRUE(waitFor([&] { return s.screen.loaded > loadedBefore; }));

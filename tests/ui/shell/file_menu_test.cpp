@@ -200,7 +200,7 @@ TEST_F(FileMenu, DownloadRefusesAnythingButAUnitFileNamingWhy) {
         choose(files()->openUnitDialog(), path(c.file));
         EXPECT_EQ(w.dialogs().information->messageDetail(), c.detail);
         EXPECT_EQ(shownMessage(), "SID_INFO_ERROR_DOWNLAOD") << c.file;
-        EXPECT_EQ(w.session().transferStep(), 0) << c.file;
+        EXPECT_EQ(w.session().transferStep(), TransferStep::None) << c.file;
     }
 }
 
@@ -219,7 +219,7 @@ TEST_F(FileMenu, DownloadAsksFirstAndCancelChangesNothing) {
         << ask->messageDetail().toStdString();
     QTest::mouseClick(ask->cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(ask->isVisible());
-    EXPECT_EQ(w.session().transferStep(), 0);
+    EXPECT_EQ(w.session().transferStep(), TransferStep::None);
 }
 
 // A filter list onto the shown output page: its bands through the page's edit path (the linked

@@ -32,7 +32,7 @@ namespace {
 bool settled(TfmMain& w) {
     LLink* link = w.session().link();
     return link && !link->IsBusy() && link->QueuedPackets().empty() &&
-           w.session().transferStep() == step::kNone && !w.dialogs().process->isVisible() &&
+           w.session().transferStep() == TransferStep::None && !w.dialogs().process->isVisible() &&
            w.functionBar()->linkButton()->isEnabled();
 }
 

@@ -113,7 +113,7 @@ TEST(PresetDialogs, StoreOffLineNamesTheRowsButIsRefused) {
     EXPECT_EQ(s.shownMessage(), "SID_INFO_CON_FIRST");
     EXPECT_EQ(s.w->session().currentPreset(), 0);
     EXPECT_EQ(s.w->presetBar()->numberLabel()->text(), "F00");
-    EXPECT_EQ(s.w->session().transferStep(), step::kNone);
+    EXPECT_EQ(s.w->session().transferStep(), TransferStep::None);
 }
 
 TEST(PresetDialogs, RecallOffLineIsRefused) {
@@ -131,21 +131,21 @@ TEST(PresetDialogs, RecallOffLineIsRefused) {
         QTest::mouseClick(s.name().okButton(), Qt::LeftButton);
         EXPECT_FALSE(s.recall().isVisible());
         EXPECT_EQ(s.shownMessage(), "SID_INFO_CON_FIRST") << c.row;
-        EXPECT_EQ(s.w->session().transferStep(), step::kNone);
+        EXPECT_EQ(s.w->session().transferStep(), TransferStep::None);
     }
 }
 
 TEST(PresetDialogs, NothingStartsWhileATransferRuns) {
     PresetWindow s;
-    s.w->session().SetTransferStep(step::kCopy);
+    s.w->session().SetTransferStep(TransferStep::Copy);
     QTest::mouseClick(s.w->presetBar()->storeButton(), Qt::LeftButton);
     s.store().choose(2);
     QTest::keyClicks(s.name().nameEdit(), "Late");
     QTest::mouseClick(s.name().okButton(), Qt::LeftButton);
     EXPECT_FALSE(s.store().isVisible());
     EXPECT_EQ(s.w->session().presetLists().storeName(2), "Default Preset");
-    EXPECT_EQ(s.w->session().transferStep(), step::kCopy);
-    s.w->session().SetTransferStep(step::kNone);
+    EXPECT_EQ(s.w->session().transferStep(), TransferStep::Copy);
+    s.w->session().SetTransferStep(TransferStep::None);
 }
 
 }  // namespace
