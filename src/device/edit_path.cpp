@@ -3,6 +3,7 @@
 #include "device/device_screen.h"
 #include "device/procedure_events.h"
 #include "device/session_link.h"
+#include "model/param_catalogue.h"
 #include "model/record_diff.h"
 #include "model/unit_control.h"
 #include "protocol/edit_command.h"
@@ -30,7 +31,14 @@ EditResult LEditPath::edit(const ParamEdit& e) {
 
 EditResult LEditPath::applyEdit(const ParamEdit& e, bool forceAppend) {
     LUnitControl& model = parts_.model;
-    EditResult done{model.touched(e), 0};
+    EditResult done{model.touched(e), 0, {}};
+    if (const auto faults = editRangeFaults(model, e); !faults.empty()) {
+        // Whatever made it (a page, a file, a command), the unit would take the value as some
+        // other one; the control that asked goes back to what the model holds.
+        done.refused = faults.front().text();
+        parts_.screens.model.ParamEdited(model.current(e), done.channels);
+        return done;
+    }
     // The test tone is the unit's generator, not a parameter; an edit that changes nothing, or
     // one made while the screen is being set from the model, is not the user's and leaves no step.
     const bool record = !replaying_ && !showingModel() && stepDepth_ == 0 && editChanges(model, e);

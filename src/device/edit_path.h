@@ -3,6 +3,7 @@
 // link change, an A/B switch) that undo takes back as one.
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "device/edit_history.h"
@@ -15,6 +16,9 @@ namespace orv {
 struct EditResult {
     std::vector<int> channels;      // the channels it touched (empty for unit-wide values)
     std::size_t packetsQueued = 0;  // commands it put on the open link
+    // Set when the edit was refused because it would give a field a value the unit does not
+    // take ("out3.eq2.gain = 16248 (range 0..240)"): nothing changed and nothing was sent.
+    std::string refused;
 };
 
 class LEditPath {
@@ -23,7 +27,8 @@ class LEditPath {
 
     // Applies `e` to the model (its link group included), sends its command unless the screen
     // is being set from the model, records the step, and tells the screen once which channels it
-    // touched.
+    // touched. An edit that would leave a field outside what the unit takes is refused whole, and
+    // the screen is shown the model's values again.
     EditResult edit(const ParamEdit& e);
 
     // While one lives, the screen is being set from the model: edits change the model but send

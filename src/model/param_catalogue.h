@@ -17,9 +17,12 @@
 #include <string_view>
 #include <vector>
 
+#include "model/param_edit.h"
 #include "model/preset_record.h"
 
 namespace orv {
+
+class LUnitControl;
 
 // How a field's step is shown and typed.
 enum class ParamText {
@@ -66,6 +69,10 @@ struct ParamSpec {
     int max = 0;
     Kind kind = Kind::Steps;
     ParamText text = ParamText::Number;
+    // The edit that carries the field to the unit, with the band for a band's fields; nothing
+    // for the unit-wide masks, whose bits each channel's own edit carries.
+    std::optional<ParamKind> edits;
+    int band = 0;
 
     bool contains(int value) const;
     // The nearest value the unit takes (a mask loses its other bits).
@@ -83,6 +90,13 @@ struct ParamSpec {
     // for fields without one (types, slopes, links).
     std::optional<double> value(int step) const;
     const char* unit() const;
+
+    // The step the record holds, as it stands (the unit's or a file's: it may lie outside).
+    int read(const PresetRecord& rec) const;
+    // The edit that sets this field to `step` and carries the rest of its edit as `unit` holds
+    // it: a gate threshold keeps the gate's times, a band's gain its type, frequency and Q.
+    // Nothing for the unit-wide masks.
+    std::optional<ParamEdit> edit(const LUnitControl& unit, int step) const;
 };
 
 // The name the range checks were first written with.
@@ -126,6 +140,9 @@ struct RangeFault {
 constexpr std::size_t kPresetFileRecordEnd = 520;
 std::vector<RangeFault> rangeFaults(const Byte* record, std::size_t from = 2,
                                     std::size_t to = PresetRecord::kSize);
+// The fields an edit would change to a value the unit does not take, as `unit` holds them now:
+// the edit path refuses such an edit, whichever page, file or command made it.
+std::vector<RangeFault> editRangeFaults(const LUnitControl& unit, const ParamEdit& e);
 // Brings every such field into range; returns what was changed (with the values before).
 std::vector<RangeFault> clampRanges(Byte* record, std::size_t from = 2,
                                     std::size_t to = PresetRecord::kSize);

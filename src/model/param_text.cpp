@@ -20,21 +20,10 @@ namespace {
 
 using T = ParamText;
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return out;
-}
-
 std::string withoutSpaces(std::string_view s) {
     std::string out(s);
     out.erase(std::remove(out.begin(), out.end(), ' '), out.end());
     return out;
-}
-
-bool endsWith(const std::string& s, std::string_view tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // The number of a typed value, its unit ("db", "ms", "hz" with an optional "k", "m", "ft") and a
@@ -42,14 +31,14 @@ bool endsWith(const std::string& s, std::string_view tail) {
 // before they bring it into range, so a number too large for a double is just very large.
 std::optional<double> typedNumber(std::string_view typed,
                                   std::initializer_list<std::string_view> units) {
-    std::string t = lower(blanksTrimmed(typed));
+    std::string t = lowerCase(blanksTrimmed(typed));
     double scale = 1;
     for (std::string_view unit : units)
-        if (endsWith(t, unit)) {
+        if (t.ends_with(unit)) {
             t = blanksTrimmed(t.substr(0, t.size() - unit.size()));
             break;
         }
-    if (std::find(units.begin(), units.end(), "hz") != units.end() && endsWith(t, "k")) {
+    if (std::find(units.begin(), units.end(), "hz") != units.end() && t.ends_with("k")) {
         t.pop_back();
         scale = 1000;
     }
@@ -75,15 +64,15 @@ std::string linkText(int mask, int first, int count) {
 }
 
 std::optional<int> linkMask(const std::string& text, int first, int count) {
-    if (lower(text) == "none") return 0;
+    if (lowerCase(text) == "none") return 0;
     int mask = 0;
     std::size_t at = 0;
     while (at <= text.size()) {
         const std::size_t plus = std::min(text.find('+', at), text.size());
-        const std::string part = lower(blanksTrimmed(text.substr(at, plus - at)));
+        const std::string part = lowerCase(blanksTrimmed(text.substr(at, plus - at)));
         int bit = -1;
         for (int k = 0; k < count; ++k)
-            if (part == lower(paramChannelLabel(first + k))) bit = k;
+            if (part == lowerCase(paramChannelLabel(first + k))) bit = k;
         if (bit < 0) return std::nullopt;
         mask |= 1 << bit;
         at = plus + 1;
@@ -100,8 +89,8 @@ double samplesPer(int unit) {
 }
 
 std::optional<ParsedStep> delayParse(const std::string& t, int max) {
-    const std::string l = lower(t);
-    const int unit = endsWith(l, "ms") ? 0 : endsWith(l, "ft") ? 2 : endsWith(l, "m") ? 1 : 0;
+    const std::string l = lowerCase(t);
+    const int unit = l.ends_with("ms") ? 0 : l.ends_with("ft") ? 2 : l.ends_with("m") ? 1 : 0;
     const auto samples = typedDelaySamples(t, unit);
     if (!samples) return std::nullopt;
     const double x = typedNumber(t, {"ms", "ft", "m"}).value_or(0);
@@ -118,7 +107,7 @@ std::optional<ParsedStep> delayParse(const std::string& t, int max) {
 
 std::optional<ParsedStep> parseText(const ParamSpec& f, const std::string& t) {
     using namespace entry;
-    const std::string l = lower(t);
+    const std::string l = lowerCase(t);
     const int th = scales::kThresholdZero;
     const auto ruled = [](std::optional<int> step, double asked) -> std::optional<ParsedStep> {
         if (!step) return std::nullopt;
@@ -186,7 +175,7 @@ std::optional<ParsedStep> parseText(const ParamSpec& f, const std::string& t) {
         case T::Slope: {
             if (l == "bypassed" || l == "bypass" || l == "off") return ParsedStep{0, 0};
             for (int code = 1; code <= scales::kSlopeCount; ++code)
-                if (l == lower(scales::slopeName(code))) return ParsedStep{code, double(code)};
+                if (l == lowerCase(scales::slopeName(code))) return ParsedStep{code, double(code)};
             return std::nullopt;
         }
         case T::Polarity:
@@ -199,7 +188,7 @@ std::optional<ParsedStep> parseText(const ParamSpec& f, const std::string& t) {
             return same(linkMask(t, kInputCount, kOutputCount));
         case T::ToneFreq:
             for (int i = 0; i < scales::kToneFreqCount; ++i)
-                if (l == lower(scales::toneFreqText(i))) return ParsedStep{i, double(i)};
+                if (l == lowerCase(scales::toneFreqText(i))) return ParsedStep{i, double(i)};
             return std::nullopt;
         case T::DelayUnit:
             for (int u = 0; u <= 2; ++u)

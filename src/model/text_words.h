@@ -16,6 +16,8 @@ std::string_view spaceTrimmed(std::string_view s);
 std::string_view takeLine(std::string_view& text);
 // The text in capitals (ASCII), for comparing keywords and names without regard to case.
 std::string upperCase(std::string_view s);
+// The text in small letters (ASCII), for names typed in any case.
+std::string lowerCase(std::string_view s);
 // The words of a line, split at any white space.
 std::vector<std::string_view> words(std::string_view s);
 

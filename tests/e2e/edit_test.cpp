@@ -130,7 +130,7 @@ TEST(EditPathOnline, SuppressedEditsAreStoredButNotSent) {
     const std::size_t from = h.sent.size();
     {
         const auto showing = h.session.ShowingModel();
-        h.session.Edit(ParamEdit::gateOf(1, {1, 2, 3, 100}));
+        h.session.Edit(ParamEdit::gateOf(1, {1, 20, 30, 100}));
         h.session.Edit(ParamEdit::gain(4, 300));
     }
     ASSERT_TRUE(h.levelsFlowing());
@@ -140,12 +140,51 @@ TEST(EditPathOnline, SuppressedEditsAreStoredButNotSent) {
     EXPECT_EQ(h.model.gain(4), 300);
 
     // Linked inputs follow a gate change with one command, for the edited input.
-    h.session.Edit(ParamEdit::gateOf(0, {1, 2, 3, 110}));
+    h.session.Edit(ParamEdit::gateOf(0, {1, 20, 30, 110}));
     ASSERT_TRUE(h.levelsFlowing());
     const auto gates = h.packets(code::kGate, from);
     ASSERT_EQ(gates.size(), 1u);
     EXPECT_EQ(gates[0][6], 0);
     EXPECT_EQ(h.model.gate(1).threshold, 110);
+}
+
+// An edit that would give a field a value the unit does not take is refused whole, whoever made
+// it: nothing changes, nothing is sent, no step is recorded, and the screen is shown the model's
+// values again (Out1+Out2 linked, so the whole group is told).
+TEST(EditPathOnline, EditsTheUnitDoesNotTakeAreRefusedWhole) {
+    OnlineHarness h;
+    ASSERT_TRUE(h.up);
+    h.model.setLinkMask(2, 0b11);
+    h.model.setLinkMask(3, 0b11);
+    const struct {
+        ParamEdit edit;
+        const char* refused;
+    } cases[] = {
+        {ParamEdit::gain(2, 401), "out1.gain = 401 (range 0..400)"},
+        {ParamEdit::gateOf(0, {1, 2, 30, 100}), "ina.gate.release = 2 (range 9..2999)"},
+        {ParamEdit::compOf(3, {16, 3, 20, 300, 150}), "out1.comp.ratio = 16 (range 0..15)"},
+        {ParamEdit::bandOf(2, 1, {120, 40, 101, 0}, false), "out1.eq2.q = 101 (range 0..100)"},
+        {ParamEdit::bandOf(7, 6, {120, 40, 50, 9}, false), "out6.eq7.type = 9 (range 0..6)"},
+        {ParamEdit::highPass(5, 301, 2), "out4.hpf.freq = 301 (range 0..300)"},
+        {ParamEdit::linkMask(4, 0x40), "out3.link = 64 (range bits 0x3F)"},
+    };
+    const PresetRecord before = h.model.live;
+    const std::size_t steps = h.session.history().size();
+    const std::size_t from = h.sent.size();
+    for (const auto& c : cases) {
+        const EditResult done = h.session.Edit(c.edit);
+        EXPECT_EQ(done.refused, c.refused);
+        EXPECT_EQ(done.packetsQueued, 0u);
+    }
+    EXPECT_EQ(h.model.live, before);
+    EXPECT_EQ(h.session.history().size(), steps);
+    ASSERT_TRUE(h.levelsFlowing());
+    for (const auto& packet : std::vector(h.sent.begin() + std::ptrdiff_t(from), h.sent.end()))
+        EXPECT_TRUE(packet.at(5) == code::kLevel || packet.at(5) == code::kPoll)
+            << "only the meters' and the link's polls went out";
+    // An edit within range goes through as before.
+    EXPECT_TRUE(h.session.Edit(ParamEdit::gain(2, 400)).refused.empty());
+    EXPECT_EQ(h.model.gain(3), 400);
 }
 
 TEST(EditPathOffline, WithoutALinkEditsAreStoredAndEveryNoticeNamesItsChannels) {

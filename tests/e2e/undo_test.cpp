@@ -145,7 +145,7 @@ TEST(UndoOnline, TenEditsUndoneLeaveTheUnitAsItWas) {
         ParamEdit::delay(2, 480),
         ParamEdit::matrix(5, 2),
         ParamEdit::lowPass(6, 200, 7),
-        ParamEdit::bandOf(2, 1, {120, 40, 150, 1}, false),
+        ParamEdit::bandOf(2, 1, {120, 40, 50, 1}, false),
         ParamEdit::channelName(3, std::string("Sub\0\0\0\0\0", 8)),
     };
     for (const ParamEdit& e : edits) h.session.Edit(e);

@@ -1,10 +1,12 @@
 // The parameter catalogue: every field's shown text reads back to the step it was shown for, and
-// no two fields share a name.
+// no two fields share a name; each field builds the edit that sets it alone.
 #include "model/param_catalogue.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+
+#include "model/unit_control.h"
 
 using namespace orv;
 
@@ -72,4 +74,34 @@ TEST(ParamCatalogue, TextsAreTheScreensAndTypedValuesAskForTheirStep) {
     for (const char* bad : {"", "abc", "1..5ms", "-3ms"})
         EXPECT_FALSE(paramNamed("out1.delay")->parse(bad)) << bad;
     EXPECT_FALSE(paramNamed("out1.link")->parse("InA"));
+}
+
+// A field's edit sets that field and nothing else the record holds, at both ends of its range
+// and from a unit whose other values are far from the defaults; the unit-wide masks have none.
+TEST(ParamCatalogue, EachFieldBuildsTheEditThatSetsItAlone) {
+    LUnitControl unit;
+    for (const ParamSpec& f : paramCatalogue())
+        if (f.edits && f.kind == ParamSpec::Kind::Steps)
+            setFieldValue(unit.live.bytes.data(), f, (f.min + f.max) / 2);
+    for (const ParamSpec& f : paramCatalogue()) {
+        if (!f.edits) {
+            EXPECT_FALSE(f.edit(unit, f.min)) << f.name;
+            continue;
+        }
+        // The unit's generator is not a stored parameter: its edit sets nothing in the record.
+        if (*f.edits == ParamKind::TestTone) continue;
+        for (const int step : {f.min, f.max}) {
+            const std::optional<ParamEdit> e = f.edit(unit, step);
+            ASSERT_TRUE(e) << f.name;
+            LUnitControl after = unit;
+            after.apply(*e);
+            EXPECT_EQ(f.read(after.live), step) << f.name;
+            for (const ParamSpec& other : paramCatalogue()) {
+                if (&other == &f) continue;
+                EXPECT_EQ(other.read(after.live), other.read(unit.live))
+                    << f.name << " changed " << other.name;
+            }
+            EXPECT_TRUE(editRangeFaults(unit, *e).empty()) << f.name;
+        }
+    }
 }

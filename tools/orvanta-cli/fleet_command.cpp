@@ -12,12 +12,12 @@
 #include "device/site_results.h"
 #include "file_fault.h"
 #include "json_output.h"
+#include "model/param_controls.h"
 #include "model/scales.h"
 #include "model/text_words.h"
 #include "model/unit_file_check.h"
 #include "preset_report.h"
 #include "unit_command.h"
-#include "unit_params.h"
 
 namespace orv::cli {
 
@@ -150,9 +150,9 @@ void FleetCommand::start() {
     // nothing but the same rules.
     for (std::size_t i = 1; options_.command == Command::FleetSet && i < options_.files.size();
          ++i) {
-        Setting setting;
+        ControlSetting setting;
         std::string error;
-        if (!parseSetting(options_.files[i], setting, error, options_.clamp)) {
+        if (!parseControlSetting(options_.files[i], setting, error, options_.clamp)) {
             err_ << "orvanta-cli: " << error << "; no unit was reached\n";
             finish(kExitUsage);
             return;

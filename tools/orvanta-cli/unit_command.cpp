@@ -286,16 +286,16 @@ bool UnitCommand::checkParameters() {
     std::string error;
     if (options_.command == Command::UnitGet) {
         for (const std::string& name : options_.files)
-            if (!parseSelector(name, getNames_, error)) {
+            if (!selectControls(name, getNames_, error)) {
                 finish(kExitUsage, error + "; nothing was sent");
                 return false;
             }
-        if (options_.files.empty()) getNames_ = allParams();
+        if (options_.files.empty()) getNames_ = allControls();
         return true;
     }
     for (const std::string& arg : options_.files) {
-        Setting setting;
-        if (!parseSetting(arg, setting, error, options_.clamp)) {
+        ControlSetting setting;
+        if (!parseControlSetting(arg, setting, error, options_.clamp)) {
             finish(kExitUsage, error + "; nothing was sent");
             return false;
         }
@@ -306,14 +306,14 @@ bool UnitCommand::checkParameters() {
 
 void UnitCommand::printParameters() {
     if (!options_.json) {
-        for (const ParamName& p : getNames_)
-            out_ << p.text() << "=" << paramText(p, model_) << "\n";
+        for (const ParamControl& p : getNames_)
+            out_ << p.name() << "=" << controlText(p, model_) << "\n";
         return;
     }
     QJsonArray parameters;
-    for (const ParamName& p : getNames_) {
-        QJsonObject o{{"name", jsonText(p.text())}, {"text", jsonText(paramText(p, model_))}};
-        if (const auto step = paramStep(p, model_)) o["step"] = *step;
+    for (const ParamControl& p : getNames_) {
+        QJsonObject o{{"name", jsonText(p.name())}, {"text", jsonText(controlText(p, model_))}};
+        if (const auto step = controlStep(p, model_)) o["step"] = *step;
         parameters.append(o);
     }
     writeJson(out_, {{"parameters", parameters}});
@@ -323,19 +323,20 @@ void UnitCommand::printParameters() {
 void UnitCommand::sendSettings() {
     if (done_) return;
     int commands = 0;
-    for (const Setting& s : settings_) {
-        ParamEdit e = settingEdit(s, model_);
+    for (const ControlSetting& s : settings_) {
+        ParamEdit e = controlEdit(s, model_);
         // Two settings of one kind (two bands, two gains) must both reach the unit.
         e.queued = true;
         const EditResult done = session_.Edit(e);
         const std::vector<int>& channels = done.channels;
         commands += int(done.packetsQueued);
-        setReport_ += s.name.text() + "=" + paramText(s.name, model_);
+        setReport_ += s.control.name() + "=" + controlText(s.control, model_);
         for (const std::string& typed : s.clamped) setReport_ += " (" + typed + " clamped)";
         if (channels.size() > 1) {
             std::string linked;
             for (int ch : channels)
-                if (ch != s.name.channel) linked += (linked.empty() ? "" : ", ") + channelLabel(ch);
+                if (ch != s.control.channel)
+                    linked += (linked.empty() ? "" : ", ") + channelLabel(ch);
             setReport_ += " (linked: " + linked + " too)";
         }
         setReport_ += "\n";

@@ -13,7 +13,7 @@
 #include "cli_screen.h"
 #include "device/device_session.h"
 #include "link/traffic_log.h"
-#include "unit_params.h"
+#include "model/param_controls.h"
 
 namespace orv::cli {
 
@@ -86,8 +86,8 @@ class UnitCommand : public QObject, private CliScreen::Listener {
     bool done_ = false, loaded_ = false, locked_ = false, restoring_ = false;
     bool applySent_ = false;
     // unit get / unit set: the names and settings, checked before the unit is reached.
-    std::vector<ParamName> getNames_;
-    std::vector<Setting> settings_;
+    std::vector<ParamControl> getNames_;
+    std::vector<ControlSetting> settings_;
     std::string setReport_;
     int applyTotal_ = 0, applyWritten_ = 0;
     // From the session's events: packets that were not the answer asked for (or arrived damaged,

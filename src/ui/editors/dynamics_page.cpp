@@ -52,7 +52,6 @@ struct DynamicsKind {
 namespace {
 
 using F = DynamicsField;
-using Slot = F::Slot;
 
 const DynamicsKind kGate{
     .page = page::kGate,
@@ -124,52 +123,14 @@ const DynamicsKind kComp{
 constexpr int kArrowSize = 18;
 constexpr int kArrowsX = 108 + 46 + 2;
 
-// The catalogue field behind a row, and the control position of a stored step: a threshold's
-// position is its step less the step of 0 dB.
-const ParamSpec& catalogueField(const DynamicsKind& k, std::size_t row) {
-    return *paramNamed(paramChannelKey(k.first) + "." + k.fields[row].tail);
+// The catalogue field behind a row of channel `ch` (the first of the kind when only its text is
+// wanted), and the control position of a stored step: a threshold's position is its step less
+// the step of 0 dB.
+const ParamSpec& catalogueField(const DynamicsKind& k, std::size_t row, int ch = -1) {
+    return *paramNamed(paramChannelKey(ch < 0 ? k.first : ch) + "." + k.fields[row].tail);
 }
 int offset(const DynamicsField& f) {
     return f.slot == F::Threshold ? scales::kThresholdZero : 0;
-}
-
-int stepOf(const GateSettings& g, Slot s) {
-    return s == F::Threshold ? g.threshold
-           : s == F::Attack  ? g.attack
-           : s == F::Release ? g.release
-                             : g.hold;
-}
-int stepOf(const CompSettings& c, Slot s) {
-    switch (s) {
-        case F::Threshold:
-            return c.threshold;
-        case F::Attack:
-            return c.attack;
-        case F::Release:
-            return c.release;
-        case F::Ratio:
-            return c.ratio;
-        default:
-            return c.knee;
-    }
-}
-
-ParamEdit editOf(const LUnitControl& unit, ParamKind kind, int ch, Slot s, int step) {
-    const auto v = std::uint16_t(step);
-    if (kind == ParamKind::Gate) {
-        GateSettings g = unit.gate(ch);
-        (s == F::Threshold ? g.threshold
-         : s == F::Attack  ? g.attack
-         : s == F::Release ? g.release
-                           : g.hold) = v;
-        return ParamEdit::gateOf(ch, g);
-    }
-    CompSettings c = unit.comp(ch);
-    if (s == F::Ratio || s == F::Knee)
-        (s == F::Ratio ? c.ratio : c.knee) = std::uint8_t(step);
-    else
-        (s == F::Threshold ? c.threshold : s == F::Attack ? c.attack : c.release) = v;
-    return ParamEdit::compOf(ch, c);
 }
 
 // A position as a change or the model shows it. The compressor pads its times to three digits;
@@ -382,7 +343,8 @@ void DynamicsPage::changed(std::size_t row, int ch, int p) {
         drawDisplay(ch);
     }
     // Linked channels follow when the edit comes back through show().
-    if (bound()) emitEdit(editOf(unit(), kind_.kind, ch, f.slot, p + offset(f)));
+    if (bound())
+        if (const auto e = catalogueField(kind_, row, ch).edit(unit(), p + offset(f))) emitEdit(*e);
 }
 
 void DynamicsPage::typed(std::size_t row, int ch) {
@@ -411,8 +373,7 @@ void DynamicsPage::show(ParamKind kind, int ch) {
     for (std::size_t row = 0; row < kind_.fields.size(); ++row) {
         const DynamicsField& f = kind_.fields[row];
         const ParamSpec& field = catalogueField(kind_, row);
-        const int step = kind == ParamKind::Gate ? stepOf(unit().gate(ch), f.slot)
-                                                 : stepOf(unit().comp(ch), f.slot);
+        const int step = catalogueField(kind_, row, ch).read(unit().live);
         // Values from the unit or a file may lie outside the control.
         const int p = field.clamp(step) - offset(f);
         setControl(ch, row, p);

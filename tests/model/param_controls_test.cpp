@@ -1,13 +1,12 @@
-// Parameters by name: what "unit get" prints, "unit set" takes back unchanged, and what a setting
+// Controls by name: what "unit get" prints, "unit set" takes back unchanged, and what a setting
 // changes of the value it edits.
-#include "unit_params.h"
+#include "model/param_controls.h"
 
 #include <gtest/gtest.h>
 
 #include "model/scales.h"
 
 using namespace orv;
-using namespace orv::cli;
 
 namespace {
 
@@ -32,29 +31,29 @@ LUnitControl unitWithEverythingSet() {
 
 }  // namespace
 
-TEST(UnitParams, WhatGetPrintsSetTakesBackUnchanged) {
+TEST(ParamControls, WhatGetPrintsSetTakesBackUnchanged) {
     const LUnitControl u = unitWithEverythingSet();
-    for (const ParamName& p : allParams()) {
-        const std::string arg = p.text() + "=" + paramText(p, u);
-        Setting s;
+    for (const ParamControl& p : allControls()) {
+        const std::string arg = p.name() + "=" + controlText(p, u);
+        ControlSetting s;
         std::string error;
-        ASSERT_TRUE(parseSetting(arg, s, error)) << arg << ": " << error;
-        const ParamEdit e = settingEdit(s, u);
+        ASSERT_TRUE(parseControlSetting(arg, s, error)) << arg << ": " << error;
+        const ParamEdit e = controlEdit(s, u);
         EXPECT_EQ(e, u.current(e)) << arg;
     }
     // Every delay, though the typed value is cut to the sample below it.
     LUnitControl d;
-    const ParamName delay{2, Param::Delay, 0};
+    const ParamControl delay{2, ControlForm::Field, paramNamed("out1.delay"), 0};
     for (int samples = 0; samples <= scales::kDelayMaxSamples; ++samples) {
         d.live.output(0).setDelay(std::uint16_t(samples));
-        Setting s;
+        ControlSetting s;
         std::string error;
-        ASSERT_TRUE(parseSetting("out1.delay=" + paramText(delay, d), s, error)) << error;
-        ASSERT_EQ(s.step, samples) << paramText(delay, d);
+        ASSERT_TRUE(parseControlSetting("out1.delay=" + controlText(delay, d), s, error)) << error;
+        ASSERT_EQ(s.step, samples) << controlText(delay, d);
     }
 }
 
-TEST(UnitParams, ASettingChangesOnlyWhatItNames) {
+TEST(ParamControls, ASettingChangesOnlyWhatItNames) {
     const LUnitControl u = unitWithEverythingSet();
     const struct {
         const char* arg;
@@ -85,10 +84,10 @@ TEST(UnitParams, ASettingChangesOnlyWhatItNames) {
         {"out3.eq4=PK 1.5k +2.5dB Q4", ParamEdit::bandOf(4, 3, {145, 188, 40, 0}, false)},
     };
     for (const auto& c : cases) {
-        Setting s;
+        ControlSetting s;
         std::string error;
-        ASSERT_TRUE(parseSetting(c.arg, s, error, c.clamp)) << c.arg << ": " << error;
-        EXPECT_EQ(settingEdit(s, u), c.want) << c.arg;
+        ASSERT_TRUE(parseControlSetting(c.arg, s, error, c.clamp)) << c.arg << ": " << error;
+        EXPECT_EQ(controlEdit(s, u), c.want) << c.arg;
         EXPECT_EQ(s.clamped.size(), c.clamp ? 1u : 0u) << c.arg;
     }
 }
