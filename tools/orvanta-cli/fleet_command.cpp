@@ -53,19 +53,10 @@ std::string joinPath(const std::string& dir, const std::string& file) {
 
 // The unit command's message without the "orvanta-cli: " it starts with, and without the
 // connection, which the table shows in its own column.
+// A unit's failure as the fleet's table says it: the connection is the table's own column.
 std::string causeOf(std::string text, const std::string& connection) {
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    if (const auto nl = text.rfind('\n'); nl != std::string::npos) text = text.substr(nl + 1);
-    const std::string tool = "orvanta-cli: ";
-    if (text.rfind(tool, 0) == 0) text = text.substr(tool.size());
     if (text.rfind(connection + ": ", 0) == 0) text = text.substr(connection.size() + 2);
     return text;
-}
-
-std::string lastLine(std::string text) {
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    const auto nl = text.rfind('\n');
-    return nl == std::string::npos ? text : text.substr(nl + 1);
 }
 
 std::string commandName(Command c) {
@@ -163,14 +154,6 @@ void FleetCommand::start() {
         if (const char* why = folderFault(options_.fleetDir)) {
             err_ << "orvanta-cli: --out " << options_.fleetDir << ": " << why
                  << "; no unit was reached\n";
-            finish(kExitUsage);
-            return;
-        }
-    }
-    if (options_.command == Command::FleetVerify) {
-        scratch_ = std::make_unique<QTemporaryDir>();
-        if (!scratch_->isValid()) {
-            err_ << "orvanta-cli: no temporary directory for the units' memories\n";
             finish(kExitUsage);
             return;
         }
@@ -307,8 +290,7 @@ Options FleetCommand::unitOptions(std::size_t index) const {
             o.files = {joinPath(options_.fleetDir, file)};
             break;
         case Command::FleetVerify:
-            o.command = Command::UnitBackup;
-            o.files = {scratch_ ? joinPath(scratch_->path().toStdString(), file) : file};
+            o.command = Command::UnitBackup;  // without a file: the memory stays in the model
             break;
         case Command::FleetRestore:
             o.command = Command::UnitRestore;
@@ -377,7 +359,7 @@ void FleetCommand::unitFinished(std::size_t index, int exitCode) {
     if (exitCode != kExitOk) {
         // What info learnt before the failure (a locked unit still tells its version).
         if (options_.command == Command::FleetInfo) unit.report = unit.out.str();
-        runner_->unitDone(index, true, "failed", causeOf(unit.err.str(), unit.connection));
+        runner_->unitDone(index, true, "failed", causeOf(command->message(), unit.connection));
         return;
     }
     switch (options_.command) {
@@ -385,7 +367,7 @@ void FleetCommand::unitFinished(std::size_t index, int exitCode) {
             finishBackup(index, command->model().live);
             return;
         case Command::FleetVerify:
-            finishVerify(index, command->model().live);
+            finishVerify(index, command->model());
             return;
         case Command::FleetInfo:
         case Command::FleetSet:
@@ -393,7 +375,7 @@ void FleetCommand::unitFinished(std::size_t index, int exitCode) {
             runner_->unitDone(index, false, "ok", "");
             return;
         default:
-            runner_->unitDone(index, false, "ok", lastLine(unit.out.str()));
+            runner_->unitDone(index, false, "ok", command->message());
             return;
     }
 }
@@ -406,12 +388,13 @@ void FleetCommand::finishBackup(std::size_t index, const PresetRecord& live) {
         runner_->unitDone(index, true, "failed", prs + ": cannot be written (" + reason + ")");
         return;
     }
-    runner_->unitDone(index, false, "ok", lastLine(state_[index]->out.str()) + " and " + prs);
+    runner_->unitDone(index, false, "ok", state_[index]->command->message() + " and " + prs);
 }
 
-void FleetCommand::finishVerify(std::size_t index, const PresetRecord& live) {
+void FleetCommand::finishVerify(std::size_t index, const LUnitControl& read) {
     Unit& unit = *state_[index];
-    compare(index);
+    const PresetRecord& live = read.live;
+    compare(index, read);
     if (unit.live) {
         std::ostringstream diff;
         const int n = printPresetDiff(diff, *unit.live, live);
@@ -433,16 +416,15 @@ void FleetCommand::finishVerify(std::size_t index, const PresetRecord& live) {
 }
 
 // The unit's stored presets as this run read them, slot by slot against the file.
-void FleetCommand::compare(std::size_t index) {
+void FleetCommand::compare(std::size_t index, const LUnitControl& read) {
     Unit& unit = *state_[index];
-    const std::string path = joinPath(scratch_->path().toStdString(), units_[index].name + ".unt");
+    // The memory as a backup file would hold it, so that both sides are read by one rule.
     UnitFileContent now;
-    if (!readUnitFile(path, now).empty()) {
+    if (parseUnitFile(buildUnitFile(read), now) != FileResult::Ok) {
         unit.report += "the unit's memory could not be read back\n";
         ++unit.differences;
         return;
     }
-    QFile::remove(QString::fromStdString(path));
     for (int i = 0; i < kSlotCount; ++i) {
         const bool inFile = unit.stored.stored(i), onUnit = now.stored(i);
         const std::string slot = scales::format("U%02d", i + 1);

@@ -4,7 +4,6 @@
 // Nothing connects before the site file, the --only names and the passwords have been checked.
 
 #include <QObject>
-#include <QTemporaryDir>
 #include <functional>
 #include <map>
 #include <memory>
@@ -65,8 +64,8 @@ class FleetCommand : public QObject {
     bool loadVerifyFiles(std::size_t index, std::string& cause);
     void unitFinished(std::size_t index, int exitCode);
     void finishBackup(std::size_t index, const PresetRecord& live);
-    void finishVerify(std::size_t index, const PresetRecord& live);
-    void compare(std::size_t index);
+    void finishVerify(std::size_t index, const LUnitControl& read);
+    void compare(std::size_t index, const LUnitControl& read);
     void onStarted(int index);
     void onFinished(int index);
     void report();
@@ -83,7 +82,6 @@ class FleetCommand : public QObject {
     std::map<std::string, std::string> passwords_;
     std::vector<std::unique_ptr<Unit>> state_;
     std::unique_ptr<FleetRunner> runner_;
-    std::unique_ptr<QTemporaryDir> scratch_;  // verify: the backups being compared
     bool done_ = false;
 };
 

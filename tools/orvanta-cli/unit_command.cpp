@@ -462,6 +462,11 @@ std::string UnitCommand::brokenCause() const {
 // A command that has ended already (its deadline passed, say) writes no file after its report.
 std::optional<std::string> UnitCommand::unitFilePath() {
     if (done_) return std::nullopt;
+    // Without a file the memory is only read: the caller compares it from model().
+    if (options_.files.empty()) {
+        finish(kExitOk, "read " + std::to_string(presetsReceived()) + " presets");
+        return std::nullopt;
+    }
     return options_.files.at(0);
 }
 
@@ -563,6 +568,7 @@ int UnitCommand::presetsReceived() const {
 void UnitCommand::finish(int exitCode, const std::string& message) {
     if (done_) return;
     done_ = true;
+    message_ = message;
     watchdog_.stop();
     deadline_.stop();
     screen_.progress().close();

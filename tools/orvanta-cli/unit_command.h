@@ -26,8 +26,12 @@ class UnitCommand : public QObject, private CliScreen::Listener {
     // Checks the input file, connects and runs; finished() follows with the exit code.
     void start();
 
-    // The parameters as the command left them (what a failed transfer must not have changed).
+    // The parameters as the command left them (what a failed transfer must not have changed),
+    // and after a backup the unit's stored presets.
     const LUnitControl& model() const { return model_; }
+    // What the command ended with: its report line, or the cause of its failure (without the
+    // tool's name), as printed.
+    const std::string& message() const { return message_; }
 
   Q_SIGNALS:
     void finished(int exitCode);
@@ -89,6 +93,7 @@ class UnitCommand : public QObject, private CliScreen::Listener {
     std::vector<ParamControl> getNames_;
     std::vector<ControlSetting> settings_;
     std::string setReport_;
+    std::string message_;
     int applyTotal_ = 0, applyWritten_ = 0;
     // From the session's events: packets that were not the answer asked for (or arrived damaged,
     // or cut short) since the last reply, and the sender of a packet from another unit.
