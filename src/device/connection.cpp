@@ -120,12 +120,38 @@ void LConnection::connectSerial(const QString& portName) {
     afterOpen(linkkind::kSerial);
 }
 
-void LConnection::connectUsb() {
-    beginConnect({LinkKindTag::Usb, {}, 0});
+void LConnection::connectTo(const LinkTarget& target) {
+    switch (target.kind) {
+        case LinkKindTag::Serial:
+            connectSerial(target.name);
+            break;
+        case LinkKindTag::Usb:
+            connectUsb(target.usbId);
+            break;
+        case LinkKindTag::Net:
+            connectNet(target.name, target.port);
+            break;
+        default:
+            break;
+    }
+}
+
+void LConnection::connectUsb(std::optional<linkset::UsbId> id) {
+    beginConnect({LinkKindTag::Usb, {}, 0, id});
+    QString why;
+    if (id) {
+        const std::vector<std::string> paths = enumerateHid(id->vendorId, id->productId);
+        hidDevice_ = paths.empty() ? nullptr : HidApiTransport::open(paths.front());
+        if (paths.empty())
+            why = QString::asprintf("no unit with USB ID %04X:%04X is plugged in", id->vendorId,
+                                    id->productId);
+        else if (!hidDevice_)
+            why = QString::fromStdString(paths.front()) + " cannot be opened (permissions?)";
+    }
     auto link = std::make_unique<LUsbProc>(*parts_.owner, parts_.link.id(),
                                            linkkind::kUsb.timings(parts_.link.timings()));
     if (!hidDevice_ || !link->Open(hidDevice_)) {
-        fail(ConnectCause::OpenFailed);
+        fail(ConnectCause::OpenFailed, 0, why);
         link->Close();
         reportScanResult(false);
         return;

@@ -9,9 +9,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "device/session_link.h"
 #include "device/session_parts.h"
+#include "link/link_settings.h"
 #include "protocol/frame.h"
 
 namespace orv {
@@ -41,9 +43,16 @@ struct ConnectFailure {
 
 // The link a connection was made on, so that it can be made again.
 struct LinkTarget {
+    LinkTarget() = default;
+    LinkTarget(LinkKindTag k, QString n, quint16 p, std::optional<linkset::UsbId> id = std::nullopt)
+        : kind(k), name(std::move(n)), port(p), usbId(id) {}
+
     LinkKindTag kind = LinkKindTag::None;
     QString name;      // serial: the port; network: the host address
     quint16 port = 0;  // network: the TCP port
+    // USB: the unit's USB ID when the connection finds and opens the device itself; without
+    // one, the device handed over by the USB watch is used.
+    std::optional<linkset::UsbId> usbId;
 };
 
 // "a.b.c.d", first octet in the most significant byte.
@@ -90,8 +99,12 @@ class LConnection : public QObject {
     State state() const { return {connecting_, identified_, online_, unitFound_}; }
     void setState(const State& s);
 
+    // Any link kind in one call.
+    void connectTo(const LinkTarget& target);
     void connectSerial(const QString& portName);
-    void connectUsb();
+    // With an ID, the first device plugged in with that ID; its absence or a device that does
+    // not open fails as OpenFailed, the detail saying which.
+    void connectUsb(std::optional<linkset::UsbId> id = std::nullopt);
     void connectNet(const QString& host, quint16 port);
     void connectNetUnit();
     void disconnect();

@@ -122,20 +122,7 @@ void LConnectionScan::startStep() {
 
 void LConnectionScan::runConnect() {
     if (position_ < 1 || position_ > candidateCount()) return;
-    const LinkTarget& target = candidates_[std::size_t(position_ - 1)];
-    switch (target.kind) {
-        case LinkKindTag::Serial:
-            session_.ConnectSerial(target.name);
-            break;
-        case LinkKindTag::Usb:
-            session_.ConnectUsb();
-            break;
-        case LinkKindTag::Net:
-            session_.ConnectNet(target.name, target.port);
-            break;
-        default:
-            break;
-    }
+    session_.Connect(candidates_[std::size_t(position_ - 1)]);
 }
 
 void LConnectionScan::recordFailure(ConnectFailure failure) {

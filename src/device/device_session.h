@@ -153,7 +153,9 @@ class LDeviceSession : public QObject, public LinkOwner, private ProcedureEvents
 
     // --- connect procedures and disconnect
     void ConnectSerial(const QString& portName) { connection_.connectSerial(portName); }
-    void ConnectUsb() { connection_.connectUsb(); }
+    void ConnectUsb(std::optional<linkset::UsbId> id = std::nullopt) { connection_.connectUsb(id); }
+    // Any link kind in one call: the scan, the command line and the fleet connect this way.
+    void Connect(const LinkTarget& target) { connection_.connectTo(target); }
     void ConnectNet(const QString& host, quint16 port) { connection_.connectNet(host, port); }
     // Connects to the unit address on the unit's port (9761).
     void ConnectNetUnit() { connection_.connectNetUnit(); }

@@ -9,7 +9,6 @@
 #include "device/unit_text.h"
 #include "file_fault.h"
 #include "json_output.h"
-#include "link/hidapi_transport.h"
 #include "model/file_codec.h"
 #include "model/param_ranges.h"
 #include "model/scales.h"
@@ -141,34 +140,19 @@ void UnitCommand::connectUnit() {
     watchdog_.start();
     switch (options_.link) {
         case LinkChoice::Tcp:
-            session_.ConnectNet(QString::fromStdString(options_.host), options_.port);
+            session_.Connect(
+                {LinkKindTag::Net, QString::fromStdString(options_.host), options_.port});
             break;
         case LinkChoice::Serial:
-            session_.ConnectSerial(QString::fromStdString(options_.device));
+            session_.Connect({LinkKindTag::Serial, QString::fromStdString(options_.device), 0});
             break;
         case LinkChoice::Usb:
-            connectUsb();
+            session_.Connect({LinkKindTag::Usb, {}, 0, options_.usbId});
             break;
         default:
             finish(kExitUsage, "no connection given");
             break;
     }
-}
-
-void UnitCommand::connectUsb() {
-    const auto paths = enumerateHid(options_.usbId.vendorId, options_.usbId.productId);
-    if (paths.empty()) {
-        finish(kExitUnit, scales::format("USB: no unit with USB ID %04X:%04X is plugged in",
-                                         options_.usbId.vendorId, options_.usbId.productId));
-        return;
-    }
-    std::shared_ptr<HidTransport> device = HidApiTransport::open(paths.front());
-    if (!device) {
-        finish(kExitUnit, "USB: " + paths.front() + " cannot be opened (permissions?)");
-        return;
-    }
-    session_.SetHidDevice(device);
-    session_.ConnectUsb();
 }
 
 void UnitCommand::onReplyIgnored(IgnoredReply why) {
@@ -399,6 +383,11 @@ void UnitCommand::finishRestore() {
 
 std::string UnitCommand::connectCause() const {
     const int id = session_.unitId();
+    // A USB unit that is not plugged in, or whose device does not open, is named so.
+    if (const ConnectFailure& f = session_.connection().lastFailure();
+        f.cause == ConnectCause::OpenFailed && !f.detail.isEmpty() &&
+        session_.connection().lastTarget().kind == LinkKindTag::Usb)
+        return f.detail.toStdString();
     if (foreignSender_ >= 0)
         return scales::format("a unit with ID %d answered, not ID %d (see --id)", foreignSender_,
                               id);

@@ -41,7 +41,6 @@ class UnitCommand : public QObject, private CliScreen::Listener {
     bool acceptRanges(const std::string& path, const std::string& fault,
                       const std::vector<std::string>& ranges);
     void connectUnit();
-    void connectUsb();
     void onReplyIgnored(IgnoredReply why);
     void onPacketWritten(const BSTM& packet, bool resend);
     void sendPresetFile();
