@@ -451,19 +451,37 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
     return r;
 }
 
-std::string connectionName(const Options& o) {
+LinkTarget linkTargetOf(const Options& o) {
     switch (o.link) {
-        case LinkChoice::Tcp: {
-            const bool v6 = o.host.find(':') != std::string::npos;
-            return "TCP " + (v6 ? "[" + o.host + "]" : o.host) + ":" + std::to_string(o.port);
-        }
+        case LinkChoice::Tcp:
+            return {LinkKindTag::Net, QString::fromStdString(o.host), o.port};
         case LinkChoice::Serial:
-            return "serial " + o.device;
+            return {LinkKindTag::Serial, QString::fromStdString(o.device), 0};
         case LinkChoice::Usb:
+            return {LinkKindTag::Usb, {}, 0, o.usbId};
+        default:
+            return {};
+    }
+}
+
+std::string connectionName(const LinkTarget& t) {
+    switch (t.kind) {
+        case LinkKindTag::Net: {
+            const std::string host = t.name.toStdString();
+            const bool v6 = host.find(':') != std::string::npos;
+            return "TCP " + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(t.port);
+        }
+        case LinkKindTag::Serial:
+            return "serial " + t.name.toStdString();
+        case LinkKindTag::Usb:
             return "USB";
         default:
             return "no connection";
     }
+}
+
+std::string connectionName(const Options& o) {
+    return connectionName(linkTargetOf(o));
 }
 
 std::string Options::outputPath() const {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "device/connection.h"
 #include "link/link_settings.h"
 
 namespace orv::cli {
@@ -140,7 +141,10 @@ bool resolvePassword(Options& options, const char* fromEnvironment, std::istream
 // "HOST[:PORT]": an IPv4 address, an IPv6 address (with a port written as [ADDR]:PORT).
 bool parseHostPort(const std::string& text, std::string& host, std::uint16_t& port);
 
+// The link the options name (kind None when they name none).
+LinkTarget linkTargetOf(const Options& o);
 // The connection as messages name it: "TCP 127.0.0.1:9761", "serial /dev/ttyUSB0", "USB".
+std::string connectionName(const LinkTarget& target);
 std::string connectionName(const Options& o);
 
 }  // namespace orv::cli

@@ -8,9 +8,10 @@
 #include <cmath>
 #include <set>
 
+#include "device/connection_scan.h"
+#include "device/file_fault.h"
 #include "device/file_save.h"
 #include "device/site_results.h"
-#include "file_fault.h"
 #include "json_output.h"
 #include "model/param_controls.h"
 #include "model/scales.h"
@@ -51,8 +52,6 @@ std::string joinPath(const std::string& dir, const std::string& file) {
     return dir.empty() || dir.back() == '/' ? dir + file : dir + "/" + file;
 }
 
-// The unit command's message without the "orvanta-cli: " it starts with, and without the
-// connection, which the table shows in its own column.
 // A unit's failure as the fleet's table says it: the connection is the table's own column.
 std::string causeOf(std::string text, const std::string& connection) {
     if (text.rfind(connection + ": ", 0) == 0) text = text.substr(connection.size() + 2);
@@ -160,7 +159,7 @@ void FleetCommand::start() {
     }
     for (std::size_t i = 0; i < units_.size(); ++i) {
         state_.push_back(std::make_unique<Unit>());
-        state_.back()->connection = connectionName(unitOptions(i));
+        state_.back()->connection = connectionName(unitJob(i).target);
     }
     runner_ = std::make_unique<FleetRunner>(units_, options_.jobs,
                                             [this](std::size_t i) { startUnit(i); });
@@ -254,54 +253,42 @@ bool FleetCommand::loadPasswords() {
     return true;
 }
 
-Options FleetCommand::unitOptions(std::size_t index) const {
+JobRequest FleetCommand::unitJob(std::size_t index) const {
     const SiteUnit& u = units_[index];
-    Options o = options_;
-    o.files.clear();
-    o.json = false;
-    o.verbose = false;
-    switch (u.kind) {
-        case SiteLinkKind::Tcp:
-            o.link = LinkChoice::Tcp;
-            o.host = u.host;
-            o.port = u.port ? u.port : linkset::kNetPort;
-            break;
-        case SiteLinkKind::Serial:
-            o.link = LinkChoice::Serial;
-            o.device = u.device;
-            break;
-        case SiteLinkKind::Usb:
-            o.link = LinkChoice::Usb;
-            if (u.usbIdGiven) o.usbId = {u.usbVendor, u.usbProduct};
-            break;
-    }
-    o.unitId = u.id;
-    o.password.reset();
-    if (const auto it = passwords_.find(u.name); it != passwords_.end()) o.password = it->second;
-    o.lockHint = "give its password in the environment variable " + fleetPasswordVariable(u.name) +
+    JobRequest r;
+    r.target = siteLinkTarget(u);
+    if (r.target.kind == LinkKindTag::Usb)
+        r.target.usbId = u.usbIdGiven ? linkset::UsbId{u.usbVendor, u.usbProduct} : options_.usbId;
+    r.connection = connectionName(r.target);
+    r.unitId = u.id;
+    if (const auto it = passwords_.find(u.name); it != passwords_.end()) r.password = it->second;
+    r.lockHint = "give its password in the environment variable " + fleetPasswordVariable(u.name) +
                  " or in the file of --passwords";
-    const std::string file = u.name + ".unt";
+    r.clamp = options_.clamp;
+    r.timeoutSeconds = options_.timeoutSeconds;
+    r.deadlineSeconds = options_.deadlineSeconds;
+    const std::string file = joinPath(options_.fleetDir, u.name + ".unt");
     switch (options_.command) {
         case Command::FleetInfo:
-            o.command = Command::UnitInfo;
+            r.kind = JobKind::Load;
             break;
         case Command::FleetBackup:
-            o.command = Command::UnitBackup;
-            o.files = {joinPath(options_.fleetDir, file)};
+            r.kind = JobKind::Backup;
+            r.file = file;
             break;
         case Command::FleetVerify:
-            o.command = Command::UnitBackup;  // without a file: the memory stays in the model
+            r.kind = JobKind::Backup;  // without a file: the memory stays in the job's model
             break;
         case Command::FleetRestore:
-            o.command = Command::UnitRestore;
-            o.files = {joinPath(options_.fleetDir, file)};
+            r.kind = JobKind::Restore;
+            r.file = file;
             break;
         default:
-            o.command = Command::UnitSet;
-            o.files.assign(options_.files.begin() + 1, options_.files.end());
+            r.kind = JobKind::Set;
+            r.parameters.assign(options_.files.begin() + 1, options_.files.end());
             break;
     }
-    return o;
+    return r;
 }
 
 void FleetCommand::startUnit(std::size_t index) {
@@ -313,10 +300,10 @@ void FleetCommand::startUnit(std::size_t index) {
             0, this, [this, index, cause] { runner_->unitDone(index, true, "failed", cause); });
         return;
     }
-    unit.command = std::make_unique<UnitCommand>(unitOptions(index), unit.out, unit.err, false);
-    connect(unit.command.get(), &UnitCommand::finished, this,
-            [this, index](int code) { unitFinished(index, code); });
-    unit.command->start();
+    unit.job = std::make_unique<DeviceJob>(unitJob(index), unit.progress);
+    connect(unit.job.get(), &DeviceJob::finished, this,
+            [this, index](const JobResult& result) { unitFinished(index, result); });
+    unit.job->start();
 }
 
 // The files are read before the unit is reached: a unit without a usable backup is not
@@ -351,31 +338,36 @@ bool FleetCommand::loadVerifyFiles(std::size_t index, std::string& cause) {
     return true;
 }
 
-void FleetCommand::unitFinished(std::size_t index, int exitCode) {
+void FleetCommand::unitFinished(std::size_t index, const JobResult& result) {
     Unit& unit = *state_[index];
-    if (unit.ended || !unit.command) return;
+    if (unit.ended || !unit.job) return;
     unit.ended = true;
-    const UnitCommand* command = unit.command.get();
-    if (exitCode != kExitOk) {
+    const DeviceJob& job = *unit.job;
+    const bool info = options_.command == Command::FleetInfo;
+    if (result.outcome != JobOutcome::Done) {
         // What info learnt before the failure (a locked unit still tells its version).
-        if (options_.command == Command::FleetInfo) unit.report = unit.out.str();
-        runner_->unitDone(index, true, "failed", causeOf(command->message(), unit.connection));
+        if (info && result.facts.locked && !job.request().password)
+            unit.report = unitInfoText(unit.connection, result.facts, job.model(), false);
+        runner_->unitDone(index, true, "failed", causeOf(result.message, unit.connection));
         return;
     }
     switch (options_.command) {
         case Command::FleetBackup:
-            finishBackup(index, command->model().live);
+            finishBackup(index, job.model().live);
             return;
         case Command::FleetVerify:
-            finishVerify(index, command->model());
+            finishVerify(index, job.model());
             return;
         case Command::FleetInfo:
+            unit.report = unitInfoText(unit.connection, result.facts, job.model(), true);
+            runner_->unitDone(index, false, "ok", "");
+            return;
         case Command::FleetSet:
-            unit.report = unit.out.str();
+            unit.report = result.message + "\n";
             runner_->unitDone(index, false, "ok", "");
             return;
         default:
-            runner_->unitDone(index, false, "ok", command->message());
+            runner_->unitDone(index, false, "ok", result.message);
             return;
     }
 }
@@ -388,7 +380,7 @@ void FleetCommand::finishBackup(std::size_t index, const PresetRecord& live) {
         runner_->unitDone(index, true, "failed", prs + ": cannot be written (" + reason + ")");
         return;
     }
-    runner_->unitDone(index, false, "ok", state_[index]->command->message() + " and " + prs);
+    runner_->unitDone(index, false, "ok", state_[index]->job->result().message + " and " + prs);
 }
 
 void FleetCommand::finishVerify(std::size_t index, const LUnitControl& read) {

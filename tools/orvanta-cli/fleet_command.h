@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli_options.h"
+#include "device/device_job.h"
 #include "device/fleet.h"
 #include "model/file_codec.h"
 #include "model/site_file.h"
@@ -28,8 +29,6 @@ std::string fleetPasswordVariable(const std::string& name);
 // characters.
 bool parsePasswordFile(const std::string& text, const std::vector<SiteUnit>& units,
                        std::map<std::string, std::string>& passwords, std::string& error);
-
-class UnitCommand;
 
 class FleetCommand : public QObject {
     Q_OBJECT
@@ -46,9 +45,9 @@ class FleetCommand : public QObject {
 
   private:
     struct Unit {
-        std::ostringstream out, err;
-        // Kept to the end: its session may still be closing, and it writes to the streams above.
-        std::unique_ptr<UnitCommand> command;
+        JobProgress progress;  // counted, never drawn: the fleet shows a line per unit
+        // Kept to the end: its session may still be closing.
+        std::unique_ptr<DeviceJob> job;
         bool ended = false;
         std::string connection;
         std::string report;  // what the unit said on success, or its differences
@@ -59,10 +58,10 @@ class FleetCommand : public QObject {
 
     bool loadSite();
     bool loadPasswords();
-    Options unitOptions(std::size_t index) const;
+    JobRequest unitJob(std::size_t index) const;
     void startUnit(std::size_t index);
     bool loadVerifyFiles(std::size_t index, std::string& cause);
-    void unitFinished(std::size_t index, int exitCode);
+    void unitFinished(std::size_t index, const JobResult& result);
     void finishBackup(std::size_t index, const PresetRecord& live);
     void finishVerify(std::size_t index, const LUnitControl& read);
     void compare(std::size_t index, const LUnitControl& read);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli_options.h"
-#include "file_fault.h"
+#include "device/file_fault.h"
 #include "fleet_command.h"
 #include "help_text.h"
 #include "orvanta_version.h"
@@ -19,6 +19,7 @@
 #include "unit_command.h"
 
 int main(int argc, char** argv) {
+    using namespace orv;
     using namespace orv::cli;
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--version") {

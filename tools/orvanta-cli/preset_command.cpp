@@ -1,10 +1,10 @@
 #include "preset_command.h"
 
 #include "channel_response.h"
+#include "device/file_fault.h"
 #include "device/file_save.h"
 #include "dsp/eq_fit.h"
 #include "dsp/eq_import.h"
-#include "file_fault.h"
 #include "json_output.h"
 #include "model/file_codec.h"
 #include "model/scales.h"

@@ -1,7 +1,7 @@
 #include "preset_fields.h"
 
+#include "device/file_fault.h"
 #include "device/unit_text.h"
-#include "file_fault.h"
 #include "model/file_codec.h"
 #include "model/param_catalogue.h"
 

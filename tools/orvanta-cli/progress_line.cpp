@@ -1,6 +1,7 @@
 #include "progress_line.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace orv::cli {
 
@@ -9,9 +10,7 @@ constexpr int kBarWidth = 30;
 }
 
 void ProgressLine::setup(std::string label, int maximum) {
-    label_ = std::move(label);
-    maximum_ = std::max(maximum, 0);
-    value_ = 0;
+    JobProgress::setup(std::move(label), maximum);
     if (shown_) draw();
 }
 
@@ -21,7 +20,7 @@ void ProgressLine::show() {
 }
 
 void ProgressLine::position(int value) {
-    value_ = value;
+    JobProgress::position(value);
     if (shown_) draw();
 }
 

@@ -4,20 +4,20 @@
 #include <ostream>
 #include <string>
 
+#include "device/job_progress.h"
+
 namespace orv::cli {
 
-class ProgressLine {
+class ProgressLine : public JobProgress {
   public:
     ProgressLine(std::ostream& out, bool enabled) : out_(out), enabled_(enabled) {}
 
-    void setup(std::string label, int maximum);
-    void show();
-    void position(int value);
+    void setup(std::string label, int maximum) override;
+    void show() override;
+    void position(int value) override;
     // Ends the line so that later messages start on a fresh one.
-    void close();
+    void close() override;
     bool drawn() const { return drawn_; }
-    int value() const { return value_; }
-    int maximum() const { return maximum_; }
 
   private:
     void draw();
@@ -25,8 +25,6 @@ class ProgressLine {
     std::ostream& out_;
     bool enabled_;
     bool shown_ = false, drawn_ = false;
-    std::string label_;
-    int maximum_ = 0, value_ = 0;
 };
 
 }  // namespace orv::cli

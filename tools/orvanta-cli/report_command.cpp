@@ -1,6 +1,6 @@
 #include "report_command.h"
 
-#include "file_fault.h"
+#include "device/file_fault.h"
 #include "model/file_codec.h"
 
 namespace orv::cli {

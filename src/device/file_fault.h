@@ -7,7 +7,7 @@
 
 #include "model/file_codec.h"
 
-namespace orv::cli {
+namespace orv {
 
 // "not a preset file (535 bytes, a preset file has 536)", "... of this unit (wrong signature)".
 // `kind` is "preset file" or "unit file".
@@ -25,4 +25,4 @@ std::string outputFolderFault(const std::string& path);
 // "PATH: cannot be written (REASON)", the words for a save that failed.
 std::string saveFailedText(const std::string& path, const std::string& reason);
 
-}  // namespace orv::cli
+}  // namespace orv

@@ -1,11 +1,10 @@
-#include "cli_screen.h"
+#include "device/job_screen.h"
 
 #include <cstring>
 #include <map>
+#include <utility>
 
-#include "cli_options.h"
-
-namespace orv::cli {
+namespace orv {
 
 namespace {
 
@@ -28,65 +27,64 @@ const std::map<std::string, std::string>& screenTexts() {
 
 }  // namespace
 
-CliScreen::CliScreen(Listener& listener, std::ostream& err, bool progressBar,
-                     std::string connection)
-    : listener_(listener), progress_(err, progressBar), connection_(std::move(connection)) {}
+JobScreen::JobScreen(Listener& listener, JobProgress& progress, std::string connection)
+    : listener_(listener), progress_(progress), connection_(std::move(connection)) {}
 
-std::string CliScreen::informationText(const char* sidKey) {
+std::string JobScreen::informationText(const char* sidKey) {
     const auto it = screenTexts().find(sidKey ? sidKey : "");
     return it == screenTexts().end() ? std::string(sidKey ? sidKey : "") : it->second;
 }
 
-void CliScreen::ProgressSetup(const char* statusKey, int maximum) {
+void JobScreen::ProgressSetup(const char* statusKey, int maximum) {
     progress_.setup(informationText(statusKey), maximum);
 }
 
-void CliScreen::ProgressShow(bool) {
+void JobScreen::ProgressShow(bool) {
     progress_.show();
 }
-void CliScreen::ProgressPosition(int position) {
+void JobScreen::ProgressPosition(int position) {
     progress_.position(position);
 }
-void CliScreen::ProgressClose() {
+void JobScreen::ProgressClose() {
     progress_.close();
 }
 
-void CliScreen::ShowInformation(const char* sidKey, std::function<void()> closed) {
+void JobScreen::ShowInformation(const char* sidKey, std::function<void()> closed) {
     const bool fileError = sidKey && std::strcmp(sidKey, "SID_INFO_ERROR_SAVE") == 0;
-    listener_.failed(fileError ? kExitSaveFailed : kExitUnit,
+    listener_.failed(fileError ? JobOutcome::SaveFailed : JobOutcome::Failed,
                      connection_ + ": " + informationText(sidKey));
     if (closed) closed();
 }
 
-void CliScreen::ReportScanResult(bool found) {
+void JobScreen::ReportScanResult(bool found) {
     if (!found) listener_.scanFailed();
 }
 
-void CliScreen::ReportLinkBroken() {
+void JobScreen::ReportLinkBroken() {
     listener_.linkClosed();
 }
-void CliScreen::ShowLinkBroken() {
+void JobScreen::ShowLinkBroken() {
     listener_.linkBroken();
 }
 
-void CliScreen::ParametersLoaded() {
+void JobScreen::ParametersLoaded() {
     connecting_ = false;
     listener_.parametersLoaded();
 }
 
-void CliScreen::LockPrompt() {
+void JobScreen::LockPrompt() {
     listener_.lockPrompt();
 }
-void CliScreen::UnlockResult(Unlock result) {
+void JobScreen::UnlockResult(Unlock result) {
     listener_.unlockResult(result);
 }
 
-void CliScreen::AskUnitFileName(std::function<void(std::optional<std::string>)> done) {
+void JobScreen::AskUnitFileName(std::function<void(std::optional<std::string>)> done) {
     done(listener_.unitFilePath());
 }
 
-void CliScreen::UnitFileWritten(const std::string& path, bool ok, const std::string& reason) {
+void JobScreen::UnitFileWritten(const std::string& path, bool ok, const std::string& reason) {
     listener_.unitFileWritten(path, ok, reason);
 }
 
-}  // namespace orv::cli
+}  // namespace orv

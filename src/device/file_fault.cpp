@@ -1,10 +1,10 @@
-#include "file_fault.h"
+#include "device/file_fault.h"
 
 #include <QFileInfo>
 #include <QString>
 #include <filesystem>
 
-namespace orv::cli {
+namespace orv {
 
 std::string fileFaultText(FileResult result, std::size_t size, const std::string& kind,
                           std::size_t expectedSize) {
@@ -44,4 +44,4 @@ std::string saveFailedText(const std::string& path, const std::string& reason) {
     return path + ": cannot be written (" + reason + ")";
 }
 
-}  // namespace orv::cli
+}  // namespace orv

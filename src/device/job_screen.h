@@ -1,24 +1,31 @@
 #pragma once
-// The device session's screen for the command-line tool: transfer progress on standard error
-// (only on a terminal), the information messages as plain English naming the connection, and
-// every other event handed to the running command.
+// The device session's screen for a device job, which has no window: transfer progress counted
+// (and drawn by whoever shows it), the information messages as plain English naming the
+// connection, and every other event handed to the running job.
 
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include "device/device_screen.h"
-#include "progress_line.h"
+#include "device/job_progress.h"
 
-namespace orv::cli {
+namespace orv {
 
-class CliScreen : public LDeviceScreen {
+// How a job ended.
+enum class JobOutcome {
+    Done,
+    Refused,     // its input was refused before the unit was reached: nothing was sent
+    Failed,      // the unit or the link failed
+    SaveFailed,  // a file could not be written
+};
+
+class JobScreen : public LDeviceScreen {
   public:
     // What the running command is told.
     class Listener {
       public:
         virtual ~Listener() = default;
-        virtual void failed(int exitCode, const std::string& message) = 0;
+        virtual void failed(JobOutcome outcome, const std::string& message) = 0;
         // The connect gave up on the unit (no answer, another unit, a refused connection...).
         virtual void scanFailed() = 0;
         virtual void parametersLoaded() = 0;
@@ -33,13 +40,13 @@ class CliScreen : public LDeviceScreen {
                                      const std::string& reason) = 0;
     };
 
-    CliScreen(Listener& listener, std::ostream& err, bool progressBar, std::string connection);
+    JobScreen(Listener& listener, JobProgress& progress, std::string connection);
 
     // The English text of an information key; the key itself when it has none.
     static std::string informationText(const char* sidKey);
 
-    ProgressLine& progress() { return progress_; }
-    const ProgressLine& progress() const { return progress_; }
+    JobProgress& progress() { return progress_; }
+    const JobProgress& progress() const { return progress_; }
     // True while connecting: a reply from another unit then ends the attempt.
     void setConnecting(bool on) { connecting_ = on; }
 
@@ -61,9 +68,9 @@ class CliScreen : public LDeviceScreen {
 
   private:
     Listener& listener_;
-    ProgressLine progress_;
+    JobProgress& progress_;
     std::string connection_;
     bool connecting_ = true;
 };
 
-}  // namespace orv::cli
+}  // namespace orv

@@ -1,0 +1,477 @@
+#include "device/device_job.h"
+
+#include <QAbstractSocket>
+#include <QTimer>
+#include <chrono>
+#include <utility>
+
+#include "device/file_fault.h"
+#include "device/file_save.h"
+#include "model/file_codec.h"
+#include "model/param_ranges.h"
+#include "model/scales.h"
+#include "model/unit_file_check.h"
+#include "protocol/commands.h"
+#include "protocol/preset_apply.h"
+
+namespace orv {
+
+DeviceJob::DeviceJob(JobRequest request, JobProgress& progress)
+    : request_(std::move(request)),
+      screen_(*this, progress, request_.connection),
+      session_(model_, screen_) {
+    session_.setTrafficLog(&log_);
+    session_.SetUnitId(request_.unitId);
+    // No meters here: level queries would only be traffic between the steps of a transfer.
+    session_.SetPollLevels(false);
+    connect(&session_, &LDeviceSession::replyHandled, this, &DeviceJob::onReplyHandled);
+    connect(&session_, &LDeviceSession::replyIgnored, this, &DeviceJob::onReplyIgnored);
+    connect(&session_, &LDeviceSession::otherUnitAnswered, this,
+            [this](int sender) { foreignSender_ = sender; });
+    connect(&session_, &LDeviceSession::packetWritten, this, &DeviceJob::onPacketWritten);
+    watchdog_.setSingleShot(true);
+    watchdog_.setInterval(request_.timeoutSeconds * 1000);
+    connect(&watchdog_, &QTimer::timeout, this, &DeviceJob::onNoProgress);
+    deadline_.setSingleShot(true);
+    deadline_.setInterval(std::chrono::seconds(request_.deadlineSeconds));
+    connect(&deadline_, &QTimer::timeout, this, &DeviceJob::onDeadline);
+}
+
+DeviceJob::~DeviceJob() {
+    session_.Disconnect();
+}
+
+void DeviceJob::start() {
+    if (request_.deadlineSeconds > 0) deadline_.start();
+    if (!loadInput()) return;
+    connectUnit();
+}
+
+bool DeviceJob::loadInput() {
+    if (request_.kind == JobKind::Get || request_.kind == JobKind::Set) return checkParameters();
+    if (request_.kind != JobKind::Restore && request_.kind != JobKind::Apply) return true;
+    const std::string& path = request_.file;
+    const bool unitFile = request_.kind == JobKind::Restore;
+    // A file longer than a unit file is none, so one byte past that size tells; a preset file is
+    // read one byte past its size for the same reason.
+    Bytes file;
+    std::uintmax_t size = 0;
+    std::string reason;
+    if (!readFileStart(path, (unitFile ? kUnitFileSize : kPresetFileSize) + 1, file, size,
+                       reason)) {
+        finish(JobOutcome::Refused, path + ": " + reason);
+        return false;
+    }
+    if (unitFile) {
+        // The whole file is checked before the unit is reached: a restore starts by erasing the
+        // unit's stored presets.
+        const std::string fault = loadUnitFile(file, size, unitFile_);
+        std::vector<std::string> ranges;
+        if (fault.empty())
+            for (const UnitRangeFault& f : unitFileRangeFaults(unitFile_, request_.clamp))
+                ranges.push_back(f.text());
+        return acceptRanges(path, fault, ranges);
+    }
+    presetFile_ = std::move(file);
+    const FileResult r = size == kPresetFileSize ? checkPresetFile(presetFile_, &presetBody_)
+                                                 : FileResult::WrongSize;
+    if (r != FileResult::Ok) {
+        finish(JobOutcome::Refused,
+               path + ": " + fileFaultText(r, std::size_t(size), "preset file", kPresetFileSize) +
+                   "; nothing was sent");
+        return false;
+    }
+    PresetRecord rec;
+    applyPresetBody(presetBody_, rec);
+    std::vector<std::string> ranges;
+    const auto faults = request_.clamp ? clampRanges(rec.bytes.data(), 2, kPresetFileRecordEnd)
+                                       : rangeFaults(rec.bytes.data(), 2, kPresetFileRecordEnd);
+    for (const RangeFault& f : faults) ranges.push_back(f.text());
+    // The body starts with record byte 2.
+    std::copy(rec.bytes.begin() + 2, rec.bytes.begin() + kPresetFileRecordEnd,
+              presetFile_.begin() + kSignatureSize);
+    return acceptRanges(path, "", ranges);
+}
+
+// A file with values beyond the unit's ranges is refused, naming them, unless --clamp brought
+// them into range: then it goes on, and says which it changed.
+bool DeviceJob::acceptRanges(const std::string& path, const std::string& fault,
+                             const std::vector<std::string>& ranges) {
+    if (!fault.empty()) {
+        finish(JobOutcome::Refused, path + ": " + fault + "; nothing was sent");
+        return false;
+    }
+    if (ranges.empty()) return true;
+    constexpr std::size_t kNamed = 8;
+    std::string list;
+    for (std::size_t i = 0; i < ranges.size() && i < kNamed; ++i)
+        list += (i ? "; " : "") + ranges[i];
+    if (ranges.size() > kNamed) list += "; and " + std::to_string(ranges.size() - kNamed) + " more";
+    if (request_.clamp) {
+        Q_EMIT notice(path + ": brought into the unit's range: " + list);
+        return true;
+    }
+    finish(JobOutcome::Refused, path + ": values beyond the unit's range: " + list +
+                                    "; nothing was sent (--clamp brings them into range)");
+    return false;
+}
+
+void DeviceJob::connectUnit() {
+    screen_.setConnecting(true);
+    watchdog_.start();
+    if (request_.target.kind == LinkKindTag::None) {
+        finish(JobOutcome::Refused, "no connection given");
+        return;
+    }
+    session_.Connect(request_.target);
+}
+
+void DeviceJob::onReplyIgnored(IgnoredReply why) {
+    switch (why) {
+        case IgnoredReply::Stale:
+            ++staleSinceReply_;
+            break;
+        case IgnoredReply::Damaged:
+            ++damagedSinceReply_;
+            break;
+        case IgnoredReply::Malformed:
+            ++malformedSinceReply_;
+            break;
+        case IgnoredReply::Unconfirmed:
+            break;  // the second copy is on its way: nothing has failed yet
+    }
+}
+
+// The apply's progress counts the file's commands as they go out; re-sends are the same command.
+void DeviceJob::onPacketWritten(const BSTM& packet, bool resend) {
+    if (resend || !applySent_) return;
+    const LCmd cmd(packet, true);
+    if (cmd.code == code::kLevel || cmd.code == code::kPoll) return;
+    ++applyWritten_;
+    screen_.progress().position(applyWritten_);
+}
+
+void DeviceJob::onReplyHandled() {
+    staleSinceReply_ = damagedSinceReply_ = malformedSinceReply_ = 0;
+    if (!done_) watchdog_.start();
+}
+
+void DeviceJob::onNoProgress() {
+    std::string why;
+    if (staleSinceReply_ > 0) why = ": the unit answers, but not with the replies asked for";
+    finish(JobOutcome::Failed, request_.connection + ": no progress for " +
+                                   std::to_string(request_.timeoutSeconds) + " s" + why + howFar());
+}
+
+// The whole command ran too long, however it moved on. Whatever it writes is written only at its
+// end, so nothing is half-written; a restore or apply cut off says how far it got.
+void DeviceJob::onDeadline() {
+    finish(JobOutcome::Failed, request_.connection + ": the deadline of " +
+                                   std::to_string(request_.deadlineSeconds) +
+                                   " s (--deadline) passed" + howFar());
+}
+
+// ---------------------------------------------------------------- session events
+
+void DeviceJob::failed(JobOutcome outcome, const std::string& message) {
+    finish(outcome, message);
+}
+
+void DeviceJob::scanFailed() {
+    finish(JobOutcome::Failed, request_.connection + ": " + connectCause());
+}
+
+void DeviceJob::parametersLoaded() {
+    if (done_ || loaded_) return;
+    loaded_ = true;
+    // Nothing waits between the steps here, so idle polls would only look like progress.
+    if (LLink* link = session_.link()) link->HoldPoll = true;
+    switch (request_.kind) {
+        case JobKind::Load:
+        case JobKind::Get:
+            finish(JobOutcome::Done, "");
+            break;
+        case JobKind::Read:
+            writeLiveParameters();
+            break;
+        case JobKind::Backup:
+            if (const char* refused = session_.StartUnitUpload())
+                finish(JobOutcome::Failed,
+                       request_.connection + ": " + JobScreen::informationText(refused));
+            break;
+        case JobKind::Restore:
+            restoring_ = true;
+            if (const char* refused = session_.StartUnitDownload(unitFile_))
+                finish(JobOutcome::Failed,
+                       request_.connection + ": " + JobScreen::informationText(refused));
+            break;
+        case JobKind::Apply:
+            QTimer::singleShot(0, this, &DeviceJob::sendPresetFile);
+            break;
+        case JobKind::Set:
+            QTimer::singleShot(0, this, &DeviceJob::sendSettings);
+            break;
+    }
+}
+
+void DeviceJob::sendPresetFile() {
+    if (done_) return;
+    PresetRecord after = model_.live;
+    applyPresetBody(presetBody_, after);
+    applyTotal_ = int(presetApplyCommands(std::uint8_t(session_.unitId()), after).size());
+    applySent_ = true;
+    screen_.progress().setup("Applying preset", applyTotal_);
+    session_.SendPresetFile(presetBody_);
+    session_.WhenAllAnswered([this] {
+        if (!done_)
+            finish(JobOutcome::Done,
+                   "applied " + request_.file + " (" + std::to_string(applyTotal_) + " commands)");
+    });
+}
+
+// Every name and value is checked before the unit is reached: a refused one sends nothing.
+bool DeviceJob::checkParameters() {
+    std::string error;
+    if (request_.kind == JobKind::Get) {
+        for (const std::string& name : request_.parameters)
+            if (!selectControls(name, getNames_, error)) {
+                finish(JobOutcome::Refused, error + "; nothing was sent");
+                return false;
+            }
+        if (request_.parameters.empty()) getNames_ = allControls();
+        return true;
+    }
+    for (const std::string& arg : request_.parameters) {
+        ControlSetting setting;
+        if (!parseControlSetting(arg, setting, error, request_.clamp)) {
+            finish(JobOutcome::Refused, error + "; nothing was sent");
+            return false;
+        }
+        settings_.push_back(setting);
+    }
+    return true;
+}
+
+// Each setting goes the editor's one edit path: the model (link group included) and one command.
+void DeviceJob::sendSettings() {
+    if (done_) return;
+    int commands = 0;
+    for (const ControlSetting& s : settings_) {
+        ParamEdit e = controlEdit(s, model_);
+        // Two settings of one kind (two bands, two gains) must both reach the unit.
+        e.queued = true;
+        const EditResult done = session_.Edit(e);
+        const std::vector<int>& channels = done.channels;
+        commands += int(done.packetsQueued);
+        setReport_ += s.control.name() + "=" + controlText(s.control, model_);
+        for (const std::string& typed : s.clamped) setReport_ += " (" + typed + " clamped)";
+        if (channels.size() > 1) {
+            std::string linked;
+            for (int ch : channels)
+                if (ch != s.control.channel)
+                    linked += (linked.empty() ? "" : ", ") + paramChannelLabel(ch);
+            setReport_ += " (linked: " + linked + " too)";
+        }
+        setReport_ += "\n";
+    }
+    setReport_ += "sent " + std::to_string(commands) + (commands == 1 ? " command" : " commands");
+    session_.WhenAllAnswered([this] {
+        if (!done_) finish(JobOutcome::Done, setReport_);
+    });
+}
+
+void DeviceJob::lockPrompt() {
+    if (done_) return;
+    locked_ = true;
+    if (request_.password) {
+        session_.SubmitPassword(*request_.password);
+        return;
+    }
+    finish(JobOutcome::Failed, request_.connection + ": the unit is locked; " + request_.lockHint);
+}
+
+void DeviceJob::unlockResult(LDeviceScreen::Unlock result) {
+    if (result == LDeviceScreen::Unlock::Refused)
+        finish(JobOutcome::Failed, request_.connection + ": the unit refused the password");
+    else if (result == LDeviceScreen::Unlock::TimedOut)
+        finish(JobOutcome::Failed,
+               request_.connection + ": the unit gave no verdict on the password");
+}
+
+void DeviceJob::linkClosed() {
+    if (done_) return;
+    if (restoring_ && session_.downloadSlot() > kSlotCount) {
+        finishRestore();
+        return;
+    }
+    // Before the parameters are read only a port that cannot be opened ends here; the other
+    // failures of the connect have been reported already.
+    finish(
+        JobOutcome::Failed,
+        request_.connection + (loaded_ ? ": " + brokenCause() + howFar()
+                                       : ": the connection could not be opened (no such port, or "
+                                         "in use?)"));
+}
+
+void DeviceJob::linkBroken() {
+    finish(JobOutcome::Failed, request_.connection + ": " + brokenCause() + howFar());
+}
+
+// The file was checked before the unit was reached: every stored record names its own slot.
+void DeviceJob::finishRestore() {
+    finish(JobOutcome::Done, "restored " + request_.file + " (" +
+                                 std::to_string(unitFile_.storedCount()) +
+                                 " presets); the unit restarts");
+}
+
+std::string DeviceJob::connectCause() const {
+    const int id = session_.unitId();
+    // A USB unit that is not plugged in, or whose device does not open, is named so.
+    if (const ConnectFailure& f = session_.connection().lastFailure();
+        f.cause == ConnectCause::OpenFailed && !f.detail.isEmpty() &&
+        session_.connection().lastTarget().kind == LinkKindTag::Usb)
+        return f.detail.toStdString();
+    if (foreignSender_ >= 0)
+        return scales::format("a unit with ID %d answered, not ID %d (see --id)", foreignSender_,
+                              id);
+    switch (session_.lastLinkEvent()) {
+        case linkevent::kConnectionFailed:
+            if (session_.lastLinkEventValue() == int(QAbstractSocket::ConnectionRefusedError))
+                return "the connection was refused (nothing listens at that address and port)";
+            return "the connection could not be made (socket error " +
+                   std::to_string(session_.lastLinkEventValue()) + ")";
+        case linkevent::kConnectionLost:
+            return "the unit closed the connection at once (is another editor connected to it?)";
+        case linkevent::kPortFailed:
+            return "the serial port failed";
+        case linkevent::kDeviceRemoved:
+            return "the USB unit was unplugged";
+        case linkevent::kFlooded:
+            return floodCause();
+        default:
+            break;
+    }
+    if (staleSinceReply_ > 0)
+        return "something answered, but never with the reply asked for (not a unit of this "
+               "kind?)";
+    if (malformedSinceReply_ > 0)
+        return "the replies lacked what was asked for (a field missing or cut short)";
+    if (damagedSinceReply_ > 0) return "the replies arrived damaged (checksum or frame errors)";
+    return scales::format("no unit with ID %d answered", id);
+}
+
+std::string DeviceJob::floodCause() const {
+    return scales::format(
+        "the unit sent %d packets nobody asked for without answering (a flood); "
+        "they were dropped and the connection closed",
+        session_.lastLinkEventValue());
+}
+
+std::string DeviceJob::brokenCause() const {
+    switch (session_.lastLinkEvent()) {
+        case linkevent::kConnectionLost:
+            return "the unit closed the connection";
+        case linkevent::kConnectionFailed:
+            return "the connection failed";
+        case linkevent::kPortFailed:
+            return "the serial port failed (cable pulled?)";
+        case linkevent::kDeviceRemoved:
+            return "the USB unit was unplugged";
+        case linkevent::kFlooded:
+            return floodCause();
+        case linkevent::kReplyTimeout:
+            if (staleSinceReply_ > 0) return "the unit answered, but not with the reply asked for";
+            if (malformedSinceReply_ > 0)
+                return "the unit's replies lacked what was asked for (a field missing or cut "
+                       "short)";
+            if (damagedSinceReply_ > 0) return "the unit's replies kept arriving damaged";
+            return "the unit stopped answering";
+        default:
+            return "the connection broke";
+    }
+}
+
+// A command that has ended already (its deadline passed, say) writes no file after its report.
+std::optional<std::string> DeviceJob::unitFilePath() {
+    if (done_) return std::nullopt;
+    // Without a file the memory is only read: the caller compares it from model().
+    if (request_.file.empty()) {
+        finish(JobOutcome::Done, "read " + std::to_string(presetsReceived()) + " presets");
+        return std::nullopt;
+    }
+    return request_.file;
+}
+
+void DeviceJob::unitFileWritten(const std::string& path, bool ok, const std::string& reason) {
+    if (ok)
+        finish(JobOutcome::Done,
+               "wrote " + path + " (" + std::to_string(presetsReceived()) + " presets)");
+    else
+        finish(JobOutcome::SaveFailed, saveFailedText(path, reason));
+}
+
+// ---------------------------------------------------------------- results
+
+void DeviceJob::writeLiveParameters() {
+    const std::string path = formFileName(request_.file, "prs");
+    std::string reason;
+    if (saveFile(path, buildPresetFile(model_.live), &reason))
+        finish(JobOutcome::Done, "wrote " + path);
+    else
+        finish(JobOutcome::SaveFailed, saveFailedText(path, reason));
+}
+
+std::string DeviceJob::howFar() const {
+    const JobProgress& p = screen_.progress();
+    if (!loaded_) return " while reading the unit's parameters";
+    switch (request_.kind) {
+        case JobKind::Backup:
+            return scales::format(" during the backup, after %d of %d presets; no file was written",
+                                  presetsReceived(), p.maximum());
+        case JobKind::Restore: {
+            // Records before the one being written are on the unit.
+            int written = 0;
+            for (int i = 0; i < kSlotCount && i < session_.downloadSlot() - 1; ++i)
+                written += unitFile_.stored(i) ? 1 : 0;
+            return scales::format(
+                " during the restore, after %d of %d presets; the unit holds only those", written,
+                unitFile_.storedCount());
+        }
+        case JobKind::Apply:
+            return applySent_ ? scales::format(" during the apply, after sending %d of %d commands",
+                                               applyWritten_, applyTotal_)
+                              : "";
+        default:
+            return "";
+    }
+}
+
+// The session reads the stored slots in order; those before the one it reads now are complete
+// (after the last one it points past slot 30). The progress bar moves only when the next slot is
+// asked for, so it lags by the last one.
+int DeviceJob::presetsReceived() const {
+    int n = 0;
+    for (int i = 0; i < kSlotCount && i < session_.uploadSlot() - 1; ++i)
+        n += model_.slotUsed[std::size_t(i)] ? 1 : 0;
+    return n;
+}
+
+void DeviceJob::finish(JobOutcome outcome, const std::string& message) {
+    if (done_) return;
+    done_ = true;
+    watchdog_.stop();
+    deadline_.stop();
+    screen_.progress().close();
+    result_.outcome = outcome;
+    result_.message = message;
+    // What the unit told of itself, before the disconnect forgets it.
+    result_.facts = {session_.unitId(), session_.versionText(), locked_, session_.currentPreset(),
+                     session_.presetLists()};
+    // Not from inside a session callback: the link may be delivering this very event.
+    QTimer::singleShot(0, this, [this] {
+        session_.Disconnect();
+        Q_EMIT finished(result_);
+    });
+}
+
+}  // namespace orv

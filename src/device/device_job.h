@@ -1,0 +1,152 @@
+#pragma once
+// One job on one unit, as the command line and the fleet run it: connects through a device
+// session exactly as the editor does, runs one procedure (read the parameters, write them to a
+// file, back up or restore the unit's memory, apply a preset file, get or set parameters by
+// name) and ends with a typed result. Input files and names are checked in full before the unit
+// is reached, and nothing partial is written. Every cause is worded here, once, for every caller.
+
+#include <QObject>
+#include <QTimer>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/connection.h"
+#include "device/device_session.h"
+#include "device/job_progress.h"
+#include "device/job_screen.h"
+#include "device/preset_lists.h"
+#include "link/traffic_log.h"
+#include "model/file_codec.h"
+#include "model/param_controls.h"
+
+namespace orv {
+
+enum class JobKind {
+    Load,     // the parameters, the preset names and what the unit tells of itself
+    Read,     // the live parameters into a preset file
+    Backup,   // the stored presets into a unit file (without a file: kept in model())
+    Restore,  // a unit file into the unit's memory
+    Apply,    // a preset file into the live parameters
+    Get,      // parameters by name, read (the caller prints them)
+    Set,      // parameters by name, written through the edit path
+};
+
+struct JobRequest {
+    JobKind kind = JobKind::Load;
+    LinkTarget target;
+    std::string connection;  // how messages name the link: "TCP 127.0.0.1:5000", "USB"
+    int unitId = 1;
+    std::optional<std::string> password;
+    // What a locked unit's failure tells the user to do: "give its password in ...".
+    std::string lockHint;
+    // Read, Backup: where to write; Restore, Apply: what to send.
+    std::string file;
+    // Get: the names (none: every parameter); Set: NAME=VALUE.
+    std::vector<std::string> parameters;
+    bool clamp = false;       // values beyond the unit's ranges are brought into them, and said so
+    int timeoutSeconds = 10;  // no progress for this long fails the job
+    int deadlineSeconds = 0;  // the whole job may take this long (0: no limit)
+};
+
+// What the unit told of itself during the job (as far as it came).
+struct UnitFacts {
+    int unitId = 0;
+    std::string version;
+    bool locked = false;
+    int currentPreset = -1;  // as the unit reported it: only 0..30 name a preset
+    PresetLists names;
+};
+
+struct JobResult {
+    JobOutcome outcome = JobOutcome::Done;
+    // The report line when done ("wrote x.unt (3 presets)"), else the cause, naming the link.
+    std::string message;
+    UnitFacts facts;
+};
+
+class DeviceJob : public QObject, private JobScreen::Listener {
+    Q_OBJECT
+  public:
+    DeviceJob(JobRequest request, JobProgress& progress);
+    ~DeviceJob() override;
+
+    // Checks the input, connects and runs; finished() follows, after the link is closed.
+    void start();
+
+    const JobRequest& request() const { return request_; }
+    const JobResult& result() const { return result_; }
+    // The parameters as the job left them (what a failed transfer must not have changed), and
+    // after a backup the unit's stored presets.
+    const LUnitControl& model() const { return model_; }
+    // Get: the parameters named, in order.
+    const std::vector<ParamControl>& names() const { return getNames_; }
+    // The traffic, for a caller that shows it.
+    TrafficLog& trafficLog() { return log_; }
+
+  Q_SIGNALS:
+    // Said on the way, without ending the job: values brought into range.
+    void notice(const std::string& text);
+    void finished(const JobResult& result);
+
+  private:
+    bool loadInput();
+    bool acceptRanges(const std::string& path, const std::string& fault,
+                      const std::vector<std::string>& ranges);
+    void connectUnit();
+    void onReplyIgnored(IgnoredReply why);
+    void onPacketWritten(const BSTM& packet, bool resend);
+    void sendPresetFile();
+    bool checkParameters();
+    void sendSettings();
+    void writeLiveParameters();
+    std::string howFar() const;
+    // Why the connect gave up, and why a connection that had found the unit ended.
+    std::string connectCause() const;
+    std::string floodCause() const;
+    std::string brokenCause() const;
+    void finishRestore();
+    void onReplyHandled();
+    void onNoProgress();
+    void onDeadline();
+    // Presets of the backup that have arrived whole.
+    int presetsReceived() const;
+    void finish(JobOutcome outcome, const std::string& message);
+
+    // Listener
+    void failed(JobOutcome outcome, const std::string& message) override;
+    void scanFailed() override;
+    void parametersLoaded() override;
+    void lockPrompt() override;
+    void unlockResult(LDeviceScreen::Unlock result) override;
+    void linkClosed() override;
+    void linkBroken() override;
+    std::optional<std::string> unitFilePath() override;
+    void unitFileWritten(const std::string& path, bool ok, const std::string& reason) override;
+
+    JobRequest request_;
+    JobResult result_;
+    LUnitControl model_;
+    JobScreen screen_;
+    TrafficLog log_;
+    LDeviceSession session_;
+
+    UnitFileContent unitFile_;
+    Bytes presetFile_;
+    const Byte* presetBody_ = nullptr;
+    bool done_ = false, loaded_ = false, locked_ = false, restoring_ = false;
+    bool applySent_ = false;
+    // Get and Set: the names and settings, checked before the unit is reached.
+    std::vector<ParamControl> getNames_;
+    std::vector<ControlSetting> settings_;
+    std::string setReport_;
+    int applyTotal_ = 0, applyWritten_ = 0;
+    // From the session's events: packets that were not the answer asked for (or arrived damaged,
+    // or cut short) since the last reply, and the sender of a packet from another unit.
+    int staleSinceReply_ = 0, damagedSinceReply_ = 0, malformedSinceReply_ = 0;
+    int foreignSender_ = -1;
+    QTimer watchdog_;  // no progress for timeoutSeconds: the job fails
+    QTimer deadline_;  // the whole job took deadlineSeconds: it fails
+};
+
+}  // namespace orv
