@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "device/device_session.h"
 #include "link/link_settings.h"
 
 namespace orv {
@@ -36,8 +35,8 @@ LinkTarget siteLinkTarget(const SiteUnit& u) {
     return {LinkKindTag::Usb, {}, 0};
 }
 
-LConnectionScan::LConnectionScan(LDeviceSession& session, QObject* parent)
-    : QObject(parent), session_(session) {
+LConnectionScan::LConnectionScan(LConnection& connection, QObject* parent)
+    : QObject(parent), connection_(connection) {
     for (QTimer* t : {&tmConnect_, &tmRunConnect_, &tmLinkBroken_}) {
         t->setSingleShot(true);
         t->setInterval(kStepMs);
@@ -59,7 +58,7 @@ LConnectionScan::LConnectionScan(LDeviceSession& session, QObject* parent)
         startStep();
     });
 
-    const LConnection& c = session_.connection();
+    const LConnection& c = connection_;
     connect(&c, &LConnection::scanResultReported, this, &LConnectionScan::onScanResult);
     connect(&c, &LConnection::linkBrokenReported, this, &LConnectionScan::onLinkBroken);
     connect(&c, &LConnection::unitRestarting, this, &LConnectionScan::onUnitRestarting);
@@ -73,11 +72,11 @@ void LConnectionScan::setReconnect(int attempts, int gapMs) {
 
 void LConnectionScan::start(const QStringList& serialPorts) {
     std::vector<LinkTarget> candidates;
-    if (session_.hidDevice())
+    if (connection_.hidDevice())
         candidates.push_back({LinkKindTag::Usb, {}, 0});
-    else if (session_.unitAddress() != 0)
+    else if (connection_.unitAddress() != 0)
         candidates.push_back(
-            {LinkKindTag::Net, addressText(session_.unitAddress()), linkset::kNetPort});
+            {LinkKindTag::Net, addressText(connection_.unitAddress()), linkset::kNetPort});
     firstCandidates_ = int(candidates.size());
     for (const QString& port : serialPorts) candidates.push_back({LinkKindTag::Serial, port, 0});
     begin(Purpose::Scan, std::move(candidates));
@@ -122,7 +121,7 @@ void LConnectionScan::startStep() {
 
 void LConnectionScan::runConnect() {
     if (position_ < 1 || position_ > candidateCount()) return;
-    session_.Connect(candidates_[std::size_t(position_ - 1)]);
+    connection_.connectTo(candidates_[std::size_t(position_ - 1)]);
 }
 
 void LConnectionScan::recordFailure(ConnectFailure failure) {
@@ -137,19 +136,19 @@ void LConnectionScan::onScanResult(bool found) {
     // Outside a scan (a command-line connect), and while waiting for a restarted unit, a result
     // belongs to no step.
     if (!running_ || tmRetry_.isActive()) return;
-    if (!found) recordFailure(session_.connection().lastFailure());
+    if (!found) recordFailure(connection_.lastFailure());
     tmConnect_.start();
 }
 
 void LConnectionScan::nextStep() {
     tmConnect_.stop();
-    if (session_.unitFound()) {
+    if (connection_.unitFound()) {
         tmWatchDog_.stop();
         running_ = false;
         Q_EMIT found();
         return;
     }
-    session_.Disconnect();  // only drops the candidate's link while no unit was found
+    connection_.disconnect();  // only drops the candidate's link while no unit was found
     if (position_ >= candidateCount()) {
         finishFailed();
         return;
@@ -172,7 +171,7 @@ void LConnectionScan::finishFailed() {
 }
 
 void LConnectionScan::onLinkBroken() {
-    const ConnectFailure& last = session_.connection().lastFailure();
+    const ConnectFailure& last = connection_.lastFailure();
     if (running_ && !tmRetry_.isActive()) {
         // A port that did not open, or a unit lost between its identify and its version.
         recordFailure(last);
@@ -184,8 +183,7 @@ void LConnectionScan::onLinkBroken() {
     } else if (!running_) {
         // A link lost on line: its own cause replaces whatever an earlier scan found.
         failures_.clear();
-        if (last.cause != ConnectCause::None)
-            failures_.push_back({session_.connection().lastTarget(), last});
+        if (last.cause != ConnectCause::None) failures_.push_back({connection_.lastTarget(), last});
     }
     // A broken link ends the scan: a watchdog left running would go on to the next candidate
     // behind the link-broken state.
@@ -195,7 +193,7 @@ void LConnectionScan::onLinkBroken() {
 }
 
 void LConnectionScan::onUnitRestarting() {
-    const LinkTarget target = session_.connection().lastTarget();
+    const LinkTarget target = connection_.lastTarget();
     if (reconnectAttempts_ <= 0 || target.kind == LinkKindTag::None) return;
     stop();
     failures_.clear();

@@ -18,8 +18,6 @@
 
 namespace orv {
 
-class LDeviceSession;
-
 // A candidate that failed, and why.
 struct CandidateFailure {
     LinkTarget target;
@@ -40,7 +38,7 @@ class LConnectionScan : public QObject {
 
     enum class Purpose { Scan, Chosen, Reconnect };
 
-    explicit LConnectionScan(LDeviceSession& session, QObject* parent = nullptr);
+    explicit LConnectionScan(LConnection& connection, QObject* parent = nullptr);
 
     // A scan over `serialPorts` (in the order to try them), behind the USB unit when one is
     // plugged in, else behind the network unit when an address is configured.
@@ -93,7 +91,7 @@ class LConnectionScan : public QObject {
     void finishFailed();
     void stopTimers();
 
-    LDeviceSession& session_;
+    LConnection& connection_;
     std::vector<LinkTarget> candidates_;
     std::vector<CandidateFailure> failures_;
     Purpose purpose_ = Purpose::Scan;

@@ -259,7 +259,7 @@ class LDeviceSession : public QObject, public LinkOwner, private ProcedureEvents
     LOperationLock lock_;
     LTransfers transfers_;
     LConnection connection_;
-    LConnectionScan scan_{*this};
+    LConnectionScan scan_{connection_};
 };
 
 }  // namespace orv
