@@ -109,15 +109,24 @@ void BandEditor::tableChanged() {
     } else if (type != stored.type && q != kShelfQStart) {
         return table_->SetQValue(b, kShelfQStart);
     }
-    PeqBand band;
-    band.freq = std::uint16_t(
-        scales::clampStep(scales::hzToStep(table_->GetFreqValue(b)), 0, scales::kFreqStepMax));
-    band.gain = std::uint16_t(scales::clampStep(scales::bandGainToStep(table_->GetGainValue(b)), 0,
-                                                scales::kBandGainStepMax));
-    band.q = std::uint8_t(std::clamp(q, 0, scales::kQStepMax));
+    PeqBand band = rowBand(b);
     band.type = std::uint8_t(type);
     page_.emitEdit(ParamEdit::bandOf(ch_, b, band, table_->GetBypassValue(b)));
     selectBand(b);
+}
+
+PeqBand BandEditor::rowBand(int b) const {
+    // The row's values as steps, each within what its catalogue field takes.
+    const std::string band = paramChannelKey(ch_) + ".eq" + std::to_string(b + 1) + ".";
+    const auto step = [&band](const char* field, int value) {
+        return paramNamed(band + field)->clamp(value);
+    };
+    PeqBand out;
+    out.freq = std::uint16_t(step("freq", scales::hzToStep(table_->GetFreqValue(b))));
+    out.gain = std::uint16_t(step("gain", scales::bandGainToStep(table_->GetGainValue(b))));
+    out.q = std::uint8_t(step("q", table_->GetPosition(b, Table::Field::Q)));
+    out.type = std::uint8_t(step("type", table_->GetTypeValue(b)));
+    return out;
 }
 
 void BandEditor::selectBand(int b) {
@@ -147,11 +156,8 @@ void BandEditor::clearSelection() {
 
 void BandEditor::showEditor(int b) {
     if (b < 0 || b >= 7) return;
-    const int positions[] = {
-        scales::clampStep(scales::hzToStep(table_->GetFreqValue(b)), 0, scales::kFreqStepMax),
-        std::clamp(table_->GetPosition(b, Table::Field::Q), 0, scales::kQStepMax),
-        scales::clampStep(scales::bandGainToStep(table_->GetGainValue(b)), 0,
-                          scales::kBandGainStepMax)};
+    const PeqBand row = rowBand(b);
+    const int positions[] = {row.freq, row.q, row.gain};
     for (int f = 0; f < 3; ++f) {
         QSlider* s = sliders_[std::size_t(f)];
         const QSignalBlocker quiet(s);

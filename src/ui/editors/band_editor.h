@@ -57,6 +57,8 @@ class BandEditor : public QObject {
   private:
     void tableChanged();
     bool rowShows(int b, const PeqBand& band, bool bypassed) const;
+    // The band's row in the table as the unit's steps.
+    PeqBand rowBand(int b) const;
     void sliderMoved(Field f, int position);
     void applyPending();
     void showEditor(int b);
