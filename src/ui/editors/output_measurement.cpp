@@ -9,6 +9,7 @@
 #include "controls/fft_draw_phase.h"
 #include "controls/fit_range_handles.h"
 #include "controls/on_off_look.h"
+#include "curve_layout/curve_layout.h"
 #include "dsp/colours.h"
 #include "dsp/plot.h"
 #include "dsp/response_grid.h"
@@ -152,16 +153,20 @@ void OutputMeasurement::draw(const PresetRecord& rec) {
     const bool levels = has() && !curve_.PhaseMode();
     if (handles_->shown() != levels) handles_->setShown(levels);
     if (!levels) {
-        for (int n : {kMeasuredPlot, kTargetPlot, kPredictedPlot}) page_.plot()->RemovePlot(n);
+        for (int n : {curve_layout::kMeasuredCurve, curve_layout::kTargetCurve,
+                      curve_layout::kPredictedCurve})
+            page_.plot()->RemovePlot(n);
         return;
     }
     const Curves c = curves(rec);
     predicted_ = c.predicted;
     target_ = c.target;
     // Made in this order the measured curve lies lowest and the output's own curve on top.
-    drawCurve(kPredictedPlot, c.predicted, c.offsetDb, true, channelColour(page_.output() + 2));
-    drawCurve(kTargetPlot, c.target.curve, c.offsetDb, c.target.ok, kTargetColour);
-    drawCurve(kMeasuredPlot, c.measured, c.offsetDb, measuredShown_, kMeasuredColour);
+    drawCurve(curve_layout::kPredictedCurve, c.predicted, c.offsetDb, true,
+              channelColour(page_.output() + 2));
+    drawCurve(curve_layout::kTargetCurve, c.target.curve, c.offsetDb, c.target.ok, kTargetColour);
+    drawCurve(curve_layout::kMeasuredCurve, c.measured, c.offsetDb, measuredShown_,
+              kMeasuredColour);
 }
 
 void OutputMeasurement::redraw() {

@@ -28,9 +28,6 @@ struct PresetRecord;
 
 class OutputMeasurement {
   public:
-    // Curve numbers on the plot control, clear of the Plot's own slots.
-    static constexpr int kMeasuredPlot = 40, kTargetPlot = 41, kPredictedPlot = 42;
-
     OutputMeasurement(OutputPage& page, Plot& curve);
     ~OutputMeasurement();
     OutputMeasurement(const OutputMeasurement&) = delete;

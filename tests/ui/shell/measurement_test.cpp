@@ -41,7 +41,7 @@ std::array<double, ResponseGrid::kPoints> drawnSum(const PresetRecord& rec, int 
     NullPlotCanvas canvas;
     Plot plot(canvas);
     LoadOutputCurve(plot, rec, out);
-    return plot.Section(Plot::kSumSlot).Response;
+    return plot.Section(curve_layout::kSumSlot).Response;
 }
 
 // A loudspeaker-like measurement: 80 dB with a bump at 200 Hz and a dip at 3 kHz, 1/24 octave
@@ -85,8 +85,9 @@ struct MeasurementWindow : ::testing::Test {
         return shown;
     }
     bool curvesShown() const {
-        return plot->HasPlot(M::kMeasuredPlot) && plot->HasPlot(M::kPredictedPlot) &&
-               plot->HasPlot(M::kTargetPlot);
+        return plot->HasPlot(curve_layout::kMeasuredCurve) &&
+               plot->HasPlot(curve_layout::kPredictedCurve) &&
+               plot->HasPlot(curve_layout::kTargetCurve);
     }
 };
 
@@ -99,7 +100,7 @@ TEST_F(MeasurementWindow, ImportDrawsTheMeasuredAndPredictedCurvesThatFollowTheB
     ASSERT_TRUE(view.has());
     EXPECT_TRUE(curvesShown());
     const Rgb out1 = channelColour(2);
-    EXPECT_EQ(plot->PlotColour(M::kPredictedPlot), QColor(out1.r, out1.g, out1.b));
+    EXPECT_EQ(plot->PlotColour(curve_layout::kPredictedCurve), QColor(out1.r, out1.g, out1.b));
     EXPECT_TRUE(view.handles().handle(0)->isVisible());
 
     const GridCurve measured = MeasurementOnGrid(view.measurement());
@@ -128,20 +129,21 @@ TEST_F(MeasurementWindow, ImportDrawsTheMeasuredAndPredictedCurvesThatFollowTheB
 
     // The phase plot shows no levels; back to dB, they return.
     child<QAbstractButton>(&w, "rzbPhaseModeOut1")->click();
-    ASSERT_TRUE(waitFor([&] { return !plot->HasPlot(M::kPredictedPlot); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return !plot->HasPlot(curve_layout::kPredictedCurve); }, 2000));
     EXPECT_FALSE(view.handles().handle(0)->isVisible());
     child<QAbstractButton>(&w, "rzbMagnitudeOut1")->click();
     ASSERT_TRUE(waitFor([&] { return curvesShown(); }, 2000));
 
     // Hidden, only the measured curve goes; removed, all three and the handles.
     view.measuredButton()->click();
-    EXPECT_FALSE(plot->HasPlot(M::kMeasuredPlot));
-    EXPECT_TRUE(plot->HasPlot(M::kPredictedPlot));
+    EXPECT_FALSE(plot->HasPlot(curve_layout::kMeasuredCurve));
+    EXPECT_TRUE(plot->HasPlot(curve_layout::kPredictedCurve));
     view.measuredButton()->click();
     EXPECT_TRUE(curvesShown());
     view.removeButton()->click();
     EXPECT_FALSE(view.has());
-    for (int n : {M::kMeasuredPlot, M::kTargetPlot, M::kPredictedPlot})
+    for (int n :
+         {curve_layout::kMeasuredCurve, curve_layout::kTargetCurve, curve_layout::kPredictedCurve})
         EXPECT_FALSE(plot->HasPlot(n));
     EXPECT_FALSE(view.handles().handle(0)->isVisible());
     // The measurement is Out1's: Out2's page has none.
@@ -295,7 +297,7 @@ TEST_F(MeasurementWindow, ATargetFileAndTheFlatTarget) {
     d->reject();
     w.menu().removeMeasurement->trigger();
     EXPECT_FALSE(view.has());
-    EXPECT_FALSE(plot->HasPlot(M::kTargetPlot));
+    EXPECT_FALSE(plot->HasPlot(curve_layout::kTargetCurve));
 }
 
 // Without a measurement the fit has nothing to work from and says so.
