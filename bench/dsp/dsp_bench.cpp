@@ -36,7 +36,7 @@ void rebuildChannel(Plot& plot) {
     plot.SetPhaseMode(false);
     for (int b = 0; b < 7; ++b) {
         plot.SetSection(b, 3.0 - b, 60.0 * (b + 1) * (b + 1), 1.4, SectionCode::PEAK);
-        plot.ShowBlock(b, 3.0 - b, Plot::kBandMarker);
+        plot.ShowBlock(b, 3.0 - b, curve_layout::kBandMarker);
     }
     plot.BuildCrossover(true, 20, 80.0);     // LINK/R-48dB
     plot.BuildCrossover(false, 18, 8000.0);  // BUTTER-48dB
@@ -79,7 +79,7 @@ void BM_BandDragUpdate(benchmark::State& state) {
     for (auto _ : state) {
         gain = gain > 11 ? -11 : gain + 0.1;
         plot.SetSection(3, gain, 1000.0, 1.4, SectionCode::PEAK);
-        plot.ShowBlock(3, gain, Plot::kBandMarker);
+        plot.ShowBlock(3, gain, curve_layout::kBandMarker);
         plot.ShowBlockParameters(0, 3, gain, 1.4, true);
         plot.SumChannel(2);
         w.UpdateCurvePage();
@@ -114,9 +114,9 @@ void BM_CurvePageRedraw(benchmark::State& state) {
     LMyFFTDrawPhase& w = shownPlot();
     Plot plot(w);
     rebuildChannel(plot);
-    const auto& sum = plot.Section(Plot::kSumSlot).Response;
+    const auto& sum = plot.Section(curve_layout::kSumSlot).Response;
     for (auto _ : state)
-        w.FFTDraw(sum.data(), ResponseGrid::kPoints, Plot::kSumSlot, colour::kRed, 0);
+        w.FFTDraw(sum.data(), ResponseGrid::kPoints, curve_layout::kSumSlot, colour::kRed, 0);
 }
 BENCHMARK(BM_CurvePageRedraw)->Unit(benchmark::kMillisecond);
 

@@ -73,7 +73,7 @@ Measurement exactCase(int set) {
     NullPlotCanvas canvas;
     Plot plot(canvas);
     LoadOutputCurve(plot, rec, kOut);
-    Curve inv = plot.Section(Plot::kSumSlot).Response;
+    Curve inv = plot.Section(curve_layout::kSumSlot).Response;
     for (double& v : inv) v = -v;
     return onGridPoints(inv, 80);
 }

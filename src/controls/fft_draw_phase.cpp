@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "controls/plot_painter.h"
+#include "curve_layout/curve_layout.h"
 
 namespace orv {
 
@@ -334,7 +335,7 @@ void LMyFFTDrawPhase::paintBlocks(QPainter& p, const PlotAxes& a) {
         const QPoint at = a.screen(b.x, b.y).toPoint();
         if (b.hidden || !reach.contains(at)) continue;  // unset blocks sit far to the left
         PaintBlock(p, at, b.colour, b.kind, 5);
-        if (showAllParams_ && b.kind == 1 && at != boxAt) {
+        if (showAllParams_ && b.kind == curve_layout::kBandMarker && at != boxAt) {
             PaintTextLines(
                 p, ParamTextLines(ShowAllTextKind(b.code), at.x(), at.y(), b.y, b.freqHz, b.q),
                 paramFont, Qt::white);
@@ -351,8 +352,9 @@ std::vector<int> labelledSlots(const std::array<bool, LMyFFTDrawPhase::kBlockCou
     for (int pass = 0; pass < 2; ++pass)
         for (int slot = 0; slot < LMyFFTDrawPhase::kBlockCount; ++slot) {
             const int kind = kinds[std::size_t(slot)];
-            const bool crossover = kind == 2 || kind == 3;
-            if (shown[std::size_t(slot)] && (kind <= 1 || crossover) && crossover == (pass == 1))
+            const bool crossover = curve_layout::isCrossoverMarker(kind);
+            if (shown[std::size_t(slot)] && (kind <= curve_layout::kBandMarker || crossover) &&
+                crossover == (pass == 1))
                 slots.push_back(slot);
         }
     return slots;

@@ -8,4 +8,4 @@ orvanta_controls_sources(
     ${CMAKE_CURRENT_LIST_DIR}/param_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cardinal_spline.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fit_range_handles.cpp)
-target_link_libraries(controls PUBLIC dsp)
+target_link_libraries(controls PUBLIC dsp curve_layout)

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "controls/cardinal_spline.h"
+#include "curve_layout/curve_layout.h"
 
 namespace orv {
 
@@ -149,7 +150,7 @@ void PaintBlock(QPainter& p, QPoint at, QColor colour, int kind, int penWidth) {
     p.setPen(QPen(colour, penWidth));
     p.setBrush(QBrush(colour, Qt::CrossPattern));
     const QRect shape(at.x() - 3, at.y() - 3, 7, 7);
-    if (kind == 1) {
+    if (kind == curve_layout::kBandMarker) {
         p.drawEllipse(shape);
     } else {
         p.drawRect(shape);
@@ -158,14 +159,11 @@ void PaintBlock(QPainter& p, QPoint at, QColor colour, int kind, int penWidth) {
 }
 
 QString MarkerLabelText(int slot, int kind) {
-    if (kind == 0 || kind == 1) return QString::number(slot + 1);
-    if (kind == 2) return QStringLiteral("LPF");
-    if (kind == 3) return QStringLiteral("HPF");
-    return {};
+    return QString::fromStdString(curve_layout::markerLabel(slot, kind));
 }
 
 QFont MarkerLabelFont(QFont base, int kind) {
-    base.setPointSize(kind == 2 || kind == 3 ? 8 : 11);
+    base.setPointSize(curve_layout::isCrossoverMarker(kind) ? 8 : 11);
     return base;
 }
 

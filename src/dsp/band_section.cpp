@@ -66,7 +66,7 @@ void LoadOutputCurve(Plot& plot, const PresetRecord& rec, int output) {
         const PeqBand band = out.band(b);
         const SectionValues v = BandSectionValues(band, rec.bandBypassed(output, b));
         plot.SetSection(b, v.gainDb, v.freqHz, v.q, v.code);
-        plot.ShowBlock(b, BandMarkerGainDb(band), Plot::kBandMarker);
+        plot.ShowBlock(b, BandMarkerGainDb(band), curve_layout::kBandMarker);
     }
     const CrossoverSettings x = out.crossover();
     plot.BuildCrossover(true, x.lowCutSlope, FreqStepHz(x.lowCutFreq));

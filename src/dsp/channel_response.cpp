@@ -15,7 +15,7 @@ ChannelResponse::Points plotSum(const PresetRecord& rec, int output, bool phase)
     Plot plot(canvas);
     plot.SetPhaseMode(phase);
     LoadOutputCurve(plot, rec, output);
-    return plot.Section(Plot::kSumSlot).Response;
+    return plot.Section(curve_layout::kSumSlot).Response;
 }
 
 }  // namespace

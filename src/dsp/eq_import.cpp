@@ -216,7 +216,7 @@ Fit fitBand(const PeqBand& start, const Curve& target, bool hasGain, int qMax) {
 
 Fit fitCrossover(Plot& plot, bool highPass, const ListFilter& f, const Curve& target) {
     Fit best;
-    const int slot = highPass ? Plot::kHighPassSlot : Plot::kLowPassSlot;
+    const int slot = highPass ? curve_layout::kHighPassSlot : curve_layout::kLowPassSlot;
     for (int entry : {kButter12, kLinkwitz12, kBessel12}) {
         double hz = f.freqHz;
         if (entry == kBessel12) hz = highPass ? hz / kBesselRatio : hz * kBesselRatio;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "model/file_codec.h"
 #include "model/text_words.h"
 
 namespace orv {
@@ -147,6 +148,22 @@ GridCurve MeasurementOnGrid(const Measurement& m) {
         g.db[std::size_t(i)] = m.levelDb[k - 1] + t * (m.levelDb[k] - m.levelDb[k - 1]);
     }
     return g;
+}
+
+MeasurementParse ReadMeasurementFile(const std::string& path) {
+    Bytes file;
+    std::uintmax_t size = 0;
+    std::string reason;
+    MeasurementParse p;
+    if (!readFileStart(path, kMeasurementMaxBytes + 1, file, size, reason)) {
+        p.error = reason;
+    } else if (size > kMeasurementMaxBytes) {
+        p.error = "too large for a measurement";
+    } else {
+        p = ParseMeasurement(
+            std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
+    }
+    return p;
 }
 
 }  // namespace orv

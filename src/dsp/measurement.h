@@ -10,6 +10,7 @@
 // 10 points.
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,12 @@ constexpr double kMeasurementMaxAbsDb = 300;
 
 // `fileBytes` as read: UTF-8 (with or without a byte-order mark) or UTF-16, as filter lists.
 MeasurementParse ParseMeasurement(std::string_view fileBytes);
+
+// Measurements exported at fine resolution run to a few megabytes; a larger file is refused.
+constexpr std::size_t kMeasurementMaxBytes = 16 << 20;
+// A measurement or target file read and parsed. Refused with the cause (the system's reason, "too
+// large for a measurement", or the reader's "line N: ..."), which does not name the file.
+MeasurementParse ReadMeasurementFile(const std::string& path);
 
 // The level on the shared response grid: interpolated linearly over log-frequency between the
 // points, and only within the measured span (lo..hi, grid indices, hi < lo when no grid point

@@ -107,14 +107,15 @@ void Plot::buildWorkSections(bool highPass, int row, double fcHz) {
     for (int k = 0; k < kCrossoverWorkSections; ++k) {
         const ProtoSection& p = parts[std::size_t(k)];
         const int code = crossoverCode(highPass, p);
-        SetPrototypeSection(kFirstWorkSlot + k, 0.0, code == SectionCode::PASS ? kPassFreqHz : fcHz,
-                            kCrossoverQ, code, p.a, p.b);
+        SetPrototypeSection(curve_layout::kFirstWorkSlot + k, 0.0,
+                            code == SectionCode::PASS ? kPassFreqHz : fcHz, kCrossoverQ, code, p.a,
+                            p.b);
         if (p.order != 0) last = &p;
     }
     // The main slot carries the parameters of the last real section (so its Freq is fc) and,
     // as its response, the whole cascade. Its own design would be thrown away, so it is skipped.
-    FilterSection& main = writable(highPass ? kHighPassSlot : kLowPassSlot);
-    fresh_[std::size_t(highPass ? kHighPassSlot : kLowPassSlot)] = false;
+    FilterSection& main = writable(curve_layout::crossoverSlot(highPass));
+    fresh_[std::size_t(curve_layout::crossoverSlot(highPass))] = false;
     const ProtoSection lastPart = last ? *last : ProtoSection{};
     main.ProtoA = lastPart.a;
     main.ProtoB = lastPart.b;
@@ -122,19 +123,19 @@ void Plot::buildWorkSections(bool highPass, int row, double fcHz) {
     main.Freq = fcHz;
     main.Gain = 0.0;
     main.Q = kCrossoverQ;
-    main.Response = Section(kFirstWorkSlot).Response;
+    main.Response = Section(curve_layout::kFirstWorkSlot).Response;
     for (int k = 1; k < kCrossoverWorkSections; ++k) {
-        const auto& r = Section(kFirstWorkSlot + k).Response;
+        const auto& r = Section(curve_layout::kFirstWorkSlot + k).Response;
         for (std::size_t i = 0; i < r.size(); ++i) main.Response[i] += r[i];
     }
 }
 
 void Plot::BuildCrossover(bool highPass, int slopeEntry, double fcHz) {
-    const int main = highPass ? kHighPassSlot : kLowPassSlot;
+    const int main = curve_layout::crossoverSlot(highPass);
     const int row = SlopeRow(slopeEntry);
     CrossoverKey& key = crossovers_[highPass ? 0 : 1];
     if (key.valid && key.row == row && key.fcHz == fcHz) {
-        ShowBlock(main, 0.0, highPass ? kHighPassMarker : kLowPassMarker);
+        ShowBlock(main, curve_layout::kCrossoverMarkerDb, curve_layout::crossoverMarker(highPass));
         return;
     }
     key = {true, row, fcHz};
@@ -146,13 +147,13 @@ void Plot::BuildCrossover(bool highPass, int slopeEntry, double fcHz) {
     } else {
         buildWorkSections(highPass, row, fcHz);
     }
-    ShowBlock(main, 0.0, highPass ? kHighPassMarker : kLowPassMarker);
+    ShowBlock(main, curve_layout::kCrossoverMarkerDb, curve_layout::crossoverMarker(highPass));
 }
 
 void Plot::SumChannel(int channel) {
-    FilterSection& sum = writable(kSumSlot);
+    FilterSection& sum = writable(curve_layout::kSumSlot);
     sum.Response = Section(0).Response;
-    for (int k = 1; k < kSumSlot; ++k) {
+    for (int k = 1; k < curve_layout::kSumSlot; ++k) {
         if (!sections_[std::size_t(k)]) continue;  // flat
         const auto& r = sections_[std::size_t(k)]->Response;
         for (std::size_t i = 0; i < r.size(); ++i) sum.Response[i] += r[i];
@@ -160,8 +161,8 @@ void Plot::SumChannel(int channel) {
     if (phaseMode_) {
         for (double& v : sum.Response) v = WrapPhaseSum(v);
     }
-    drawer_.FFTDraw(sum.Response.data(), ResponseGrid::kPoints, kSumSlot, channelColour(channel),
-                    0);
+    drawer_.FFTDraw(sum.Response.data(), ResponseGrid::kPoints, curve_layout::kSumSlot,
+                    channelColour(channel), 0);
 }
 
 void Plot::ShowBlock(int slot, double y, int kind) {
@@ -196,8 +197,8 @@ void Plot::CopyResponse(int slot, const Plot& source, int sourceSlot) {
     if (!validSlot(slot)) return;
     writable(slot).Response = source.Section(sourceSlot).Response;
     fresh_[std::size_t(slot)] = false;
-    if (slot == kHighPassSlot || slot == kLowPassSlot)
-        crossovers_[slot - kHighPassSlot].valid = false;
+    if (slot == curve_layout::kHighPassSlot || slot == curve_layout::kLowPassSlot)
+        crossovers_[slot - curve_layout::kHighPassSlot].valid = false;
 }
 
 const FilterSection& Plot::Section(int slot) const {

@@ -1,15 +1,12 @@
 #pragma once
 // The curves of one channel: 27 filter sections, the channel sum, and the markers, parameter
-// box and overlay curves it places on its plot control.
-//
-// Slots: 0..6 EQ bands 1..7; 7..9 unused (flat); 10 high-pass and 11 low-pass crossover, each
-// the whole filter; 12 the channel sum of slots 0..11; 13..17 the working sections of a
-// crossover design; 18..23 copies of the sums of Out1..Out6 for overlays; 24..26 unused.
-// The gain overview plot keeps copies of the six output sums in slots 2..7.
+// box and overlay curves it places on its plot control. Which slot holds what, and the marker
+// kinds, are curve_layout's table; this class only computes and hands the curves on.
 
 #include <array>
 #include <memory>
 
+#include "curve_layout/curve_layout.h"
 #include "dsp/filter_section.h"
 #include "dsp/plot_canvas.h"
 
@@ -17,15 +14,6 @@ namespace orv {
 
 class Plot {
   public:
-    static constexpr int kCount = 27;
-    static constexpr int kHighPassSlot = 10;
-    static constexpr int kLowPassSlot = 11;
-    static constexpr int kSumSlot = 12;
-    static constexpr int kFirstWorkSlot = 13;
-    static constexpr int kOverlayBase = 16;  // overlay slot = 16 + channel (Out1 = channel 2)
-    // Marker kinds.
-    static constexpr int kBandMarker = 1, kLowPassMarker = 2, kHighPassMarker = 3;
-
     // Every section starts as a 0 dB high shelf at 1 kHz, Q 0.4: flat in either mode.
     explicit Plot(PlotCanvas& drawer);
 
@@ -62,6 +50,7 @@ class Plot {
     PlotCanvas& Drawer() const { return drawer_; }
 
   private:
+    static constexpr int kCount = curve_layout::kSlotCount;
     static bool validSlot(int slot) { return slot >= 0 && slot < kCount; }
     // The slot's own section, made (flat, in the plot's mode) when first written.
     FilterSection& writable(int slot);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp/output_measurements.h"
 #include "model/preset_record.h"
 #include "report/report_texts.h"
 
@@ -45,6 +46,11 @@ struct ReportRequest {
     // Drawn on the output's plot, for the outputs that have one.
     std::array<std::optional<MeasuredCurves>, kOutputCount> measured;
 };
+
+// Output `out`'s curves as the editor draws them from `measurements` for `rec`; none without a
+// measurement.
+std::optional<MeasuredCurves> measuredCurves(const OutputMeasurements& measurements, int out,
+                                             const PresetRecord& rec);
 
 // The PDF's bytes. Needs a QGuiApplication (fonts); any platform plugin will do, "offscreen"
 // included.

@@ -4,7 +4,7 @@
 #include <QPen>
 #include <cmath>
 
-#include "dsp/plot.h"
+#include "curve_layout/curve_layout.h"
 #include "dsp/response_grid.h"
 
 namespace orv::report {
@@ -140,7 +140,7 @@ void ReportCanvas::paint(QPainter& p, const QRectF& frame) const {
     p.setClipRect(frame);
     p.setRenderHint(QPainter::Antialiasing);
     for (const auto& [number, c] : curves_) {
-        QPen pen(ReportCanvas::paperColour(c.colour), number == Plot::kSumSlot ? 2.0 : 1.2);
+        QPen pen(ReportCanvas::paperColour(c.colour), number == curve_layout::kSumSlot ? 2.0 : 1.2);
         if (c.style == 1) pen.setStyle(Qt::DashLine);
         p.setPen(pen);
         p.drawPath(curvePath(c.y, m));
@@ -154,17 +154,17 @@ void ReportCanvas::paint(QPainter& p, const QRectF& frame) const {
         const QColor colour = ReportCanvas::paperColour(mk.colour);
         p.setPen(QPen(colour, 1.0));
         const QRectF box(at.x() - 5, at.y() - 5, 10, 10);
-        if (mk.kind == 2 || mk.kind == 3) {
-            p.drawText(QRectF(at.x() - 20, at.y() - 14, 40, 12), Qt::AlignCenter,
-                       mk.kind == 2 ? "LPF" : "HPF");
+        const QString label = QString::fromStdString(curve_layout::markerLabel(slot, mk.kind));
+        if (curve_layout::isCrossoverMarker(mk.kind)) {
+            p.drawText(QRectF(at.x() - 20, at.y() - 14, 40, 12), Qt::AlignCenter, label);
             p.drawEllipse(at, 2, 2);
         } else {
             p.setBrush(Qt::white);
-            if (mk.kind == 0)
+            if (mk.kind == curve_layout::kSquareMarker)
                 p.drawRect(box);
             else
                 p.drawEllipse(box);
-            p.drawText(box, Qt::AlignCenter, QString::number(slot + 1));
+            p.drawText(box, Qt::AlignCenter, label);
             p.setBrush(Qt::NoBrush);
         }
     }

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <array>
 
+#include "curve_layout/curve_layout.h"
 #include "device/unit_text.h"
 #include "dsp/band_section.h"
 #include "dsp/plot.h"
@@ -23,12 +24,6 @@ constexpr double kMargin = 48.0;
 constexpr double kBodyWidth = kPageWidth - 2 * kMargin;
 constexpr double kRowHeight = 15.0;
 constexpr int kPageCount = 2 + kOutputCount;
-
-// Plot numbers of the report's own curves, beside the Plot's slots.
-constexpr int kEqCurve = 30, kCrossoverCurve = 31;
-// A measurement's curves: the measured and target levels under everything, the predicted result
-// on top.
-constexpr int kMeasuredCurve = -2, kTargetCurve = -1, kPredictedCurve = 32;
 
 QString label(int ch) {
     return ch < kInputCount ? QString(ch == 0 ? "InA" : "InB")
@@ -339,12 +334,14 @@ double ReportPages::responsePlot(int k, double y) {
     for (int i = 0; i < ResponseGrid::kPoints; ++i) {
         for (int b = 0; b < kBandCount; ++b)
             eq[std::size_t(i)] += plot.Section(b).Response[std::size_t(i)];
-        crossover[std::size_t(i)] = plot.Section(Plot::kHighPassSlot).Response[std::size_t(i)] +
-                                    plot.Section(Plot::kLowPassSlot).Response[std::size_t(i)];
+        crossover[std::size_t(i)] =
+            plot.Section(curve_layout::kHighPassSlot).Response[std::size_t(i)] +
+            plot.Section(curve_layout::kLowPassSlot).Response[std::size_t(i)];
     }
     const Rgb eqColour = colour::kNavy, crossoverColour = colour::kGray;
-    canvas.FFTDraw(eq.data(), ResponseGrid::kPoints, kEqCurve, eqColour, 1);
-    canvas.FFTDraw(crossover.data(), ResponseGrid::kPoints, kCrossoverCurve, crossoverColour, 1);
+    canvas.FFTDraw(eq.data(), ResponseGrid::kPoints, curve_layout::kReportEqCurve, eqColour, 1);
+    canvas.FFTDraw(crossover.data(), ResponseGrid::kPoints, curve_layout::kReportCrossoverCurve,
+                   crossoverColour, 1);
 
     const Rgb sumColour = channelColour(k + kInputCount);
     const Rgb measuredColour = colour::kGray, targetColour = colour::kTeal;
@@ -355,9 +352,9 @@ double ReportPages::responsePlot(int k, double y) {
             if (c.size() == std::size_t(ResponseGrid::kPoints))
                 canvas.FFTDraw(c.data(), int(c.size()), number, colour, style);
         };
-        draw(measured->measured, kMeasuredCurve, measuredColour, 0);
-        draw(measured->target, kTargetCurve, targetColour, 1);
-        draw(measured->predicted, kPredictedCurve, sumColour, 0);
+        draw(measured->measured, curve_layout::kReportMeasuredCurve, measuredColour, 0);
+        draw(measured->target, curve_layout::kReportTargetCurve, targetColour, 1);
+        draw(measured->predicted, curve_layout::kReportPredictedCurve, sumColour, 0);
     }
 
     y = heading(y, t("SID_REPORT_RESPONSE"));

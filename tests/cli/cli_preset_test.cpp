@@ -77,7 +77,7 @@ TEST(PresetResponse, OneBandFileMatchesTheCurveTheEditorDraws) {
         const SectionValues v = BandSectionValues(band, false);
         plot.SetSection(4, v.gainDb, v.freqHz, v.q, v.code);
         plot.SumChannel(3);
-        const auto& drawn = plot.Section(Plot::kSumSlot).Response;
+        const auto& drawn = plot.Section(curve_layout::kSumSlot).Response;
 
         QStringList args{"preset", "response", file, "--output", "2", "--csv"};
         if (phase) args << "--phase";

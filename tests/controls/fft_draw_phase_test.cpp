@@ -226,7 +226,7 @@ TEST_F(PlotControl, ShowAllGivesEveryOtherBandItsText) {
 TEST_F(PlotControl, PlotDrawsSumMarkerAndFill) {
     Plot plot(w);
     plot.SetSection(0, 6.0, 1000.0, 1.0, SectionCode::PEAK);
-    plot.ShowBlock(0, 6.0, Plot::kBandMarker);
+    plot.ShowBlock(0, 6.0, curve_layout::kBandMarker);
     plot.ShowBlockParameters(0, 0, 6.0, 1.0, true);
     plot.SumChannel(2);
     w.UpdateCurvePage();

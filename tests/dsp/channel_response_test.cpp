@@ -73,7 +73,7 @@ TEST(ChannelResponse, SameCurveAsThePlotOfTheSameSections) {
         plot.BuildCrossover(true, 5, FreqStepHz(40));
         plot.BuildCrossover(false, 0, FreqStepHz(300));
         plot.SumChannel(2);
-        const auto& sum = plot.Section(Plot::kSumSlot).Response;
+        const auto& sum = plot.Section(curve_layout::kSumSlot).Response;
         for (std::size_t i = 0; i < sum.size(); i += 97)
             EXPECT_DOUBLE_EQ(phase ? r.phaseDeg[i] : r.levelDb[i], phase ? sum[i] * 10 : sum[i])
                 << i << " " << phase;

@@ -53,7 +53,7 @@ TEST(Crossover, CornerLevels) {
     for (bool highPass : {false, true}) {
         test::RecordingCanvas canvas;
         Plot plot(canvas);
-        const int main = highPass ? Plot::kHighPassSlot : Plot::kLowPassSlot;
+        const int main = highPass ? curve_layout::kHighPassSlot : curve_layout::kLowPassSlot;
         for (const Case& c : cases) {
             plot.BuildCrossover(highPass, c.entry, fc);
             EXPECT_NEAR(plot.Section(main).Response[k1kHzIndex], c.db, 0.02)
@@ -66,54 +66,54 @@ TEST(Crossover, FiguresAtOneKilohertz) {
     test::RecordingCanvas canvas;
     Plot plot(canvas);
     plot.BuildCrossover(false, 8, 1000.0);  // BUTTER-24dB
-    EXPECT_NEAR(plot.Section(Plot::kLowPassSlot).Response[k1kHzIndex], -3.01, 0.005);
+    EXPECT_NEAR(plot.Section(curve_layout::kLowPassSlot).Response[k1kHzIndex], -3.01, 0.005);
     plot.BuildCrossover(false, 10, 1000.0);  // LINK/R-24dB
-    EXPECT_NEAR(plot.Section(Plot::kLowPassSlot).Response[k1kHzIndex], -6.02, 0.005);
+    EXPECT_NEAR(plot.Section(curve_layout::kLowPassSlot).Response[k1kHzIndex], -6.02, 0.005);
     // Far below the corner a low-pass passes, far above it is deep down.
-    EXPECT_NEAR(plot.Section(Plot::kLowPassSlot).Response[1000], 0.0, 0.01);
-    EXPECT_LT(plot.Section(Plot::kLowPassSlot).Response[3500], -60.0);
+    EXPECT_NEAR(plot.Section(curve_layout::kLowPassSlot).Response[1000], 0.0, 0.01);
+    EXPECT_LT(plot.Section(curve_layout::kLowPassSlot).Response[3500], -60.0);
 }
 
 TEST(Crossover, NothingOfTheOtherSideRemainsInTheWorkingSlots) {
     test::RecordingCanvas canvas, freshCanvas;
     Plot plot(canvas), fresh(freshCanvas);
     plot.BuildCrossover(false, 18, 1000.0);  // BUTTER-48dB low-pass
-    const auto lowPass = plot.Section(Plot::kLowPassSlot).Response;
+    const auto lowPass = plot.Section(curve_layout::kLowPassSlot).Response;
     plot.BuildCrossover(true, 5, 1000.0);  // LINK/R-12dB high-pass
     fresh.BuildCrossover(true, 5, 1000.0);
 
-    for (int slot = Plot::kFirstWorkSlot; slot < Plot::kFirstWorkSlot + 5; ++slot) {
+    for (int slot = curve_layout::kFirstWorkSlot; slot < curve_layout::kFirstWorkSlot + 5; ++slot) {
         const int code = plot.Section(slot).Code;
         EXPECT_TRUE(code == SectionCode::HIGH_PASS_1 || code == SectionCode::PASS)
             << "slot " << slot << " code " << code;
     }
-    EXPECT_EQ(plot.Section(Plot::kHighPassSlot).Response,
-              fresh.Section(Plot::kHighPassSlot).Response);
-    EXPECT_EQ(plot.Section(Plot::kLowPassSlot).Response, lowPass);
+    EXPECT_EQ(plot.Section(curve_layout::kHighPassSlot).Response,
+              fresh.Section(curve_layout::kHighPassSlot).Response);
+    EXPECT_EQ(plot.Section(curve_layout::kLowPassSlot).Response, lowPass);
 }
 
 TEST(Crossover, MainSlotCarriesTheLastSectionAndItsMarker) {
     test::RecordingCanvas canvas;
     Plot plot(canvas);
     plot.BuildCrossover(true, 19, 120.0);  // BESSEL-48dB: four (a, b) pairs, no first order
-    const FilterSection& hp = plot.Section(Plot::kHighPassSlot);
+    const FilterSection& hp = plot.Section(curve_layout::kHighPassSlot);
     EXPECT_EQ(hp.Code, SectionCode::HIGH_PASS_2B);
     EXPECT_FLOAT_EQ(hp.ProtoA, 0.3728f);
     EXPECT_FLOAT_EQ(hp.ProtoB, 0.2087f);
     EXPECT_EQ(hp.Freq, 120.0);
 
-    const auto& block = canvas.blocks.at(Plot::kHighPassSlot);
-    EXPECT_EQ(block.kind, Plot::kHighPassMarker);
+    const auto& block = canvas.blocks.at(curve_layout::kHighPassSlot);
+    EXPECT_EQ(block.kind, curve_layout::kHighPassMarker);
     EXPECT_EQ(block.y, 0.0);
     EXPECT_DOUBLE_EQ(block.x, ResponseGrid::indexOfHz(120.0));
     EXPECT_EQ(block.freqHz, 120.0);
     EXPECT_EQ(block.colour, colour::kCream);
 
     plot.BuildCrossover(false, 0, 5000.0);  // bypassed low-pass: flat, marker stays at fc
-    EXPECT_EQ(plot.Section(Plot::kLowPassSlot).Code, SectionCode::PASS);
-    EXPECT_EQ(canvas.blocks.at(Plot::kLowPassSlot).kind, Plot::kLowPassMarker);
-    EXPECT_EQ(canvas.blocks.at(Plot::kLowPassSlot).colour, colour::kOlive);
-    EXPECT_EQ(canvas.blocks.at(Plot::kLowPassSlot).freqHz, 5000.0);
+    EXPECT_EQ(plot.Section(curve_layout::kLowPassSlot).Code, SectionCode::PASS);
+    EXPECT_EQ(canvas.blocks.at(curve_layout::kLowPassSlot).kind, curve_layout::kLowPassMarker);
+    EXPECT_EQ(canvas.blocks.at(curve_layout::kLowPassSlot).colour, colour::kOlive);
+    EXPECT_EQ(canvas.blocks.at(curve_layout::kLowPassSlot).freqHz, 5000.0);
 }
 
 // Slope entries from a file or the unit can be any byte: outside 0..20 they draw a flat filter.
@@ -123,7 +123,7 @@ TEST(Crossover, SlopeEntriesOutOfRangeAreFlat) {
         Plot plot(canvas);
         plot.BuildCrossover(true, 10, 1000.0);
         plot.BuildCrossover(true, entry, 1000.0);
-        const auto& r = plot.Section(Plot::kHighPassSlot).Response;
+        const auto& r = plot.Section(curve_layout::kHighPassSlot).Response;
         EXPECT_EQ(*std::max_element(r.begin(), r.end()), 0.0) << entry;
         EXPECT_EQ(*std::min_element(r.begin(), r.end()), 0.0) << entry;
     }
@@ -135,7 +135,7 @@ TEST(Crossover, PhaseOfTheCascadeIsNotWrapped) {
     Plot plot(canvas);
     plot.SetPhaseMode(true);
     plot.BuildCrossover(true, 20, 1000.0);  // LINK/R-48dB: four second-order high-passes
-    EXPECT_NEAR(plot.Section(Plot::kHighPassSlot).Response[0], 72.0, 0.5);
+    EXPECT_NEAR(plot.Section(curve_layout::kHighPassSlot).Response[0], 72.0, 0.5);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ std::array<double, ResponseGrid::kPoints> drawn(const PresetRecord& rec, int out
     NullPlotCanvas canvas;
     Plot plot(canvas);
     LoadOutputCurve(plot, rec, output);
-    return plot.Section(Plot::kSumSlot).Response;
+    return plot.Section(curve_layout::kSumSlot).Response;
 }
 
 // A measurement on the grid's own frequencies, lo..hi Hz: `level` plus `sign` times the curve

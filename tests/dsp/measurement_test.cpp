@@ -1,10 +1,12 @@
 // Measurement and target text as measurement programs export it: the formats read, the refusals
-// (each naming its line), and the curve on the response grid.
+// (each naming its line), files read whole or refused, and the curve on the response grid.
 #include "dsp/measurement.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace orv {
@@ -124,6 +126,42 @@ TEST(Measurement, OnTheGridBetweenItsPointsOnly) {
     // Halfway between 100 and 200 Hz on a log scale: halfway between 0 and 6 dB.
     const int mid = int(std::lround(ResponseGrid::indexOfHz(100.0 * std::sqrt(2.0))));
     EXPECT_NEAR(g.db[std::size_t(mid)], 3.0, 0.05);
+}
+
+// A file is read and parsed as a whole; a refusal gives the cause without the file's name, so
+// that the editor and the command line can each name the file their own way.
+TEST(Measurement, FilesReadOrRefusedWithTheirCause) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("orvanta-measurement-" +
+         std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+    const auto write = [&](const char* name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return (dir / name).string();
+    };
+    const struct {
+        std::string path;
+        bool ok;
+        const char* says;
+    } cases[] = {
+        {write("good.txt", rows(" ", false, true)), true, ""},
+        {write("falling.txt", "100 80\n50 80\n" + rows(" ", false, false)), false, "line 2"},
+        {write("short.txt", rows(" ", false, false, 3)), false, "3 points"},
+        {(dir / "missing.txt").string(), false, "no such file"},
+        {dir.string(), false, "is a directory"},
+    };
+    for (const auto& c : cases) {
+        const MeasurementParse p = ReadMeasurementFile(c.path);
+        EXPECT_EQ(p.ok, c.ok) << c.path << ": " << p.error;
+        EXPECT_NE(p.error.find(c.says), std::string::npos) << c.path << ": " << p.error;
+        EXPECT_EQ(p.error.find(c.path), std::string::npos) << p.error;
+        if (c.ok) {
+            EXPECT_EQ(p.m.freqHz.size(), 12u);
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -19,24 +19,24 @@ bool allZero(const std::array<double, ResponseGrid::kPoints>& r) {
 TEST(Plot, NewPlotIsFlatInBothModes) {
     test::RecordingCanvas canvas;
     Plot plot(canvas);
-    for (int slot = 0; slot < Plot::kCount; ++slot) {
+    for (int slot = 0; slot < curve_layout::kSlotCount; ++slot) {
         EXPECT_EQ(plot.Section(slot).Code, SectionCode::HIGH_SHELF);
         EXPECT_TRUE(allZero(plot.Section(slot).Response)) << slot;
     }
     plot.SetPhaseMode(true);
     EXPECT_TRUE(plot.PhaseMode());
     EXPECT_TRUE(plot.Section(26).PhaseMode);
-    for (int slot = 0; slot < Plot::kCount; ++slot) {
+    for (int slot = 0; slot < curve_layout::kSlotCount; ++slot) {
         const FilterSection& s = plot.Section(slot);
         plot.SetSection(slot, s.Gain, s.Freq, s.Q, s.Code);
     }
     plot.SumChannel(kOut1);
-    for (int slot = 0; slot < Plot::kCount; ++slot) {
+    for (int slot = 0; slot < curve_layout::kSlotCount; ++slot) {
         EXPECT_TRUE(allZero(plot.Section(slot).Response)) << slot;
     }
-    ASSERT_EQ(canvas.curves.count(Plot::kSumSlot), 1u);
-    EXPECT_EQ(canvas.curves[Plot::kSumSlot].y.size(), std::size_t(ResponseGrid::kPoints));
-    EXPECT_EQ(canvas.curves[Plot::kSumSlot].colour, colour::kRed);
+    ASSERT_EQ(canvas.curves.count(curve_layout::kSumSlot), 1u);
+    EXPECT_EQ(canvas.curves[curve_layout::kSumSlot].y.size(), std::size_t(ResponseGrid::kPoints));
+    EXPECT_EQ(canvas.curves[curve_layout::kSumSlot].colour, colour::kRed);
 }
 
 TEST(Plot, SumAddsDecibelsOfBandsAndCrossovers) {
@@ -46,11 +46,11 @@ TEST(Plot, SumAddsDecibelsOfBandsAndCrossovers) {
     plot.SetSection(6, 6.0, 1000.0, 1.0, SectionCode::PEAK);
     plot.BuildCrossover(false, 10, 1000.0);
     plot.SumChannel(7);
-    EXPECT_NEAR(plot.Section(Plot::kSumSlot).Response[2625], 12.0 - 6.02, 0.01);
-    EXPECT_EQ(canvas.curves[Plot::kSumSlot].colour, colour::kAqua);
-    EXPECT_EQ(canvas.curves[Plot::kSumSlot].y,
-              std::vector<double>(plot.Section(Plot::kSumSlot).Response.begin(),
-                                  plot.Section(Plot::kSumSlot).Response.end()));
+    EXPECT_NEAR(plot.Section(curve_layout::kSumSlot).Response[2625], 12.0 - 6.02, 0.01);
+    EXPECT_EQ(canvas.curves[curve_layout::kSumSlot].colour, colour::kAqua);
+    EXPECT_EQ(canvas.curves[curve_layout::kSumSlot].y,
+              std::vector<double>(plot.Section(curve_layout::kSumSlot).Response.begin(),
+                                  plot.Section(curve_layout::kSumSlot).Response.end()));
 }
 
 TEST(Plot, PhaseSumWraps) {
@@ -68,7 +68,7 @@ TEST(Plot, PhaseSumWraps) {
     plot.SetSection(0, 0, 1000.0, 0.71, SectionCode::ALLPASS_1);
     plot.SetSection(1, 0, 1000.0, 0.71, SectionCode::ALLPASS_1);
     plot.SumChannel(kOut1);
-    const auto& sum = plot.Section(Plot::kSumSlot).Response;
+    const auto& sum = plot.Section(curve_layout::kSumSlot).Response;
     EXPECT_NEAR(sum[0], 0.0, 0.1);  // 36 folded to 0
     EXPECT_TRUE(std::all_of(sum.begin(), sum.end(), [](double v) { return v >= -18 && v <= 18; }));
 }
@@ -81,9 +81,9 @@ TEST(Plot, BypassedBandIsFlatButItsMarkerKeepsItsGain) {
         plot.SetPhaseMode(phase);
         const SectionValues v = BandSectionValues(band, true);
         plot.SetSection(3, v.gainDb, v.freqHz, v.q, v.code);
-        plot.ShowBlock(3, BandMarkerGainDb(band), Plot::kBandMarker);
+        plot.ShowBlock(3, BandMarkerGainDb(band), curve_layout::kBandMarker);
         plot.SumChannel(kOut1);
-        EXPECT_TRUE(allZero(plot.Section(Plot::kSumSlot).Response)) << phase;
+        EXPECT_TRUE(allZero(plot.Section(curve_layout::kSumSlot).Response)) << phase;
         const auto& block = canvas.blocks.at(3);
         EXPECT_DOUBLE_EQ(block.y, 6.0);
         EXPECT_EQ(block.code, SectionCode::PASS);
@@ -120,11 +120,11 @@ TEST(Plot, OverlaysCopyAndDrawAnotherChannelsSum) {
     Plot out1(canvasA), out2(canvasB);
     out2.SetSection(0, 9.0, 400.0, 1.0, SectionCode::PEAK);
     out2.SumChannel(3);
-    const int slot = Plot::kOverlayBase + 3;
-    out1.CopyResponse(slot, out2, Plot::kSumSlot);
+    const int slot = curve_layout::kOverlayBase + 3;
+    out1.CopyResponse(slot, out2, curve_layout::kSumSlot);
     out1.ShowOverlay(slot, channelColour(3));
     ASSERT_EQ(canvasA.curves.count(slot), 1u);
-    EXPECT_EQ(canvasA.curves[slot].y, canvasB.curves[Plot::kSumSlot].y);
+    EXPECT_EQ(canvasA.curves[slot].y, canvasB.curves[curve_layout::kSumSlot].y);
     EXPECT_EQ(canvasA.curves[slot].colour, colour::kLime);
     out1.HideOverlay(slot);
     EXPECT_EQ(canvasA.curves.count(slot), 0u);
@@ -148,16 +148,18 @@ TEST(Plot, KeptSectionsStayRight) {
 
     Plot a(canvas), b(canvas);
     a.BuildCrossover(true, 10, 100.0);
-    const auto highPass = a.Section(Plot::kHighPassSlot).Response;
+    const auto highPass = a.Section(curve_layout::kHighPassSlot).Response;
     a.BuildCrossover(false, 18, 8000.0);  // the same work slots, other values
     a.BuildCrossover(true, 10, 100.0);
-    EXPECT_EQ(a.Section(Plot::kHighPassSlot).Response, highPass);
+    EXPECT_EQ(a.Section(curve_layout::kHighPassSlot).Response, highPass);
     a.BuildCrossover(true, 10, 200.0);
     b.BuildCrossover(true, 10, 200.0);
-    EXPECT_EQ(a.Section(Plot::kHighPassSlot).Response, b.Section(Plot::kHighPassSlot).Response);
-    a.CopyResponse(Plot::kHighPassSlot, fresh, 0);
+    EXPECT_EQ(a.Section(curve_layout::kHighPassSlot).Response,
+              b.Section(curve_layout::kHighPassSlot).Response);
+    a.CopyResponse(curve_layout::kHighPassSlot, fresh, 0);
     a.BuildCrossover(true, 10, 200.0);
-    EXPECT_EQ(a.Section(Plot::kHighPassSlot).Response, b.Section(Plot::kHighPassSlot).Response);
+    EXPECT_EQ(a.Section(curve_layout::kHighPassSlot).Response,
+              b.Section(curve_layout::kHighPassSlot).Response);
 }
 
 TEST(Plot, SlotsOutsideTheTableAreIgnored) {
@@ -165,8 +167,8 @@ TEST(Plot, SlotsOutsideTheTableAreIgnored) {
     Plot plot(canvas);
     plot.SetSection(27, 6.0, 1000.0, 1.0, SectionCode::PEAK);
     plot.SetSection(-1, 6.0, 1000.0, 1.0, SectionCode::PEAK);
-    plot.ShowBlock(99, 1.0, Plot::kBandMarker);
-    for (int slot = 0; slot < Plot::kCount; ++slot)
+    plot.ShowBlock(99, 1.0, curve_layout::kBandMarker);
+    for (int slot = 0; slot < curve_layout::kSlotCount; ++slot)
         EXPECT_TRUE(allZero(plot.Section(slot).Response));
     EXPECT_TRUE(canvas.blocks.empty());
 }

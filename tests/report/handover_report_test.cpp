@@ -425,12 +425,13 @@ TEST(HandoverReport, OutputPlotMatchesTheEditorsPlot) {
     }};
 
     // Where to look: not beside a marker (band or crossover) and not where the curve is steep.
-    const auto& sum = plot.Section(Plot::kSumSlot).Response;
+    const auto& sum = plot.Section(curve_layout::kSumSlot).Response;
     auto level = [&sum](double hz) {
         return sum[std::size_t(std::lround(ResponseGrid::indexOfHz(hz)))];
     };
     std::vector<double> markers;
-    for (int slot = 0; slot < Plot::kSumSlot; ++slot) markers.push_back(plot.Section(slot).Freq);
+    for (int slot = 0; slot < curve_layout::kSumSlot; ++slot)
+        markers.push_back(plot.Section(slot).Freq);
     int compared = 0;
     for (double hz = 25.0; hz < 16000.0; hz *= std::pow(2.0, 1.0 / 6)) {
         const bool nearMarker = std::any_of(markers.begin(), markers.end(), [hz](double f) {

@@ -5,6 +5,7 @@
 #include "device/file_save.h"
 #include "dsp/eq_fit.h"
 #include "dsp/eq_import.h"
+#include "dsp/output_measurements.h"
 #include "json_output.h"
 #include "model/file_codec.h"
 #include "model/scales.h"
@@ -78,49 +79,41 @@ int importEq(const Options& o, const PresetRecord& rec, std::ostream& out, std::
     return kExitOk;
 }
 
-// Measurements exported at fine resolution run to a few megabytes.
-constexpr std::size_t kMeasurementMaxBytes = 16 << 20;
-
 bool readCurve(const std::string& path, Measurement& m, std::string& error) {
-    Bytes file;
-    std::uintmax_t size = 0;
-    std::string reason;
-    if (!readFileStart(path, kMeasurementMaxBytes + 1, file, size, reason)) {
-        error = path + ": " + reason;
-        return false;
-    }
-    if (size > kMeasurementMaxBytes) {
-        error = path + ": too large for a measurement";
-        return false;
-    }
-    const MeasurementParse p = ParseMeasurement(std::string(file.begin(), file.end()));
+    MeasurementParse p = ReadMeasurementFile(path);
     if (!p.ok) {
         error = path + ": " + p.error;
         return false;
     }
-    m = p.m;
+    m = std::move(p.m);
     return true;
 }
 
 int fitEq(const Options& o, const PresetRecord& rec, std::ostream& out, std::ostream& err) {
-    Measurement m;
-    EqFitTarget target;
+    Measurement m, targetCurve;
     std::string error;
+    const bool withTarget = !o.targetFile.empty();
     if (!readCurve(o.measurementFile, m, error) ||
-        (!o.targetFile.empty() && !readCurve(o.targetFile, target.curve.emplace(), error))) {
+        (withTarget && !readCurve(o.targetFile, targetCurve, error))) {
         err << "orvanta-cli: " << error << "; nothing written\n";
         return kExitUsage;
     }
-    target.tiltDbPerOctave = o.tiltDbPerOctave;
-    target.absolute = o.absoluteTarget;
-    EqFitOptions options;
-    options.output = o.output - 1;
-    options.loHz = o.rangeLoHz;
-    options.hiHz = o.rangeHiHz;
-    options.maxBoostDb = o.maxBoostDb;
-    options.maxCutDb = o.maxCutDb;
-    options.bands = o.bands;
-    const EqFit fit = FitEq(rec, m, target, options);
+    // The output's measurement, target and settings, held as the editor holds them.
+    const int output = o.output - 1;
+    OutputMeasurements measured;
+    measured.setMeasurement(output, std::move(m), o.measurementFile);
+    if (withTarget) measured.setTargetFile(output, std::move(targetCurve), o.targetFile);
+    FitSettings s;
+    s.loHz = o.rangeLoHz;
+    s.hiHz = o.rangeHiHz;
+    s.tiltDbPerOctave = o.tiltDbPerOctave;
+    s.maxBoostDb = o.maxBoostDb;
+    s.maxCutDb = o.maxCutDb;
+    s.fileTarget = withTarget;
+    s.absoluteTarget = o.absoluteTarget;
+    s.bands = o.bands;
+    measured.setSettings(output, s);
+    const EqFit fit = measured.fit(output, rec);
     if (!fit.ok) {
         err << "orvanta-cli: " << o.measurementFile << ": " << fit.error << "; nothing written\n";
         return kExitUsage;

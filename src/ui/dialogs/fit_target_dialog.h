@@ -6,7 +6,8 @@
 
 #include <QDialog>
 #include <array>
-#include <cstdint>
+
+#include "dsp/output_measurements.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -16,14 +17,6 @@ class QPushButton;
 class QRadioButton;
 
 namespace orv {
-
-struct FitSettings {
-    double loHz = 40, hiHz = 16000;
-    double tiltDbPerOctave = 0;
-    double maxBoostDb = 6, maxCutDb = 12;
-    bool fileTarget = false;
-    std::uint8_t lockedMask = 0;  // bit b: band b stays
-};
 
 class TfmFitTarget : public QDialog {
     Q_OBJECT

@@ -62,8 +62,8 @@ int CurveMouse::hitTest(QPoint at) {
         return std::abs(at.x() - area.left() - centre.x()) < kHitPixels &&
                std::abs(value - level) < kHitDb;
     };
-    if (hit(kLowPassSlot, 0.0)) return kLowPassSlot;
-    if (hit(kHighPassSlot, 0.0)) return kHighPassSlot;
+    if (hit(curve_layout::kLowPassSlot, 0.0)) return curve_layout::kLowPassSlot;
+    if (hit(curve_layout::kHighPassSlot, 0.0)) return curve_layout::kHighPassSlot;
     for (int b = 0; b < 7; ++b)
         if (hit(b, BandMarkerGainDb(page_.unit().band(ch_, b)))) return b;
     return kNone;
@@ -78,7 +78,7 @@ void CurveMouse::press(QPoint at) {
     } else {
         // No band is selected while a crossover is dragged.
         bands_.clearSelection();
-        CrossoverEditor& x = dragged_ == kHighPassSlot ? lowCut_ : highCut_;
+        CrossoverEditor& x = dragged_ == curve_layout::kHighPassSlot ? lowCut_ : highCut_;
         QPalette green = x.field()->palette();
         green.setColor(QPalette::Text, QColor(0, 160, 0));
         x.field()->setPalette(green);
@@ -92,7 +92,9 @@ void CurveMouse::move(QPoint at, bool fine) {
         return;
     }
     QSlider* crossover =
-        dragged_ >= 10 ? (dragged_ == kHighPassSlot ? lowCut_ : highCut_).slider() : nullptr;
+        dragged_ >= curve_layout::kHighPassSlot
+            ? (dragged_ == curve_layout::kHighPassSlot ? lowCut_ : highCut_).slider()
+            : nullptr;
     if (fine && !fine_) {
         fineFrom_ = at;
         fineFreq_ = crossover ? crossover->value() : page_.unit().band(ch_, dragged_).freq;

@@ -9,6 +9,8 @@
 #include <QPoint>
 #include <functional>
 
+#include "curve_layout/curve_layout.h"
+
 namespace orv {
 
 class BandEditor;
@@ -19,14 +21,13 @@ class Page;
 class CurveMouse : public QObject {
   public:
     static constexpr int kNone = -1;
-    static constexpr int kHighPassSlot = 10, kLowPassSlot = 11;
 
     CurveMouse(LMyFFTDrawPhase* plot, const Page& page, int ch, BandEditor& bands,
                CrossoverEditor& lowCut, CrossoverEditor& highCut);
     int draggedBlock() const { return dragged_; }
-    // The marker under a point of the plot control (band 0..6, 10 high-pass, 11 low-pass), or
-    // kNone. Several bands under the point: the lowest band wins; a crossover marker wins over
-    // the bands.
+    // The marker under a point of the plot control (band 0..6, or the crossover slots of
+    // curve_layout), or kNone. Several bands under the point: the lowest band wins; a crossover
+    // marker wins over the bands.
     int hitTest(QPoint at);
     // Called with the crossover's slot when a press takes a crossover marker.
     std::function<void(int slot)> crossoverPressed;

@@ -24,7 +24,7 @@ GainPage::GainPage(QWidget* workArea)
     // The six outputs' copies: curves at the same level (all flat at 0 dB) take turns in dashes
     // of their colours, so none hides the others.
     std::vector<int> copies;
-    for (int ch = 2; ch < 8; ++ch) copies.push_back(Plot::kOverlayBase + ch);
+    for (int ch = 2; ch < 8; ++ch) copies.push_back(curve_layout::overlaySlot(ch));
     plot_->SetInterleavedPlots(copies);
     showPanel_ = makePanel(curve, QStringLiteral("rzgFftShowChOut"), 0, 0, 70, 200);
     for (int out = 0; out < 6; ++out) {

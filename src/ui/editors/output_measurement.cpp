@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QFrame>
+#include <QSignalBlocker>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "controls/fft_draw_phase.h"
 #include "controls/fit_range_handles.h"
 #include "controls/on_off_look.h"
+#include "curve_layout/curve_layout.h"
 #include "dsp/colours.h"
 #include "dsp/plot.h"
 #include "dsp/response_grid.h"
@@ -24,25 +26,25 @@ const Rgb kMeasuredColour = colour::kGray;
 const Rgb kTargetColour = colour::kWhite;
 }  // namespace
 
-OutputMeasurement::OutputMeasurement(OutputPage& page, Plot& curve) : page_(page), curve_(curve) {
+OutputMeasurement::OutputMeasurement(OutputPage& page, Plot& curve, OutputMeasurements& data)
+    : page_(page), curve_(curve), data_(data) {
     const QString sfx = channelSuffix(page.output() + 2);
     // The top row of the curve panel, right of the other outputs' overlay buttons.
     shownButton_ = makeToggle(page.curvePanel(), QStringLiteral("vrbMeasured") + sfx,
                               LookupText(QStringLiteral("SID_MEASURED")), 806, 2, 90, 18);
-    shownButton_->setChecked(true);
+    shownButton_->setChecked(data_.measuredShown(output()));
     onoff::mark(shownButton_, QColor(kMeasuredColour.r, kMeasuredColour.g, kMeasuredColour.b));
     removeButton_ = makeToggle(page.curvePanel(), QStringLiteral("btnRemoveMeasurement") + sfx,
                                LookupText(QStringLiteral("SID_REMOVE")), 900, 2, 70, 18);
     removeButton_->setCheckable(false);
     QObject::connect(shownButton_, &QAbstractButton::toggled, page.curvePanel(),
-                     [this](bool on) { setMeasuredShown(on); });
+                     [this](bool on) { data_.setMeasuredShown(output(), on); });
     QObject::connect(removeButton_, &QAbstractButton::clicked, page.curvePanel(),
-                     [this] { remove(); });
+                     [this] { data_.removeMeasurement(output()); });
     handles_ = new FitRangeHandles(page.plot());
+    placeRange(data_.settings(output()).loHz, data_.settings(output()).hiHz);
     handles_->rangeDragged = [this](double lo, double hi) {
-        loHz_ = ResponseGrid::hzAtIndex(lo);
-        hiHz_ = ResponseGrid::hzAtIndex(hi);
-        redraw();
+        data_.setRange(output(), ResponseGrid::hzAtIndex(lo), ResponseGrid::hzAtIndex(hi));
     };
     page.curveLoaded = [this] {
         if (page_.bound()) draw(page_.unit().live);
@@ -54,60 +56,24 @@ OutputMeasurement::~OutputMeasurement() {
     page_.curveLoaded = nullptr;
 }
 
-void OutputMeasurement::set(Measurement m, const QString& name) {
-    grid_ = MeasurementOnGrid(m);
-    measurement_ = std::move(m);
-    name_ = name;
-    shownButton_->setToolTip(name);
+int OutputMeasurement::output() const {
+    return page_.output();
+}
+
+void OutputMeasurement::refresh() {
+    {
+        const QSignalBlocker quiet(shownButton_);
+        shownButton_->setChecked(data_.measuredShown(output()));
+    }
+    if (has()) shownButton_->setToolTip(QString::fromStdString(data_.name(output())));
     showControls();
     redraw();
 }
 
-void OutputMeasurement::remove() {
-    measurement_.reset();
-    name_.clear();
-    showControls();
-    redraw();
-}
-
-void OutputMeasurement::setTargetCurve(std::optional<Measurement> curve, const QString& name) {
-    targetCurve_ = std::move(curve);
-    targetName_ = targetCurve_ ? name : QString();
-    redraw();
-}
-
-void OutputMeasurement::setTilt(double dbPerOctave) {
-    tiltDbPerOctave_ = dbPerOctave;
-    redraw();
-}
-
-void OutputMeasurement::setRange(double loHz, double hiHz) {
+std::pair<double, double> OutputMeasurement::placeRange(double loHz, double hiHz) {
     handles_->setRange(ResponseGrid::indexOfHz(loHz), ResponseGrid::indexOfHz(hiHz));
-    // What the handles can show: within the plot and half an octave apart.
-    loHz_ = ResponseGrid::hzAtIndex(handles_->loIndex());
-    hiHz_ = ResponseGrid::hzAtIndex(handles_->hiIndex());
-    redraw();
-}
-
-void OutputMeasurement::setMeasuredShown(bool shown) {
-    measuredShown_ = shown;
-    if (shownButton_->isChecked() != shown) shownButton_->setChecked(shown);
-    redraw();
-}
-
-EqFitTarget OutputMeasurement::fitTarget() const {
-    EqFitTarget t;
-    t.curve = targetCurve_;
-    t.tiltDbPerOctave = tiltDbPerOctave_;
-    return t;
-}
-
-EqFitOptions OutputMeasurement::fitOptions() const {
-    EqFitOptions o;
-    o.output = page_.output();
-    o.loHz = loHz_;
-    o.hiHz = hiHz_;
-    return o;
+    return {ResponseGrid::hzAtIndex(handles_->loIndex()),
+            ResponseGrid::hzAtIndex(handles_->hiIndex())};
 }
 
 void OutputMeasurement::showControls() {
@@ -130,21 +96,6 @@ void OutputMeasurement::drawCurve(int plotNumber, const GridCurve& c, double off
     plot->FFTDraw(y.data(), int(y.size()), plotNumber, colour, 0);
 }
 
-OutputMeasurement::Curves OutputMeasurement::curves(const PresetRecord& rec) const {
-    Curves c;
-    if (!has()) return c;
-    c.measured = grid_;
-    c.target = FitTarget(rec, *measurement_, fitTarget(), fitOptions());
-    c.predicted = PredictedCurve(rec, page_.output(), grid_);
-    c.offsetDb = c.target.meanDb;
-    if (!c.target.ok) {  // no range inside the measurement: its own mean level instead
-        double sum = 0;
-        for (int i = grid_.lo; i <= grid_.hi; ++i) sum += grid_.db[std::size_t(i)];
-        c.offsetDb = sum / std::max(1, grid_.hi - grid_.lo + 1);
-    }
-    return c;
-}
-
 void OutputMeasurement::draw(const PresetRecord& rec) {
     predicted_ = {};
     target_ = {};
@@ -152,16 +103,20 @@ void OutputMeasurement::draw(const PresetRecord& rec) {
     const bool levels = has() && !curve_.PhaseMode();
     if (handles_->shown() != levels) handles_->setShown(levels);
     if (!levels) {
-        for (int n : {kMeasuredPlot, kTargetPlot, kPredictedPlot}) page_.plot()->RemovePlot(n);
+        for (int n : {curve_layout::kMeasuredCurve, curve_layout::kTargetCurve,
+                      curve_layout::kPredictedCurve})
+            page_.plot()->RemovePlot(n);
         return;
     }
-    const Curves c = curves(rec);
+    const OutputMeasurements::Curves c = data_.curves(output(), rec);
     predicted_ = c.predicted;
     target_ = c.target;
     // Made in this order the measured curve lies lowest and the output's own curve on top.
-    drawCurve(kPredictedPlot, c.predicted, c.offsetDb, true, channelColour(page_.output() + 2));
-    drawCurve(kTargetPlot, c.target.curve, c.offsetDb, c.target.ok, kTargetColour);
-    drawCurve(kMeasuredPlot, c.measured, c.offsetDb, measuredShown_, kMeasuredColour);
+    drawCurve(curve_layout::kPredictedCurve, c.predicted, c.offsetDb, true,
+              channelColour(output() + 2));
+    drawCurve(curve_layout::kTargetCurve, c.target.curve, c.offsetDb, c.target.ok, kTargetColour);
+    drawCurve(curve_layout::kMeasuredCurve, c.measured, c.offsetDb, data_.measuredShown(output()),
+              kMeasuredColour);
 }
 
 void OutputMeasurement::redraw() {

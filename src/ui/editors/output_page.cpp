@@ -180,7 +180,7 @@ void OutputPage::loadCurve() {
 void OutputPage::showBox() {
     const int b = bands_->currentBand();
     if (b != BandEditor::kNoBand) boxed_ = b;
-    if (boxed_ == CurveMouse::kHighPassSlot || boxed_ == CurveMouse::kLowPassSlot) {
+    if (boxed_ == curve_layout::kHighPassSlot || boxed_ == curve_layout::kLowPassSlot) {
         showCrossoverBox(boxed_);
     } else if (b != BandEditor::kNoBand) {
         showBandBox(b);
@@ -191,7 +191,7 @@ void OutputPage::showBox() {
 
 // The crossover's frequency as its field shows it, and its slope as its list does.
 void OutputPage::showCrossoverBox(int slot) {
-    const bool lowCut = slot == CurveMouse::kHighPassSlot;
+    const bool lowCut = slot == curve_layout::kHighPassSlot;
     const CrossoverSettings x = unit().crossover(out_ + 2);
     const int step =
         scales::clampStep(lowCut ? x.lowCutFreq : x.highCutFreq, 0, scales::kFreqStepMax);

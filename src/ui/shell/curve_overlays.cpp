@@ -16,7 +16,7 @@ namespace orv {
 namespace {
 constexpr int kOverview = 6;
 int copySlot(int ch) {
-    return Plot::kOverlayBase + ch;
+    return curve_layout::overlaySlot(ch);
 }
 }  // namespace
 
@@ -42,8 +42,8 @@ void ModelPresenter::redrawDirtyCurves() {
 void ModelPresenter::showOutputCurve(int out, int clickedOut) {
     if (!plots_[std::size_t(out)]) return;
     Plot& p = *plots_[std::size_t(out)];
-    p.HideOverlay(Plot::kSumSlot);
-    p.ShowOverlay(Plot::kSumSlot, channelColour(clickedOut + 2));
+    p.HideOverlay(curve_layout::kSumSlot);
+    p.ShowOverlay(curve_layout::kSumSlot, channelColour(clickedOut + 2));
     v_.outputs[std::size_t(out)]->plot()->UpdateCurvePage();
 }
 
@@ -68,7 +68,7 @@ void ModelPresenter::showCopy(int plot, int k, bool on) {
     const int ch = k + 2;
     staleCopies_[std::size_t(plot)] &= ~(1u << ch);
     if (on) {
-        p.CopyResponse(copySlot(ch), *plots_[std::size_t(k)], Plot::kSumSlot);
+        p.CopyResponse(copySlot(ch), *plots_[std::size_t(k)], curve_layout::kSumSlot);
         p.ShowOverlay(copySlot(ch), channelColour(ch));
     } else {
         p.HideOverlay(copySlot(ch));
@@ -86,7 +86,7 @@ void ModelPresenter::refreshOverlays(int out) {
         const int ch = k + 2;
         if (k == out || !((stale >> ch) & 1)) continue;
         stale &= ~(1u << ch);
-        p.CopyResponse(copySlot(ch), *plots_[std::size_t(k)], Plot::kSumSlot);
+        p.CopyResponse(copySlot(ch), *plots_[std::size_t(k)], curve_layout::kSumSlot);
         if (!page->overlayButton(k)->isChecked()) continue;
         p.ShowOverlay(copySlot(ch), channelColour(ch));
         drawn = true;
@@ -103,7 +103,7 @@ void ModelPresenter::refreshGainOverview() {
         const int ch = k + 2;
         if (!((stale >> ch) & 1)) continue;
         stale &= ~(1u << ch);
-        p.CopyResponse(copySlot(ch), *plots_[std::size_t(k)], Plot::kSumSlot);
+        p.CopyResponse(copySlot(ch), *plots_[std::size_t(k)], curve_layout::kSumSlot);
         if (!v_.gain->showButton(k)->isChecked()) continue;
         p.ShowOverlay(copySlot(ch), channelColour(ch));
         drawn = true;

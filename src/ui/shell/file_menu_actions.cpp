@@ -162,7 +162,8 @@ void FileMenuActions::ExportReport() {
     r.language = CurrentLanguage() == Language::ChineseGB ? report::ReportLanguage::Chinese
                                                           : report::ReportLanguage::English;
     for (int k = 0; k < kOutputCount; ++k)
-        r.measured[std::size_t(k)] = main_.measurements().reportCurves(k);
+        r.measured[std::size_t(k)] =
+            report::measuredCurves(main_.measurements().outputs(), k, r.record);
     LDeviceSession& session = main_.session();
     if (session.identified()) {
         report::UnitFacts unit;

@@ -7,11 +7,9 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QStandardPaths>
-#include <limits>
+#include <tuple>
 
 #include "dsp/eq_fit.h"
-#include "dsp/response_grid.h"
-#include "model/file_codec.h"
 #include "model/scales.h"
 #include "ui/dialogs/information_dialog.h"
 #include "ui/editors/output_measurement.h"
@@ -25,15 +23,11 @@
 
 namespace orv {
 
-namespace {
-// Measurements exported at fine resolution run to a few megabytes.
-constexpr std::size_t kCurveMaxBytes = 16 << 20;
-}  // namespace
-
 MeasurementActions::MeasurementActions(TfmMain& main) : QObject(&main), main_(main) {
     for (int out = 0; out < 6; ++out)
         views_[std::size_t(out)] =
-            std::make_unique<OutputMeasurement>(*main.outputPage(out), main.plot(out));
+            std::make_unique<OutputMeasurement>(*main.outputPage(out), main.plot(out), outputs_);
+    outputs_.changed = [this](int out) { view(out).refresh(); };
     MainMenu& m = main.menu();
     connect(m.importMeasurement, &QAction::triggered, this, &MeasurementActions::ImportMeasurement);
     connect(m.removeMeasurement, &QAction::triggered, this, &MeasurementActions::RemoveMeasurement);
@@ -50,7 +44,7 @@ void MeasurementActions::enableEntries() {
     const int out = main_.shownOutput();
     MainMenu& m = main_.menu();
     m.importMeasurement->setEnabled(out >= 0);
-    m.removeMeasurement->setEnabled(out >= 0 && view(out).has());
+    m.removeMeasurement->setEnabled(out >= 0 && outputs_.has(out));
     m.fitTarget->setEnabled(out >= 0);
 }
 
@@ -82,38 +76,12 @@ void MeasurementActions::askFile(QFileDialog* d, std::function<void(const QStrin
 }
 
 std::optional<Measurement> MeasurementActions::read(const QString& path) {
-    Bytes file;
-    std::uintmax_t size = 0;
-    std::string reason;
-    std::string error;
-    if (!readFileStart(path.toStdString(), kCurveMaxBytes + 1, file, size, reason)) {
-        error = reason;
-    } else if (size > kCurveMaxBytes) {
-        error = "too large for a measurement";
-    } else {
-        MeasurementParse p = ParseMeasurement(
-            std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
-        if (p.ok) return std::move(p.m);
-        error = p.error;
-    }
+    MeasurementParse p = ReadMeasurementFile(path.toStdString());
+    if (p.ok) return std::move(p.m);
     main_.dialogs().information->ShowMessage(
-        "SID_INFO_ERROR_CURVE", QFileInfo(path).fileName() + ": " + QString::fromStdString(error),
+        "SID_INFO_ERROR_CURVE", QFileInfo(path).fileName() + ": " + QString::fromStdString(p.error),
         {});
     return std::nullopt;
-}
-
-std::optional<report::MeasuredCurves> MeasurementActions::reportCurves(int out) const {
-    if (out < 0 || out >= kOutputCount || !view(out).has()) return std::nullopt;
-    const OutputMeasurement::Curves c = view(out).curves(main_.model().live);
-    const auto values = [&c](const GridCurve& g, bool shown) {
-        std::vector<double> y(ResponseGrid::kPoints, std::numeric_limits<double>::quiet_NaN());
-        if (!shown) return y;
-        for (int i = std::max(g.lo, 0); i <= std::min(g.hi, ResponseGrid::kPoints - 1); ++i)
-            y[std::size_t(i)] = g.db[std::size_t(i)] - c.offsetDb;
-        return y;
-    };
-    return report::MeasuredCurves{values(c.measured, view(out).measuredShown()),
-                                  values(c.target.curve, c.target.ok), values(c.predicted, true)};
 }
 
 void MeasurementActions::ImportMeasurement() {
@@ -121,12 +89,12 @@ void MeasurementActions::ImportMeasurement() {
     if (out < 0) return;
     askFile(measurementDialog(), [this, out](const QString& path) {
         if (std::optional<Measurement> m = read(path))
-            view(out).set(std::move(*m), QFileInfo(path).fileName());
+            outputs_.setMeasurement(out, std::move(*m), QFileInfo(path).fileName().toStdString());
     });
 }
 
 void MeasurementActions::RemoveMeasurement() {
-    if (const int out = main_.shownOutput(); out >= 0) view(out).remove();
+    if (const int out = main_.shownOutput(); out >= 0) outputs_.removeMeasurement(out);
 }
 
 TfmFitTarget* MeasurementActions::fitDialog() {
@@ -139,12 +107,11 @@ TfmFitTarget* MeasurementActions::fitDialog() {
         askFile(targetDialog(), [this, out](const QString& path) {
             std::optional<Measurement> t = read(path);
             if (!t || out != fitDialog_->output()) return;
-            targetFiles_[std::size_t(out)] = {std::move(t), QFileInfo(path).fileName()};
-            fitDialog_->setTargetName(targetFiles_[std::size_t(out)].name);
-            // Checking the file target draws it; when it was checked already, draw the new one.
-            if (fitDialog_->fileButton()->isChecked())
-                view(out).setTargetCurve(targetFiles_[std::size_t(out)].curve,
-                                         targetFiles_[std::size_t(out)].name);
+            const QString name = QFileInfo(path).fileName();
+            // When the file target is on already, the new file is drawn at once; else checking
+            // it turns it on.
+            outputs_.setTargetFile(out, std::move(*t), name.toStdString());
+            fitDialog_->setTargetName(name);
             fitDialog_->fileButton()->setChecked(true);
         });
     });
@@ -154,7 +121,7 @@ TfmFitTarget* MeasurementActions::fitDialog() {
 void MeasurementActions::FitToTarget() {
     const int out = main_.shownOutput();
     if (out < 0) return;
-    if (!view(out).has()) {
+    if (!outputs_.has(out)) {
         main_.dialogs().information->ShowMessage("SID_INFO_NO_MEASUREMENT", {});
         return;
     }
@@ -164,39 +131,31 @@ void MeasurementActions::FitToTarget() {
 
 // The dialog starts from what the output's plot shows: its range, target and tilt.
 void MeasurementActions::showSettings(int out) {
-    const OutputMeasurement& v = view(out);
-    FitSettings s = settings_[std::size_t(out)];
-    s.loHz = v.loHz();
-    s.hiHz = v.hiHz();
-    s.tiltDbPerOctave = v.tilt();
-    s.fileTarget = v.targetCurve().has_value();
-    fitDialog()->setSettings(out, s, targetFiles_[std::size_t(out)].name);
+    fitDialog()->setSettings(out, outputs_.settings(out),
+                             QString::fromStdString(outputs_.targetFileName(out)));
 }
 
 void MeasurementActions::applySettings() {
     const int out = fitDialog_->output();
-    OutputMeasurement& v = view(out);
-    const FitSettings s = fitDialog_->settings();
-    settings_[std::size_t(out)] = s;
+    const FitSettings& kept = outputs_.settings(out);
+    FitSettings s = fitDialog_->settings();
+    // A range that does not rise is not taken; one that does is what the handles can show.
+    if (s.loHz < s.hiHz)
+        std::tie(s.loHz, s.hiHz) = view(out).placeRange(s.loHz, s.hiHz);
+    else
+        std::tie(s.loHz, s.hiHz) = std::pair(kept.loHz, kept.hiHz);
+    // Choices the dialog does not offer stay as they are.
+    s.absoluteTarget = kept.absoluteTarget;
+    s.bands = kept.bands;
     // Flat and back: the file stays chosen for the output until another one is.
-    const TargetFile& file = targetFiles_[std::size_t(out)];
-    if (s.fileTarget != v.targetCurve().has_value())
-        v.setTargetCurve(s.fileTarget ? file.curve : std::nullopt, file.name);
-    if (s.loHz < s.hiHz) v.setRange(s.loHz, s.hiHz);
-    v.setTilt(s.tiltDbPerOctave);
+    outputs_.setSettings(out, s);
 }
 
 void MeasurementActions::fit() {
     const int out = fitDialog_->output();
     applySettings();
-    const FitSettings s = settings_[std::size_t(out)];
-    OutputMeasurement& v = view(out);
-    if (!v.has()) return;
-    EqFitOptions o = v.fitOptions();
-    o.maxBoostDb = s.maxBoostDb;
-    o.maxCutDb = s.maxCutDb;
-    o.lockedMask = s.lockedMask;
-    const EqFit r = FitEq(main_.model().live, v.measurement(), v.fitTarget(), o);
+    if (!outputs_.has(out)) return;
+    const EqFit r = outputs_.fit(out, main_.model().live);
     TfmInformation* info = main_.dialogs().information;
     if (!r.ok) {
         info->ShowMessage("SID_INFO_FIT_REFUSED", QString::fromStdString(r.error), {});

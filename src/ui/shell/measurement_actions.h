@@ -1,8 +1,10 @@
 #pragma once
 // Tuning an output from a measurement: File > Import Measurement and Remove Measurement, and
-// EQ > Fit to Target, all on the output page shown. Each output keeps its own measurement,
-// target and range here for as long as the window lives (they are not part of a preset). The fit
-// sets the seven bands through the session's edit path as one undo step, as EQ Reset does.
+// EQ > Fit to Target, all on the output page shown. Each output's measurement, target and range
+// live in the window's OutputMeasurements for as long as the window lives (they are not part of
+// a preset); this class reads the files, drives the dialog and hands changes to the pages' views.
+// The fit sets the seven bands through the session's edit path as one undo step, as EQ Reset
+// does.
 
 #include <QObject>
 #include <QString>
@@ -12,7 +14,7 @@
 #include <optional>
 
 #include "dsp/measurement.h"
-#include "report/handover_report.h"
+#include "dsp/output_measurements.h"
 #include "ui/dialogs/fit_target_dialog.h"
 
 class QFileDialog;
@@ -32,9 +34,9 @@ class MeasurementActions : public QObject {
     void RemoveMeasurement();
     void FitToTarget();
 
-    // Output `out`'s curves for the handover report, as its plot draws them; none without a
-    // measurement.
-    std::optional<report::MeasuredCurves> reportCurves(int out) const;
+    // Every output's measurement, target and fit settings.
+    OutputMeasurements& outputs() { return outputs_; }
+    const OutputMeasurements& outputs() const { return outputs_; }
 
     OutputMeasurement& view(int out) const { return *views_[std::size_t(out)]; }
     QFileDialog* measurementDialog() { return fileDialog(measurementDialog_, "odMeasurement"); }
@@ -53,13 +55,8 @@ class MeasurementActions : public QObject {
     void enableEntries();
 
     TfmMain& main_;
+    OutputMeasurements outputs_;
     std::array<std::unique_ptr<OutputMeasurement>, 6> views_;
-    std::array<FitSettings, 6> settings_{};
-    struct TargetFile {
-        std::optional<Measurement> curve;
-        QString name;
-    };
-    std::array<TargetFile, 6> targetFiles_;
     QFileDialog* measurementDialog_ = nullptr;
     QFileDialog* targetDialog_ = nullptr;
     std::function<void(const QString&)> fileChosen_;

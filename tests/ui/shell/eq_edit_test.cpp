@@ -116,10 +116,10 @@ TEST(EqEditing, APressOnTheHighPassMarkerDragsTheCrossoverOnly) {
     s.w->RefreshFromModel();
     s.letTimersRun();
     LMyFFTDrawPhase* plot = s.out1.plot();
-    mouse(plot, QEvent::MouseButtonPress, s.marker(CurveMouse::kHighPassSlot));
-    EXPECT_EQ(s.out1.mouse().draggedBlock(), CurveMouse::kHighPassSlot);
+    mouse(plot, QEvent::MouseButtonPress, s.marker(curve_layout::kHighPassSlot));
+    EXPECT_EQ(s.out1.mouse().draggedBlock(), curve_layout::kHighPassSlot);
     EXPECT_EQ(s.out1.bands().currentBand(), BandEditor::kNoBand);
-    mouse(plot, QEvent::MouseMove, QPoint(0, s.marker(CurveMouse::kHighPassSlot).y()));
+    mouse(plot, QEvent::MouseMove, QPoint(0, s.marker(curve_layout::kHighPassSlot).y()));
     mouse(plot, QEvent::MouseButtonRelease, QPoint(0, 0));
     EXPECT_EQ(s.w->model().crossover(2).lowCutFreq, 0);
     EXPECT_EQ(s.w->model().crossover(2).lowCutSlope, 10);
@@ -161,7 +161,7 @@ TEST(EqEditing, ResetRestoresModelTableAndCurve) {
     EXPECT_NEAR(s.out1.bandTable()->GetFreqValue(3), scales::stepToHz(factory.band(3).freq), 0.01);
     // The curve is flat again where band 4 lifted it.
     const Plot& p = s.w->plot(0);
-    EXPECT_NEAR(p.Section(Plot::kSumSlot)
+    EXPECT_NEAR(p.Section(curve_layout::kSumSlot)
                     .Response[std::size_t(ResponseGrid::indexOfHz(scales::stepToHz(100)))],
                 0.0, 0.05);
 }
@@ -191,7 +191,7 @@ TEST(EqEditing, PhaseModeSwitchesOnceAndACrossoverSlopeShapesTheCurve) {
     EXPECT_EQ(s.w->model().crossover(2).highCutFreq, 170);
     EXPECT_EQ(s.w->model().crossover(2).highCutSlope, 10);
     const double at1k = s.w->plot(0)
-                            .Section(Plot::kLowPassSlot)
+                            .Section(curve_layout::kLowPassSlot)
                             .Response[std::size_t(std::lround(ResponseGrid::indexOfHz(1000.0)))];
     EXPECT_NEAR(at1k, -6.02, 0.1);
     // Bypass sends entry 0; releasing it restores the list's slope.
@@ -238,14 +238,14 @@ TEST(EqEditing, ShiftDragsAMarkerOneStepPerPixel) {
     EXPECT_EQ(s.w->model().band(2, 3).freq, start.freq + 5);
     EXPECT_EQ(s.w->model().band(2, 3).gain, start.gain + 7);
 
-    const QPoint factoryHp = s.marker(CurveMouse::kHighPassSlot);
+    const QPoint factoryHp = s.marker(curve_layout::kHighPassSlot);
     s.w->model().setHighPass(2, 100, 10);
     s.w->RefreshFromModel();
     // The markers move when the curve is recomputed, on a short timer.
-    ASSERT_TRUE(waitFor([&] { return s.marker(CurveMouse::kHighPassSlot) != factoryHp; }, 5000));
-    const QPoint hp = s.marker(CurveMouse::kHighPassSlot);
+    ASSERT_TRUE(waitFor([&] { return s.marker(curve_layout::kHighPassSlot) != factoryHp; }, 5000));
+    const QPoint hp = s.marker(curve_layout::kHighPassSlot);
     mouse(plot, QEvent::MouseButtonPress, hp);
-    ASSERT_EQ(s.out1.mouse().draggedBlock(), CurveMouse::kHighPassSlot);
+    ASSERT_EQ(s.out1.mouse().draggedBlock(), curve_layout::kHighPassSlot);
     shiftMove(plot, hp + QPoint(0, 2));
     shiftMove(plot, hp + QPoint(-3, 2));
     mouse(plot, QEvent::MouseButtonRelease, hp + QPoint(-3, 2));

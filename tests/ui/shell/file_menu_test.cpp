@@ -83,10 +83,10 @@ TEST_F(FileMenu, AnOpenedPresetShowsItsBandsAndCurves) {
     open(path("bands.prs"));
 
     const int at1kHz = ResponseGrid::indexOfHz(1000.0);
-    const auto& sum = w.plot(1).Section(Plot::kSumSlot).Response;
+    const auto& sum = w.plot(1).Section(curve_layout::kSumSlot).Response;
     EXPECT_NEAR(sum[std::size_t(at1kHz)], 6.0, 0.05);
-    EXPECT_EQ(w.plot(6).Section(Plot::kOverlayBase + 3).Response, sum);
-    EXPECT_NEAR(w.plot(0).Section(Plot::kSumSlot).Response[std::size_t(at1kHz)], 0.0, 1e-9);
+    EXPECT_EQ(w.plot(6).Section(curve_layout::kOverlayBase + 3).Response, sum);
+    EXPECT_NEAR(w.plot(0).Section(curve_layout::kSumSlot).Response[std::size_t(at1kHz)], 0.0, 1e-9);
     TMyPEQAllpass* table = w.outputPage(1)->bandTable();
     EXPECT_EQ(table->edit(0, TMyPEQAllpass::Field::Gain)->text(), "6dB");
     EXPECT_EQ(table->edit(0, TMyPEQAllpass::Field::Freq)->text(), "1.00KHz");

@@ -22,6 +22,7 @@
 #include "dsp/plot.h"
 #include "dsp/plot_canvas.h"
 #include "model/scales.h"
+#include "report/handover_report.h"
 #include "shell_fixture.h"
 #include "ui/dialogs/fit_target_dialog.h"
 #include "ui/dialogs/information_dialog.h"
@@ -35,13 +36,11 @@
 namespace orv::test {
 namespace {
 
-using M = OutputMeasurement;
-
 std::array<double, ResponseGrid::kPoints> drawnSum(const PresetRecord& rec, int out) {
     NullPlotCanvas canvas;
     Plot plot(canvas);
     LoadOutputCurve(plot, rec, out);
-    return plot.Section(Plot::kSumSlot).Response;
+    return plot.Section(curve_layout::kSumSlot).Response;
 }
 
 // A loudspeaker-like measurement: 80 dB with a bump at 200 Hz and a dip at 3 kHz, 1/24 octave
@@ -61,6 +60,7 @@ struct MeasurementWindow : ::testing::Test {
     TfmMain& w = *s.w;
     QTemporaryDir dir;
     OutputMeasurement& view = w.measurements().view(0);
+    OutputMeasurements& data = w.measurements().outputs();
     LMyFFTDrawPhase* plot = w.outputPage(0)->plot();
 
     MeasurementWindow() { w.rzbMenuOut1Click(w.functionBar()->pageButton(page::kOut1)); }
@@ -85,8 +85,9 @@ struct MeasurementWindow : ::testing::Test {
         return shown;
     }
     bool curvesShown() const {
-        return plot->HasPlot(M::kMeasuredPlot) && plot->HasPlot(M::kPredictedPlot) &&
-               plot->HasPlot(M::kTargetPlot);
+        return plot->HasPlot(curve_layout::kMeasuredCurve) &&
+               plot->HasPlot(curve_layout::kPredictedCurve) &&
+               plot->HasPlot(curve_layout::kTargetCurve);
     }
 };
 
@@ -96,13 +97,13 @@ TEST_F(MeasurementWindow, ImportDrawsTheMeasuredAndPredictedCurvesThatFollowTheB
     w.session().Edit(ParamEdit::gain(2, std::uint16_t(scales::channelGainToStep(-4.0))));
     w.session().Edit(ParamEdit::highPass(2, 60, 3));
     import("speaker.txt", measurementText());
-    ASSERT_TRUE(view.has());
+    ASSERT_TRUE(data.has(0));
     EXPECT_TRUE(curvesShown());
     const Rgb out1 = channelColour(2);
-    EXPECT_EQ(plot->PlotColour(M::kPredictedPlot), QColor(out1.r, out1.g, out1.b));
+    EXPECT_EQ(plot->PlotColour(curve_layout::kPredictedCurve), QColor(out1.r, out1.g, out1.b));
     EXPECT_TRUE(view.handles().handle(0)->isVisible());
 
-    const GridCurve measured = MeasurementOnGrid(view.measurement());
+    const GridCurve measured = MeasurementOnGrid(data.measurement(0));
     const auto expectPredicted = [&](const char* when) {
         const auto sum = drawnSum(w.model().live, 0);
         for (double hz : {50.0, 200.0, 1000.0, 3000.0, 12000.0}) {
@@ -121,39 +122,41 @@ TEST_F(MeasurementWindow, ImportDrawsTheMeasuredAndPredictedCurvesThatFollowTheB
     ASSERT_TRUE(waitFor([&] { return view.predicted().db[at1k] != before; }, 2000));
     expectPredicted("after a band edit");
     // File > Export Report draws what the plot draws: less the target's level.
-    const std::optional<report::MeasuredCurves> forReport = w.measurements().reportCurves(0);
+    const std::optional<report::MeasuredCurves> forReport =
+        report::measuredCurves(data, 0, w.model().live);
     ASSERT_TRUE(forReport);
     EXPECT_NEAR(forReport->predicted[at1k], view.predicted().db[at1k] - view.target().meanDb, 1e-9);
-    EXPECT_FALSE(w.measurements().reportCurves(1));
+    EXPECT_FALSE(report::measuredCurves(data, 1, w.model().live));
 
     // The phase plot shows no levels; back to dB, they return.
     child<QAbstractButton>(&w, "rzbPhaseModeOut1")->click();
-    ASSERT_TRUE(waitFor([&] { return !plot->HasPlot(M::kPredictedPlot); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return !plot->HasPlot(curve_layout::kPredictedCurve); }, 2000));
     EXPECT_FALSE(view.handles().handle(0)->isVisible());
     child<QAbstractButton>(&w, "rzbMagnitudeOut1")->click();
     ASSERT_TRUE(waitFor([&] { return curvesShown(); }, 2000));
 
     // Hidden, only the measured curve goes; removed, all three and the handles.
     view.measuredButton()->click();
-    EXPECT_FALSE(plot->HasPlot(M::kMeasuredPlot));
-    EXPECT_TRUE(plot->HasPlot(M::kPredictedPlot));
+    EXPECT_FALSE(plot->HasPlot(curve_layout::kMeasuredCurve));
+    EXPECT_TRUE(plot->HasPlot(curve_layout::kPredictedCurve));
     view.measuredButton()->click();
     EXPECT_TRUE(curvesShown());
     view.removeButton()->click();
-    EXPECT_FALSE(view.has());
-    for (int n : {M::kMeasuredPlot, M::kTargetPlot, M::kPredictedPlot})
+    EXPECT_FALSE(data.has(0));
+    for (int n :
+         {curve_layout::kMeasuredCurve, curve_layout::kTargetCurve, curve_layout::kPredictedCurve})
         EXPECT_FALSE(plot->HasPlot(n));
     EXPECT_FALSE(view.handles().handle(0)->isVisible());
     // The measurement is Out1's: Out2's page has none.
-    EXPECT_FALSE(w.measurements().view(1).has());
+    EXPECT_FALSE(data.has(1));
 }
 
 // A refused file leaves the measurement there was, and the message says why as the reader
 // does, naming the line.
 TEST_F(MeasurementWindow, ARefusedFileChangesNothingAndNamesTheLine) {
     import("speaker.txt", measurementText());
-    ASSERT_TRUE(view.has());
-    const std::size_t points = view.measurement().freqHz.size();
+    ASSERT_TRUE(data.has(0));
+    const std::size_t points = data.measurement(0).freqHz.size();
     std::string falling = "100 80\n200 80\n150 80\n";
     for (int k = 0; k < 10; ++k) falling += scales::format("%d 80\n", 1000 + k);
     const struct {
@@ -172,8 +175,8 @@ TEST_F(MeasurementWindow, ARefusedFileChangesNothingAndNamesTheLine) {
         EXPECT_EQ(key, "SID_INFO_ERROR_CURVE");
         EXPECT_EQ(detail, QString::fromStdString("bad.txt: " + p.error));
         EXPECT_TRUE(detail.contains(c.says)) << detail.toStdString();
-        EXPECT_EQ(view.measurement().freqHz.size(), points);
-        EXPECT_EQ(view.name(), "speaker.txt");
+        EXPECT_EQ(data.measurement(0).freqHz.size(), points);
+        EXPECT_EQ(data.name(0), "speaker.txt");
         EXPECT_TRUE(curvesShown());
     }
 }
@@ -196,8 +199,8 @@ TEST_F(MeasurementWindow, TheHandlesSetTheFitRange) {
     send(QEvent::MouseButtonPress, grip);
     send(QEvent::MouseMove, grip + QPoint(60, 0));
     send(QEvent::MouseButtonRelease, grip + QPoint(60, 0));
-    EXPECT_GT(view.loHz(), 60);
-    EXPECT_NEAR(view.target().loHz, view.loHz(), view.loHz() * 0.01);
+    EXPECT_GT(data.settings(0).loHz, 60);
+    EXPECT_NEAR(view.target().loHz, data.settings(0).loHz, data.settings(0).loHz * 0.01);
     // The high end cannot be pulled below the low one.
     QWidget* high = view.handles().handle(1);
     const QPoint at = high->mapFrom(plot, low->geometry().center());
@@ -213,7 +216,7 @@ TEST_F(MeasurementWindow, TheHandlesSetTheFitRange) {
     w.menu().fitTarget->trigger();
     TfmFitTarget* d = w.measurements().fitDialog();
     ASSERT_TRUE(waitFor([&] { return d->isVisible(); }, 2000));
-    EXPECT_NEAR(d->lowBox()->value(), view.loHz(), 0.5);
+    EXPECT_NEAR(d->lowBox()->value(), data.settings(0).loHz, 0.5);
     d->reject();
 }
 
@@ -236,14 +239,14 @@ TEST_F(MeasurementWindow, FitToTargetIsOneUndoStepWithinTheLimitsAndLockedBands)
     d->boostBox()->setValue(3);
     d->cutBox()->setValue(4);
     d->tiltBox()->setValue(-0.5);
-    EXPECT_DOUBLE_EQ(view.tilt(), -0.5);  // the target follows the dialog
+    EXPECT_DOUBLE_EQ(data.settings(0).tiltDbPerOctave, -0.5);  // the target follows the dialog
     QTest::mouseClick(d->fitButton(), Qt::LeftButton);
 
-    EqFitOptions o = view.fitOptions();
+    EqFitOptions o = data.fitOptions(0);
     o.maxBoostDb = 3;
     o.maxCutDb = 4;
     o.lockedMask = 1u << 2;
-    const EqFit expected = FitEq(before, view.measurement(), view.fitTarget(), o);
+    const EqFit expected = FitEq(before, data.measurement(0), data.fitTarget(0), o);
     ASSERT_TRUE(expected.ok) << expected.error;
     const auto [key, detail] = message();
     EXPECT_EQ(key, "SID_INFO_EQ_FITTED");
@@ -286,16 +289,16 @@ TEST_F(MeasurementWindow, ATargetFileAndTheFlatTarget) {
     EXPECT_TRUE(d->fileButton()->isChecked());
     const double fileMean = view.target().meanDb;
     d->flatButton()->click();
-    EXPECT_FALSE(view.targetCurve());
+    EXPECT_FALSE(data.targetCurve(0));
     EXPECT_NEAR(view.target().meanDb, 80.0, 1.0);
     EXPECT_NEAR(fileMean, view.target().meanDb, 1e-9);
     d->fileButton()->click();
-    EXPECT_TRUE(view.targetCurve());
+    EXPECT_TRUE(data.targetCurve(0));
     EXPECT_NEAR(view.target().meanDb, fileMean, 1e-9);
     d->reject();
     w.menu().removeMeasurement->trigger();
-    EXPECT_FALSE(view.has());
-    EXPECT_FALSE(plot->HasPlot(M::kTargetPlot));
+    EXPECT_FALSE(data.has(0));
+    EXPECT_FALSE(plot->HasPlot(curve_layout::kTargetCurve));
 }
 
 // Without a measurement the fit has nothing to work from and says so.
