@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 #include "model/band_types.h"
 
@@ -211,6 +212,12 @@ std::string peqTypeText(int type, bool bypassed) {
 std::string slopeName(int code) {
     if (code < 1 || code > kSlopeCount) return {};
     return kSlopeNames[code - 1];
+}
+
+int slopeDbPerOctave(int code) {
+    const std::string name = slopeName(code);
+    const auto dash = name.find('-');
+    return dash == std::string::npos ? 0 : std::atoi(name.c_str() + dash + 1);
 }
 
 std::string toneFreqText(int index) {

@@ -88,6 +88,9 @@ extern const char* const kBypassText;
 
 // Crossover slope list entries 1..20; code 0 (bypassed) and unknown codes give "".
 std::string slopeName(int code);
+// The steepness of slope entry `code` in dB per octave (its name's figure); 0 for bypassed and
+// unknown codes.
+int slopeDbPerOctave(int code);
 
 // Test-tone sine frequencies, index 0..30.
 std::string toneFreqText(int index);
