@@ -22,6 +22,7 @@ DeviceJob::DeviceJob(JobRequest request, JobProgress& progress)
       session_(model_, screen_) {
     session_.setTrafficLog(&log_);
     session_.SetUnitId(request_.unitId);
+    protect(request_.protection, request_.overrideProtection);
     // No meters here: level queries would only be traffic between the steps of a transfer.
     session_.SetPollLevels(false);
     connect(&session_, &LDeviceSession::replyHandled, this, &DeviceJob::onReplyHandled);
@@ -35,6 +36,29 @@ DeviceJob::DeviceJob(JobRequest request, JobProgress& progress)
     deadline_.setSingleShot(true);
     deadline_.setInterval(std::chrono::seconds(request_.deadlineSeconds));
     connect(&deadline_, &QTimer::timeout, this, &DeviceJob::onDeadline);
+}
+
+void DeviceJob::protect(const ProtectionProfile& profile, bool overrideProtection) {
+    request_.protection = profile;
+    request_.overrideProtection = overrideProtection;
+    // The edit path guards every edit as well, unless the user chose to override.
+    session_.SetProtection(overrideProtection ? ProtectionProfile{} : profile);
+}
+
+bool DeviceJob::protectionAllows(const PresetRecord& after, std::string& note) {
+    std::vector<ProtectionBreach> breaches =
+        protectionWorsened(request_.protection, model_.live, after);
+    if (breaches.empty()) return true;
+    std::string list;
+    for (const ProtectionBreach& b : breaches) list += (list.empty() ? "" : "; ") + b.text;
+    result_.breaches = std::move(breaches);
+    if (request_.overrideProtection) {
+        note = "protection overridden: " + list;
+        return true;
+    }
+    finish(JobOutcome::Refused, request_.connection + ": refused to protect the speakers: " + list +
+                                    "; nothing was sent");
+    return false;
 }
 
 DeviceJob::~DeviceJob() {
@@ -218,14 +242,17 @@ void DeviceJob::sendPresetFile() {
     if (done_) return;
     PresetRecord after = model_.live;
     applyPresetBody(presetBody_, after);
+    std::string note;
+    if (!protectionAllows(after, note)) return;
     applyTotal_ = int(presetApplyCommands(std::uint8_t(session_.unitId()), after).size());
     applySent_ = true;
     screen_.progress().setup("Applying preset", applyTotal_);
     session_.SendPresetFile(presetBody_);
-    session_.WhenAllAnswered([this] {
+    session_.WhenAllAnswered([this, note] {
         if (!done_)
-            finish(JobOutcome::Done,
-                   "applied " + request_.file + " (" + std::to_string(applyTotal_) + " commands)");
+            finish(JobOutcome::Done, "applied " + request_.file + " (" +
+                                         std::to_string(applyTotal_) + " commands)" +
+                                         (note.empty() ? "" : "\n" + note));
     });
 }
 
@@ -255,12 +282,25 @@ bool DeviceJob::checkParameters() {
 // Each setting goes the editor's one edit path: the model (link group included) and one command.
 void DeviceJob::sendSettings() {
     if (done_) return;
+    // All the settings together are judged against the profile before the first is sent.
+    LUnitControl after;
+    after.live = model_.live;
+    for (const ControlSetting& s : settings_) after.apply(controlEdit(s, after));
+    std::string note;
+    if (!protectionAllows(after.live, note)) return;
     int commands = 0;
     for (const ControlSetting& s : settings_) {
         ParamEdit e = controlEdit(s, model_);
         // Two settings of one kind (two bands, two gains) must both reach the unit.
         e.queued = true;
         const EditResult done = session_.Edit(e);
+        if (!done.refused.empty()) {
+            // Only a step between two safe states can get here; what went before it is sent.
+            result_.breaches = done.breaches;
+            finish(JobOutcome::Refused,
+                   request_.connection + ": " + s.control.name() + ": refused: " + done.refused);
+            return;
+        }
         const std::vector<int>& channels = done.channels;
         commands += int(done.packetsQueued);
         setReport_ += s.control.name() + "=" + controlText(s.control, model_);
@@ -274,6 +314,7 @@ void DeviceJob::sendSettings() {
         }
         setReport_ += "\n";
     }
+    if (!note.empty()) setReport_ += note + "\n";
     setReport_ += "sent " + std::to_string(commands) + (commands == 1 ? " command" : " commands");
     session_.WhenAllAnswered([this] {
         if (!done_) finish(JobOutcome::Done, setReport_);

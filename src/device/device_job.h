@@ -19,6 +19,7 @@
 #include "link/traffic_log.h"
 #include "model/file_codec.h"
 #include "model/param_controls.h"
+#include "model/protection_profile.h"
 
 namespace orv {
 
@@ -47,6 +48,11 @@ struct JobRequest {
     bool clamp = false;       // values beyond the unit's ranges are brought into them, and said so
     int timeoutSeconds = 10;  // no progress for this long fails the job
     int deadlineSeconds = 0;  // the whole job may take this long (0: no limit)
+    // Set, Apply: what the unit's drivers can stand. A change that breaks one of its rules, or
+    // makes a broken one worse, is refused before anything is sent, unless overridden: then it
+    // is sent and the result names what it broke.
+    ProtectionProfile protection;
+    bool overrideProtection = false;
 };
 
 // What the unit told of itself during the job (as far as it came).
@@ -63,6 +69,8 @@ struct JobResult {
     // The report line when done ("wrote x.unt (3 presets)"), else the cause, naming the link.
     std::string message;
     UnitFacts facts;
+    // The protection rules the job's change broke (refused, or sent when overridden).
+    std::vector<ProtectionBreach> breaches;
 };
 
 class DeviceJob : public QObject, private JobScreen::Listener {
@@ -73,6 +81,8 @@ class DeviceJob : public QObject, private JobScreen::Listener {
 
     // Checks the input, connects and runs; finished() follows, after the link is closed.
     void start();
+    // A protection profile read after the job was made; before start().
+    void protect(const ProtectionProfile& profile, bool overrideProtection);
 
     const JobRequest& request() const { return request_; }
     const JobResult& result() const { return result_; }
@@ -100,6 +110,9 @@ class DeviceJob : public QObject, private JobScreen::Listener {
     bool checkParameters();
     void sendSettings();
     void writeLiveParameters();
+    // Whether the unit may go from the model's parameters to `after`; refused, the job ends.
+    // `note` says what an override let through.
+    bool protectionAllows(const PresetRecord& after, std::string& note);
     std::string howFar() const;
     // Why the connect gave up, and why a connection that had found the unit ended.
     std::string connectCause() const;

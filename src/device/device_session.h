@@ -112,6 +112,11 @@ class LDeviceSession : public QObject, public LinkOwner, private ProcedureEvents
     // and tells the screen once which channels it touched. Every user edit from every page comes
     // through here, and nothing else sends parameter commands.
     EditResult Edit(const ParamEdit& e) { return edits_.edit(e); }
+    // The unit's protection profile, which every edit is checked against (an empty one checks
+    // nothing); the next edit alone may pass it after OverrideProtectionOnce.
+    void SetProtection(const ProtectionProfile& profile) { edits_.setProtection(profile); }
+    const ProtectionProfile& protection() const { return edits_.protection(); }
+    void OverrideProtectionOnce() { edits_.overrideOnce(); }
     // While the returned guard lives, the screen is being set from the model: edits change the
     // model but send nothing and record nothing.
     [[nodiscard]] LEditPath::ShowingModel ShowingModel() { return LEditPath::ShowingModel(edits_); }

@@ -1,5 +1,7 @@
 #include "device/edit_path.h"
 
+#include <utility>
+
 #include "device/device_screen.h"
 #include "device/procedure_events.h"
 #include "device/session_link.h"
@@ -31,13 +33,25 @@ EditResult LEditPath::edit(const ParamEdit& e) {
 
 EditResult LEditPath::applyEdit(const ParamEdit& e, bool forceAppend) {
     LUnitControl& model = parts_.model;
-    EditResult done{model.touched(e), 0, {}};
+    EditResult done{model.touched(e), 0, {}, {}};
     if (const auto faults = editRangeFaults(model, e); !faults.empty()) {
         // Whatever made it (a page, a file, a command), the unit would take the value as some
         // other one; the control that asked goes back to what the model holds.
         done.refused = faults.front().text();
         parts_.screens.model.ParamEdited(model.current(e), done.channels);
         return done;
+    }
+    // Showing the model sends nothing, so it endangers nothing.
+    if (!showingModel() && !protection_.empty() && !std::exchange(overrideOnce_, false)) {
+        LUnitControl after;
+        after.live = model.live;
+        after.apply(e);
+        done.breaches = protectionWorsened(protection_, model.live, after.live);
+        if (!done.breaches.empty()) {
+            done.refused = done.breaches.front().text;
+            parts_.screens.model.ParamEdited(model.current(e), done.channels);
+            return done;
+        }
     }
     // The test tone is the unit's generator, not a parameter; an edit that changes nothing, or
     // one made while the screen is being set from the model, is not the user's and leaves no step.

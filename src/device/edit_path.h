@@ -9,6 +9,7 @@
 #include "device/edit_history.h"
 #include "device/session_parts.h"
 #include "model/param_edit.h"
+#include "model/protection_profile.h"
 
 namespace orv {
 
@@ -17,8 +18,12 @@ struct EditResult {
     std::vector<int> channels;      // the channels it touched (empty for unit-wide values)
     std::size_t packetsQueued = 0;  // commands it put on the open link
     // Set when the edit was refused because it would give a field a value the unit does not
-    // take ("out3.eq2.gain = 16248 (range 0..240)"): nothing changed and nothing was sent.
+    // take ("out3.eq2.gain = 16248 (range 0..240)") or break the unit's protection profile
+    // ("Out5: the high-pass is at 800.0Hz, below min-hpf=1200Hz"): nothing changed and nothing
+    // was sent.
     std::string refused;
+    // The profile's rules it would have broken, or made worse.
+    std::vector<ProtectionBreach> breaches;
 };
 
 class LEditPath {
@@ -44,6 +49,12 @@ class LEditPath {
         LEditPath& path_;
     };
     bool showingModel() const { return showing_ > 0; }
+
+    // The unit's protection profile: no edit, undo or redo may break one of its rules or make
+    // a broken one worse, unless the one edit after overrideOnce().
+    void setProtection(const ProtectionProfile& profile) { protection_ = profile; }
+    const ProtectionProfile& protection() const { return protection_; }
+    void overrideOnce() { overrideOnce_ = true; }
 
     LEditHistory& history() { return history_; }
     const LEditHistory& history() const { return history_; }
@@ -79,6 +90,8 @@ class LEditPath {
     PresetRecord stepBefore_{};
     bool replaying_ = false;
     int showing_ = 0;
+    ProtectionProfile protection_;
+    bool overrideOnce_ = false;
 };
 
 }  // namespace orv

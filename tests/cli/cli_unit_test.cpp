@@ -404,6 +404,54 @@ TEST(UnitSet, ARefusedSettingSendsNothing) {
     EXPECT_EQ(r.out, "out1.gain=+0.0dB\n");
 }
 
+// With a protection profile, settings that would hurt a driver are refused whole before anything
+// is sent, unless overridden, which the output says; a change that lessens a breach goes.
+TEST(UnitSet, AProtectionProfileRefusesWhatWouldHurtADriverUnlessOverridden) {
+    SimProcess unit;
+    ASSERT_TRUE(unit.start());
+    QTemporaryDir dir;
+    const auto write = [&dir](const char* name, const std::string& text) {
+        const QString path = dir.filePath(name);
+        return saveFile(path.toStdString(), Bytes(text.begin(), text.end())) ? path : QString();
+    };
+    const QString profile =
+        write("hall.protect", "# the tweeter\nout5 hf min-hpf=1200Hz min-slope=24 max-gain=+0dB\n");
+    const QString bad = write("bad.protect", "out5 hf\nout9 sub\n");
+    ASSERT_FALSE(profile.isEmpty() || bad.isEmpty());
+    const auto set = [&](const QStringList& args) {
+        return runCli(QStringList{"unit", "set"} + connectionArgs(unit, false) + args);
+    };
+
+    // The factory high-pass is bypassed: a high-pass in range lessens that breach.
+    CliResult r = set({"--protect", profile, "out5.hpf=LINK/R-24dB 1500Hz"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    r = set({"--protect", profile, "out1.gain=-6dB", "out5.hpf=LINK/R-24dB 800Hz"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("refused to protect the speakers: Out5: the high-pass is at "))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.endsWith(
+        ", below min-hpf=1200Hz; nothing was sent (--override-protection sends it anyway)\n"))
+        << r.err.toStdString();
+    r = set({"--protect", profile, "out5.gain=+3dB", "out5.hpf=BUTTER-12dB"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(
+        r.err.contains("less than min-slope=24; Out5: the gain is +3.0dB, above max-gain=+0.0dB"))
+        << r.err.toStdString();
+    r = set({"--protect", bad, "out1.gain=-6dB"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "orvanta-cli: " + bad +
+                         ": line 2: \"out9\" is no output out1 .. out6; nothing was sent\n");
+    r = runCli(QStringList{"unit", "get", "out1.gain", "out5.hpf"} + connectionArgs(unit, false));
+    EXPECT_TRUE(r.out.startsWith("out1.gain=+0.0dB\nout5.hpf=LINK/R-24dB 1."))
+        << r.out.toStdString();
+
+    r = set({"--protect", profile, "--override-protection", "out5.hpf=LINK/R-24dB 800Hz"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("\nprotection overridden: Out5: the high-pass is at "))
+        << r.out.toStdString();
+}
+
 // "unit get" prints a delay as the Delay page shows it, and "unit set" takes that text back.
 TEST(UnitGet, DelaysReadAsTheDelayPageShowsThem) {
     SimProcess unit;

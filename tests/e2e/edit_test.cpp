@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "e2e/session_harness.h"
+#include "model/protection_profile.h"
+#include "model/scales.h"
 #include "protocol/commands.h"
 #include "protocol/edit_command.h"
 
@@ -207,3 +209,33 @@ TEST(EditPathOffline, WithoutALinkEditsAreStoredAndEveryNoticeNamesItsChannels) 
 }
 
 }  // namespace
+
+// With a protection profile every edit is judged: one that would hurt a driver is refused, the
+// control is shown the model's value again, and an override lets exactly one edit through.
+TEST(EditPathOffline, AProtectionProfileRefusesAHarmfulEditUnlessOverriddenOnce) {
+    LUnitControl model;
+    EditScreen screen;
+    LDeviceSession s{model, screen};
+    ProtectionProfile profile;
+    std::string error;
+    ASSERT_TRUE(parseProtectionProfile("out5 hf max-gain=+0dB\n", profile, error)) << error;
+    s.SetProtection(profile);
+    const std::uint16_t loud = std::uint16_t(scales::channelGainToStep(3));
+    const std::uint16_t quiet = std::uint16_t(scales::channelGainToStep(-3));
+
+    const EditResult refused = s.Edit(ParamEdit::gain(6, loud));
+    EXPECT_EQ(refused.refused, "Out5: the gain is +3.0dB, above max-gain=+0.0dB");
+    ASSERT_EQ(refused.breaches.size(), 1u);
+    EXPECT_EQ(refused.breaches[0].rule, "max-gain");
+    EXPECT_NE(model.gain(6), loud);
+    ASSERT_FALSE(screen.notices.empty());
+    EXPECT_EQ(screen.notices.back().first, ParamEdit::gain(6, model.gain(6)));
+    EXPECT_TRUE(s.Edit(ParamEdit::gain(6, quiet)).refused.empty());
+    EXPECT_TRUE(s.Edit(ParamEdit::gain(5, loud)).refused.empty()) << "Out4 has no rules";
+
+    s.OverrideProtectionOnce();
+    EXPECT_TRUE(s.Edit(ParamEdit::gain(6, loud)).refused.empty());
+    EXPECT_EQ(model.gain(6), loud);
+    EXPECT_FALSE(s.Edit(ParamEdit::gain(6, std::uint16_t(loud + 10))).refused.empty())
+        << "the override was for one edit";
+}

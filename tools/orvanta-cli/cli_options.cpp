@@ -167,6 +167,13 @@ class Walker {
             if (arg == "--verbose") return o_.verbose = true;
         }
         // Which subcommand takes which switch the table has settled above.
+        if (name == "--protect") {
+            if (!value(name, arg, v)) return false;
+            if (v.empty()) return fail("--protect needs a profile file");
+            o_.protectFile = v;
+            return true;
+        }
+        if (arg == "--override-protection") return o_.overrideProtection = true;
         if (arg == "--json") return o_.json = true;
         if (arg == "--clamp") return o_.clamp = true;
         if (arg == "--commands") return o_.commands = true;

@@ -79,9 +79,12 @@ struct Options {
     bool phase = false;
     bool csv = false;
     std::string outFile;  // -o for preset import-eq
-    bool clamp = false;   // import-eq, apply, restore, set: bring values the unit cannot hold
-                          // into its range instead of refusing them
-    bool fit = false;     // import-eq: fit the list's summed response with the seven bands
+    // apply, set: the unit's protection profile, and leave to break it (reported).
+    std::string protectFile;
+    bool overrideProtection = false;
+    bool clamp = false;  // import-eq, apply, restore, set: bring values the unit cannot hold
+                         // into its range instead of refusing them
+    bool fit = false;    // import-eq: fit the list's summed response with the seven bands
 
     // fit-eq: the measurement, the target ("" flat, else a file), tilt, range and limits.
     std::string measurementFile;

@@ -90,6 +90,18 @@ Exit codes: 0 every unit done; 1 any unit failed (or, for verify, differs); 2 ba
 site file or password file (no unit was reached).
 )";
 
+constexpr const char* kProtect = R"(
+Speaker protection:
+  --protect FILE        the unit's protection profile, one output a line, e.g.
+                          out5 hf min-hpf=1200Hz min-slope=24 max-gain=+0dB max-limit=-3dB
+                          out1 sub max-lpf=150Hz
+                        a change that lowers a high-pass below its minimum, bypasses it or
+                        makes it shallower, raises a gain above its maximum, a limiter above
+                        its ceiling or a low-pass above its maximum is refused (exit code 2)
+                        and nothing is sent
+  --override-protection sends it anyway, and says which rules it broke
+)";
+
 constexpr const char* kReport = R"(
 The report is a PDF of A4 pages: a cover (title, date, unit, preset number and name, channel
 names), the routing with the inputs' gain, polarity, mute and gate, then one page per output
@@ -140,14 +152,17 @@ and nothing is sent. --clamp brings such values into range instead and names the
 Reads the unit's live parameters and writes them as a preset file. A name without ".prs"
 gets it.
 )") + kConnection},
-        {"unit apply", std::string(R"(orvanta-cli unit apply CONNECTION [--id N] [--clamp] IN.prs
+        {"unit apply",
+         std::string(
+             R"(orvanta-cli unit apply CONNECTION [--id N] [--clamp] [--protect FILE [--override-protection]] IN.prs
 
 Sends every value of a preset file to the unit's live parameters, in the order the editor's
 Open sends them, and waits until the unit has answered them all. A failed apply says how many
 commands were sent. A file with values beyond the unit's range is refused, naming each field
 and value (exit code 2), and nothing is sent; --clamp brings them into range instead and names
 them.
-)") + kConnection},
+)") + kProtect +
+             kConnection},
         {"unit info", std::string(R"(orvanta-cli unit info CONNECTION [--id N]
 
 Prints the unit's version, ID, lock state, running preset and the names of its stored presets.
@@ -173,7 +188,9 @@ A NAME is a channel (ina, inb, out1 .. out6: all its parameters) or one paramete
 Without a NAME every parameter of every channel. --json prints {"parameters": [{"name",
 "text", "step"}]}, the step where the parameter is a single one.
 )") + kConnection},
-        {"unit set", std::string(R"(orvanta-cli unit set CONNECTION [--id N] [--clamp] NAME=VALUE...
+        {"unit set",
+         std::string(
+             R"(orvanta-cli unit set CONNECTION [--id N] [--clamp] [--protect FILE [--override-protection]] NAME=VALUE...
 
 Changes live parameters through the editor's own edit path: each setting is one command to the
 unit, and channels linked to the named one follow it as they do in the editor. Values are
@@ -184,7 +201,8 @@ Band types: PK, LS, HS, LP (Low Cut), HP (High Cut), AP1, AP2; what a band or cr
 leaves out stays as it is. See "unit get --help" for every name. Every setting is checked
 before the unit is reached: a bad name or value, or a value beyond the unit's range, is refused
 (exit code 2) and nothing is sent; --clamp brings values beyond the range into it instead.
-)") + kConnection},
+)") + kProtect +
+             kConnection},
         {"fleet", std::string(R"(orvanta-cli fleet SUBCOMMAND SITE [options]
 
 Subcommands:

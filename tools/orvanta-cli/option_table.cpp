@@ -35,6 +35,10 @@ const std::vector<OptionSpec> kReportOptions{
 };
 const OptionSpec kJsonSwitch{"--json", V::None};
 const OptionSpec kClampSwitch{"--clamp", V::None};
+const std::vector<OptionSpec> kProtectOptions{
+    {"--protect", V::File, "", "", "hall.protect"},
+    {"--override-protection", V::None},
+};
 const OptionSpec kOutputOption{"--output", V::Free, "", "", "2"};
 const OptionSpec kWriteOption{"-o", V::File, "--out", "", "out.prs"};
 
@@ -52,10 +56,12 @@ const std::vector<SubcommandSpec>& subcommandTable() {
         {"unit restore", Command::UnitRestore, 1, false,
          joined({kConnectionOptions, {kClampSwitch}})},
         {"unit read", Command::UnitRead, 1, false, kConnectionOptions},
-        {"unit apply", Command::UnitApply, 1, false, joined({kConnectionOptions, {kClampSwitch}})},
+        {"unit apply", Command::UnitApply, 1, false,
+         joined({kConnectionOptions, {kClampSwitch}, kProtectOptions})},
         {"unit info", Command::UnitInfo, 0, false, kConnectionOptions},
         {"unit get", Command::UnitGet, 0, true, joined({kConnectionOptions, {kJsonSwitch}})},
-        {"unit set", Command::UnitSet, 1, true, joined({kConnectionOptions, {kClampSwitch}})},
+        {"unit set", Command::UnitSet, 1, true,
+         joined({kConnectionOptions, {kClampSwitch}, kProtectOptions})},
         {"unit report", Command::UnitReport, 0, false,
          joined({kConnectionOptions, kReportOptions})},
         {"fleet info", Command::FleetInfo, 1, false, kFleetOptions},

@@ -113,6 +113,25 @@ UnitCommand::UnitCommand(const Options& options, std::ostream& out, std::ostream
 }
 
 void UnitCommand::start() {
+    if (!options_.protectFile.empty()) {
+        Bytes file;
+        std::uintmax_t size = 0;
+        std::string reason;
+        ProtectionProfile profile;
+        constexpr std::size_t kProfileMaxBytes = 64 * 1024;
+        if (!readFileStart(options_.protectFile, kProfileMaxBytes + 1, file, size, reason)) {
+            end(kExitUsage, options_.protectFile + ": " + reason + "; nothing was sent");
+            return;
+        }
+        if (size > kProfileMaxBytes) reason = "too large for a protection profile";
+        const std::string text(file.begin(), file.end());
+        if (reason.empty()) parseProtectionProfile(text, profile, reason);
+        if (!reason.empty()) {
+            end(kExitUsage, options_.protectFile + ": " + reason + "; nothing was sent");
+            return;
+        }
+        job_.protect(profile, options_.overrideProtection);
+    }
     job_.start();
 }
 
@@ -122,7 +141,10 @@ void UnitCommand::jobFinished(const JobResult& result) {
         // A locked unit without a password still tells its version.
         if (info && result.facts.locked && !options_.password)
             out_ << unitInfoText(job_.request().connection, result.facts, job_.model(), false);
-        end(exitCodeOf(result.outcome), result.message);
+        const bool protectedSpeakers =
+            result.outcome == JobOutcome::Refused && !result.breaches.empty();
+        end(exitCodeOf(result.outcome),
+            result.message + (protectedSpeakers ? " (--override-protection sends it anyway)" : ""));
         return;
     }
     switch (options_.command) {
