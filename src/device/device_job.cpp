@@ -7,6 +7,7 @@
 
 #include "device/file_fault.h"
 #include "device/file_save.h"
+#include "device/protection_store.h"
 #include "model/file_codec.h"
 #include "model/param_ranges.h"
 #include "model/scales.h"
@@ -22,7 +23,7 @@ DeviceJob::DeviceJob(JobRequest request, JobProgress& progress)
       session_(model_, screen_) {
     session_.setTrafficLog(&log_);
     session_.SetUnitId(request_.unitId);
-    protect(request_.protection, request_.overrideProtection);
+    session_.SetProtection(request_.overrideProtection ? ProtectionProfile{} : request_.protection);
     // No meters here: level queries would only be traffic between the steps of a transfer.
     session_.SetPollLevels(false);
     connect(&session_, &LDeviceSession::replyHandled, this, &DeviceJob::onReplyHandled);
@@ -41,8 +42,23 @@ DeviceJob::DeviceJob(JobRequest request, JobProgress& progress)
 void DeviceJob::protect(const ProtectionProfile& profile, bool overrideProtection) {
     request_.protection = profile;
     request_.overrideProtection = overrideProtection;
+    request_.storedProtection = false;
     // The edit path guards every edit as well, unless the user chose to override.
     session_.SetProtection(overrideProtection ? ProtectionProfile{} : profile);
+}
+
+bool DeviceJob::loadStoredProtection() {
+    if (!request_.storedProtection) return true;
+    ProtectionProfile profile;
+    std::string error;
+    if (!loadProtectionProfile(protectionProfilePath(request_.target, session_.unitId()), profile,
+                               error)) {
+        finish(JobOutcome::Refused, request_.connection + ": the unit's protection profile " +
+                                        error + "; nothing was sent");
+        return false;
+    }
+    protect(profile, request_.overrideProtection);
+    return true;
 }
 
 bool DeviceJob::protectionAllows(const PresetRecord& after, std::string& note) {
@@ -230,9 +246,11 @@ void DeviceJob::parametersLoaded() {
                        request_.connection + ": " + JobScreen::informationText(refused));
             break;
         case JobKind::Apply:
+            if (!loadStoredProtection()) return;
             QTimer::singleShot(0, this, &DeviceJob::sendPresetFile);
             break;
         case JobKind::Set:
+            if (!loadStoredProtection()) return;
             QTimer::singleShot(0, this, &DeviceJob::sendSettings);
             break;
     }

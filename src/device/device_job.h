@@ -53,6 +53,8 @@ struct JobRequest {
     // is sent and the result names what it broke.
     ProtectionProfile protection;
     bool overrideProtection = false;
+    // Without a profile given, the one the editor keeps for this unit (protection_store.h).
+    bool storedProtection = true;
 };
 
 // What the unit told of itself during the job (as far as it came).
@@ -113,6 +115,9 @@ class DeviceJob : public QObject, private JobScreen::Listener {
     // Whether the unit may go from the model's parameters to `after`; refused, the job ends.
     // `note` says what an override let through.
     bool protectionAllows(const PresetRecord& after, std::string& note);
+    // Set, Apply without a profile given: the one kept for this unit; false (and the job ends)
+    // when it is there but cannot be read.
+    bool loadStoredProtection();
     std::string howFar() const;
     // Why the connect gave up, and why a connection that had found the unit ended.
     std::string connectCause() const;

@@ -446,6 +446,18 @@ TEST(UnitSet, AProtectionProfileRefusesWhatWouldHurtADriverUnlessOverridden) {
     EXPECT_TRUE(r.out.startsWith("out1.gain=+0.0dB\nout5.hpf=LINK/R-24dB 1."))
         << r.out.toStdString();
 
+    // Without --protect, the profile the editor keeps for this unit guards it.
+    QDir(dir.path()).mkpath("config/orvanta/protection");
+    const QString stored =
+        QString("config/orvanta/protection/tcp-127.0.0.1-%1-id1.protect").arg(unit.tcpPort());
+    ASSERT_FALSE(write(stored.toUtf8().constData(), "out5 max-gain=+0dB\n").isEmpty());
+    r = runCliWith(
+        {"XDG_CONFIG_HOME=" + dir.filePath("config")},
+        QStringList{"unit", "set"} + connectionArgs(unit, false) + QStringList{"out5.gain=+3dB"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("Out5: the gain is +3.0dB, above max-gain=+0.0dB"))
+        << r.err.toStdString();
+
     r = set({"--protect", profile, "--override-protection", "out5.hpf=LINK/R-24dB 800Hz"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("\nprotection overridden: Out5: the high-pass is at "))
