@@ -49,6 +49,7 @@ void addMenu(Rules& rules) {
         {"Link", "SID_LINK"},
         {"Copy", "SID_COPY"},
         {"Lock", "SID_LOCK"},
+        {"Protection", "SID_PROTECTION"},
         {"SettingID", "SID_SET_ID"},
         {"NetworkSetup", "SID_SET_NETWORK"},
         {"TestTone", "SID_TEST_TONE"},

@@ -240,6 +240,14 @@ const LanguageRow kChineseRows[] = {
     {"SID_SITE_UNIT", "设备"},
     {"SID_SITE_LINK", "连接"},
     {"SID_SITE_LAST", "上次结果"},
+    {"SID_PROTECTION", "扬声器保护..."},
+    {"SID_PROTECTION_TITLE", "本机的扬声器保护"},
+    {"SID_PROTECTION_SAVE", "保存"},
+    {"SID_PROTECTION_REFUSED", "为保护扬声器，已拒绝："},
+    {"SID_PROTECTION_OVERRIDE", "仅此一次强制发送..."},
+    {"SID_PROTECTION_CONFIRM", "发送此设置可能损坏这些输出后面的扬声器单元。仍然发送一次吗？"},
+    {"SID_PROTECTION_SEND_ANYWAY", "仍然发送"},
+    {"SID_PROTECTION_UNREADABLE", "无法读取本机的扬声器保护文件，编辑将不受其检查："},
 };
 
 }  // namespace

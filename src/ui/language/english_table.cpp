@@ -249,6 +249,16 @@ const LanguageRow kEnglishRows[] = {
     {"SID_SITE_UNIT", "Unit"},
     {"SID_SITE_LINK", "Link"},
     {"SID_SITE_LAST", "Last result"},
+    {"SID_PROTECTION", "Protection..."},
+    {"SID_PROTECTION_TITLE", "Speaker protection of this unit"},
+    {"SID_PROTECTION_SAVE", "Save"},
+    {"SID_PROTECTION_REFUSED", "Refused to protect the speakers:"},
+    {"SID_PROTECTION_OVERRIDE", "Override once..."},
+    {"SID_PROTECTION_CONFIRM",
+     "Sending this may damage the drivers behind these outputs. Send it anyway, once?"},
+    {"SID_PROTECTION_SEND_ANYWAY", "Send anyway"},
+    {"SID_PROTECTION_UNREADABLE",
+     "The unit's protection profile cannot be read, so no edit is checked against it:"},
 };
 
 }  // namespace

@@ -90,6 +90,7 @@ MainMenu::MainMenu(QMenuBar* bar) {
     link = topEntry(bar, "Link");
     copy = topEntry(bar, "Copy");
     lock = topEntry(bar, "Lock");
+    protection = topEntry(bar, "Protection");
     settingId = topEntry(bar, "SettingID", false);
     networkSetup = topEntry(bar, "NetworkSetup", false);
     testTone = topEntry(bar, "TestTone");

@@ -37,7 +37,7 @@ struct MainMenu {
     QMenu* pageMenu;
     QAction *nextPage, *prevPage;
     std::array<QAction*, kPageCount> pages;
-    QAction *link, *copy, *lock, *settingId, *networkSetup, *testTone, *chNameList;
+    QAction *link, *copy, *lock, *protection, *settingId, *networkSetup, *testTone, *chNameList;
     QMenu* languageSel;
     LanguageMenu* language;
     QMenu* help;

@@ -69,6 +69,7 @@ void ConnectionPresenter::OnlineChanged(bool online, const std::string& status) 
 }
 
 void ConnectionPresenter::ParametersLoaded() {
+    w_.LoadStoredProtection();
     QPushButton* button = w_.functionBar()->linkButton();
     button->setEnabled(true);
     button->setChecked(true);

@@ -17,6 +17,7 @@
 #include "ui/dialogs/peq_reset_dialog.h"
 #include "ui/dialogs/preset_dialogs.h"
 #include "ui/dialogs/process_window.h"
+#include "ui/dialogs/protection_dialog.h"
 #include "ui/dialogs/rs232_code_window.h"
 #include "ui/dialogs/test_tone_dialog.h"
 
@@ -29,6 +30,8 @@ ShellDialogs::ShellDialogs(LDeviceSession& session, TrafficFeed& log, QWidget* w
       about(new TfmAbout(w)),
       lockPassword(new TfmLockPassWord(session, w)),
       lockSetup(new TfmLockSetup(session, w)),
+      protection(new TfmProtection(w)),
+      protectionRefused(new TfmProtectionRefused(w)),
       network(new TfmNetwork(session, w)),
       process(new TfmProcess(w)),
       information(new TfmInformation(w)),
@@ -82,6 +85,8 @@ ShellDialogs::~ShellDialogs() {
     delete process;
     delete network;
     delete lockSetup;
+    delete protection;
+    delete protectionRefused;
     delete lockPassword;
     delete rs232English_;
     delete rs232Chinese_;

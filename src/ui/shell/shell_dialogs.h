@@ -20,6 +20,8 @@ class TfmPeqRst;
 class TfmHidData;
 class TfmLockPassWord;
 class TfmLockSetup;
+class TfmProtection;
+class TfmProtectionRefused;
 class TfmMemo;
 class TrafficFeed;
 class TfmInformation;
@@ -48,6 +50,8 @@ struct ShellDialogs {
     TfmAbout* about;
     TfmLockPassWord* lockPassword;
     TfmLockSetup* lockSetup;
+    TfmProtection* protection;
+    TfmProtectionRefused* protectionRefused;
     TfmNetwork* network;
     TfmProcess* process;
     TfmInformation* information;

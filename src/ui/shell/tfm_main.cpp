@@ -12,17 +12,20 @@
 
 #include "controls/fft_draw_phase.h"
 #include "controls/progress_bar.h"
+#include "device/protection_store.h"
 #include "dsp/plot.h"
 #include "orvanta_version.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/exit_dialog.h"
 #include "ui/dialogs/factory_dialog.h"
 #include "ui/dialogs/hid_data_window.h"
+#include "ui/dialogs/information_dialog.h"
 #include "ui/dialogs/lock_setup_dialog.h"
 #include "ui/dialogs/memo_window.h"
 #include "ui/dialogs/network_dialog.h"
 #include "ui/dialogs/network_setup_dialog.h"
 #include "ui/dialogs/peq_reset_dialog.h"
+#include "ui/dialogs/protection_dialog.h"
 #include "ui/dialogs/rs232_code_window.h"
 #include "ui/dialogs/test_tone_dialog.h"
 #include "ui/editors/comp_page.h"
@@ -128,7 +131,7 @@ void TfmMain::buildPages() {
     matrix_ = add(new MatrixPage(workArea_));
     for (int out = 0; out < 6; ++out)
         outputs_[std::size_t(out)] = add(new OutputPage(out, workArea_));
-    for (const auto& p : pages_) p->bind(model_, [this](const ParamEdit& e) { session_.Edit(e); });
+    for (const auto& p : pages_) p->bind(model_, [this](const ParamEdit& e) { EditGuarded(e); });
     // A block of the routing diagram shows its page as that page's button would.
     matrix_->setPageSwitch([this](int tag) {
         if (QAbstractButton* b = functionBar_->pageButton(tag)) b->click();
@@ -165,6 +168,11 @@ void TfmMain::wireMenu() {
             &TfmNetworkSetup::NetworkSetup);
     connect(m.lock, &QAction::triggered, this, [this] { dialogs_->lockSetup->open(); });
     connect(m.lockSetup, &QAction::triggered, this, [this] { dialogs_->lockSetup->open(); });
+    connect(m.protection, &QAction::triggered, this, [this] {
+        dialogs_->protection->Edit(
+            protectionProfilePath(session_.connection().lastTarget(), session_.unitId()),
+            [this](const ProtectionProfile& profile) { session_.SetProtection(profile); });
+    });
     // The unit drops the link once its lock is set: the user is told why the editor went off line.
     connect(dialogs_->lockSetup, &QDialog::accepted, this,
             [this] { messages_.ShowInformation("SID_INFO_LOCK_SET", nullptr); });
@@ -205,7 +213,7 @@ void TfmMain::wireDialogs() {
             &PresetBar::showUnitId);
     connect(dialogs_->networkSetup, &TfmNetworkSetup::AddressChanged, this,
             [this](const QString& status) { presetBar_->linkLabel()->setText(status); });
-    dialogs_->testTone->setSink([this](const ParamEdit& e) { session_.Edit(e); });
+    dialogs_->testTone->setSink([this](const ParamEdit& e) { EditGuarded(e); });
 }
 
 void TfmMain::rzbMenuLinkClick() {
@@ -253,6 +261,28 @@ void TfmMain::closeEvent(QCloseEvent* event) {
 void TfmMain::onQuitAnswered(bool quit) {
     QuitConfirmed = quit;
     if (quit) close();
+}
+
+void TfmMain::LoadStoredProtection() {
+    ProtectionProfile profile;
+    std::string error;
+    if (!loadProtectionProfile(
+            protectionProfilePath(session_.connection().lastTarget(), session_.unitId()), profile,
+            error))
+        dialogs_->information->ShowMessage("SID_PROTECTION_UNREADABLE",
+                                           QString::fromStdString(error), {});
+    session_.SetProtection(profile);
+}
+
+void TfmMain::EditGuarded(const ParamEdit& e) {
+    const EditResult done = session_.Edit(e);
+    if (done.breaches.empty()) return;
+    QStringList lines;
+    for (const ProtectionBreach& b : done.breaches) lines << QString::fromStdString(b.text);
+    dialogs_->protectionRefused->Tell(lines.join(QLatin1Char('\n')), [this, e] {
+        session_.OverrideProtectionOnce();
+        session_.Edit(e);
+    });
 }
 
 }  // namespace orv

@@ -92,6 +92,12 @@ class TfmMain : public QMainWindow {
     void ApplyLanguage();
     // A later copy of the program asked this one to come to the front.
     void raiseFromSecondCopy();
+    // The protection profile kept for the connected unit guards every edit from now on; one
+    // that cannot be read is said so.
+    void LoadStoredProtection();
+    // An edit from a page or a dialog: one that would hurt a driver is refused, told, and can
+    // be overridden once.
+    void EditGuarded(const ParamEdit& e);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

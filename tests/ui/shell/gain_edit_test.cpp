@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 
+#include "model/protection_profile.h"
 #include "shell_fixture.h"
+#include "ui/dialogs/protection_dialog.h"
+#include "ui/shell/shell_dialogs.h"
 
 namespace orv::test {
 namespace {
@@ -102,6 +107,51 @@ TEST(GainStrips, RefreshShowsTheModelAndEditsNothing) {
     EXPECT_EQ(child<QLineEdit>(&w, "cvdGainBackupInB")->text(), "-18.0dB");
     EXPECT_TRUE(child<QAbstractButton>(&w, "rzbMuteOut6")->isChecked());
     EXPECT_EQ(child<QAbstractButton>(&w, "rzbPhaseBackupInA")->text(), LookupText("SID_PHASE_ON"));
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// With a protection profile, a gain above an output's maximum is refused: the slider goes back,
+// the refusal names the output and the rule, and "Override once..." asks before it sends.
+TEST(GainStrips, AProtectedOutputRefusesAGainAboveItsMaximumUnlessOverriddenOnce) {
+    ShellWindow s;
+    TfmMain& w = *s.w;
+    ProtectionProfile profile;
+    std::string error;
+    ASSERT_TRUE(parseProtectionProfile("out5 hf max-gain=+0dB\n", profile, error)) << error;
+    w.session().SetProtection(profile);
+    auto* slider = child<QSlider>(&w, "isGainBackupOut5");
+    ASSERT_TRUE(slider);
+    const int before = w.model().gain(6);
+
+    slider->setValue(30);  // +3 dB
+    EXPECT_EQ(w.model().gain(6), before);
+    EXPECT_EQ(slider->value(), before - 280) << "the control goes back";
+    TfmProtectionRefused* refused = w.dialogs().protectionRefused;
+    ASSERT_TRUE(refused->isVisible());
+    const QString message = refused->messageLabel()->text();
+    EXPECT_TRUE(message.contains("Out5: the gain is +3.0dB, above max-gain=+0.0dB"))
+        << message.toStdString();
+
+    // Asked once more, then sent.
+    QTest::mouseClick(refused->overrideButton(), Qt::LeftButton);
+    EXPECT_TRUE(refused->messageLabel()->text().startsWith("Sending this may damage"));
+    EXPECT_TRUE(refused->cancelButton()->isVisible());
+    QTest::mouseClick(refused->okButton(), Qt::LeftButton);
+    EXPECT_FALSE(refused->isVisible());
+    EXPECT_EQ(w.model().gain(6), 310);
+    EXPECT_EQ(slider->value(), 30);
+
+    // The override was for that edit alone.
+    slider->setValue(40);
+    EXPECT_EQ(w.model().gain(6), 310);
+    ASSERT_TRUE(refused->isVisible());
+    QTest::mouseClick(refused->okButton(), Qt::LeftButton);
+    EXPECT_EQ(w.model().gain(6), 310);
 }
 
 }  // namespace
