@@ -1,10 +1,13 @@
-// The exit, information, download and About dialogs.
+// The exit, information, download, About and protection dialogs.
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "orvanta_version.h"
@@ -12,6 +15,7 @@
 #include "ui/dialogs/download_dialog.h"
 #include "ui/dialogs/exit_dialog.h"
 #include "ui/dialogs/information_dialog.h"
+#include "ui/dialogs/protection_dialog.h"
 #include "ui/language/language.h"
 
 using namespace orv;
@@ -160,4 +164,40 @@ TEST(DownloadDialog, NamesWhatIsReplacedAndAnswersOnce) {
         EXPECT_EQ(answers, std::vector<TfmDownload::Answer>{c.answer})
             << (c.button ? c.button : "Esc");
     }
+}
+
+// The profile editor saves only a profile that reads, and says which line does not.
+TEST(ProtectionDialog, SavesOnlyAProfileThatReadsAndNamesTheBadLine) {
+    SetCurrentLanguage(Language::English);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("protection/tcp-127.0.0.1-9761-id1.protect");
+    TfmProtection dialog;
+    int saved = 0;
+    ProtectionProfile got;
+    dialog.Edit(path, [&](const ProtectionProfile& p) {
+        ++saved;
+        got = p;
+    });
+    ASSERT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.editor()->toPlainText().startsWith("# One output a line"));
+
+    dialog.editor()->setPlainText("out5 hf max-gain=+0dB\nout9 sub\n");
+    QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.errorLabel()->text(), "line 2: \"out9\" is no output out1 .. out6");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(saved, 0);
+
+    dialog.editor()->setPlainText("out5 hf max-gain=+0dB\n");
+    QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(saved, 1);
+    EXPECT_DOUBLE_EQ(got.outputs[4].maxGainDb.value_or(-1), 0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "out5 hf max-gain=+0dB\n");
+
+    // Opened again, it shows what is kept.
+    dialog.Edit(path, {});
+    EXPECT_EQ(dialog.editor()->toPlainText(), "out5 hf max-gain=+0dB\n");
 }
