@@ -44,4 +44,26 @@ std::string saveFailedText(const std::string& path, const std::string& reason) {
     return path + ": cannot be written (" + reason + ")";
 }
 
+bool loadPresetFile(const std::string& path, PresetRecord& rec, std::string& error) {
+    // One byte past a preset file's size is enough to tell a longer file.
+    Bytes file;
+    std::uintmax_t size = 0;
+    std::string reason;
+    if (!readFileStart(path, kPresetFileSize + 1, file, size, reason)) {
+        error = path + ": " + reason;
+        return false;
+    }
+    const Byte* body = nullptr;
+    const FileResult result =
+        size == kPresetFileSize ? checkPresetFile(file, &body) : FileResult::WrongSize;
+    if (result != FileResult::Ok) {
+        error =
+            path + ": " + fileFaultText(result, std::size_t(size), "preset file", kPresetFileSize);
+        return false;
+    }
+    rec = FactoryDefaults();
+    applyPresetBody(body, rec);
+    return true;
+}
+
 }  // namespace orv

@@ -22,6 +22,11 @@ const char* folderFault(const std::string& dir);
 // else "cannot be written (no such folder: DIR)" and the like.
 std::string outputFolderFault(const std::string& path);
 
+// The preset file at `path` read and checked whole into `rec` (factory values where the file
+// holds none); false with "PATH: reason" in `error`. The one reading of a preset file for the
+// command line, the fleet and the device jobs.
+bool loadPresetFile(const std::string& path, PresetRecord& rec, std::string& error);
+
 // "PATH: cannot be written (REASON)", the words for a save that failed.
 std::string saveFailedText(const std::string& path, const std::string& reason);
 

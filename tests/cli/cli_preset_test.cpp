@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "cli_process.h"
+#include "device/file_fault.h"
 #include "device/file_save.h"
 #include "dsp/band_section.h"
 #include "dsp/eq_fit.h"
@@ -170,7 +171,7 @@ QString writeText(const QTemporaryDir& dir, const char* name, const QString& tex
 PresetRecord readPreset(const QString& path) {
     PresetRecord rec;
     std::string error;
-    EXPECT_TRUE(cli::loadPresetFile(path.toStdString(), rec, error)) << error;
+    EXPECT_TRUE(loadPresetFile(path.toStdString(), rec, error)) << error;
     return rec;
 }
 

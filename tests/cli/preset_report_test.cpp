@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <sstream>
 
+#include "device/file_fault.h"
 #include "device/file_save.h"
 #include "dsp/band_section.h"
 #include "model/file_codec.h"

@@ -316,23 +316,11 @@ bool FleetCommand::loadVerifyFiles(std::size_t index, std::string& cause) {
         cause = path + ": " + fault;
         return false;
     }
-    Bytes file;
-    std::uintmax_t size = 0;
-    std::string reason;
     // The live parameters are compared when the backup kept them.
     const std::string prs = joinPath(options_.fleetDir, name + ".prs");
     if (QFileInfo::exists(QString::fromStdString(prs))) {
         PresetRecord rec;
-        if (!readFileStart(prs, kPresetFileSize + 1, file, size, reason)) {
-            cause = prs + ": " + reason;
-            return false;
-        }
-        const Byte* body = nullptr;
-        if (size != kPresetFileSize || checkPresetFile(file, &body) != FileResult::Ok) {
-            cause = prs + ": not a preset file";
-            return false;
-        }
-        applyPresetBody(body, rec);
+        if (!loadPresetFile(prs, rec, cause)) return false;
         unit.live = rec;
     }
     return true;

@@ -28,8 +28,4 @@ bool strayMuteBits(const PresetRecord& rec);
 // "InA", "InB", "Out1".."Out6" for channels 0..7.
 std::string channelLabel(int ch);
 
-// Reads and checks a preset file; the body goes onto the factory defaults. On failure `error`
-// names the file and what is wrong.
-bool loadPresetFile(const std::string& path, PresetRecord& rec, std::string& error);
-
 }  // namespace orv::cli
