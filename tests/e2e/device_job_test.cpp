@@ -20,7 +20,8 @@ JobResult run(JobRequest request, DeviceJob** kept = nullptr) {
     auto* job = new DeviceJob(std::move(request), progress);
     QSignalSpy finished(job, &DeviceJob::finished);
     job->start();
-    if (finished.isEmpty() && !finished.wait(30000)) return {JobOutcome::Failed, "never ended", {}, {}};
+    if (finished.isEmpty() && !finished.wait(30000))
+        return {JobOutcome::Failed, "never ended", {}, {}};
     const JobResult r = job->result();
     if (kept)
         *kept = job;

@@ -101,8 +101,16 @@ EditMenu::EditMenu(MainMenu& menu, LDeviceSession& session, QWidget* window)
         refresh();
     });
     connect(menu_.abSwitch, &QAction::triggered, this, [this] {
-        ab_.toggle();
-        refresh();
+        const auto& other =
+            ab_.snapshot(ab_.active() == LAbCompare::A ? LAbCompare::B : LAbCompare::A);
+        const auto send = [this] {
+            ab_.toggle();
+            refresh();
+        };
+        if (other && guardLoad)
+            guardLoad(*other, send);
+        else
+            send();
     });
     connect(menu_.abSave, &QAction::triggered, this, &EditMenu::saveAb);
     connect(menu_.edit, &QMenu::aboutToShow, this, &EditMenu::refresh);

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "device/ab_compare.h"
@@ -25,6 +26,9 @@ class EditMenu : public QObject {
     EditMenu(MainMenu& menu, LDeviceSession& session, QWidget* window);
 
     LAbCompare& ab() { return ab_; }
+    // Judges a switch to another snapshot before it is sent (the window's speaker protection);
+    // without one the switch goes at once.
+    std::function<void(const PresetRecord& after, std::function<void()> send)> guardLoad;
     // Captions and enabled states from the history, the A/B state and the current language.
     void refresh();
 

@@ -101,8 +101,14 @@ void FileMenuActions::openPresetChosen(const QString& path) {
         showFileError("SID_INFO_ERROR_FILE", path, faults.front().text(), int(faults.size()));
         return;
     }
-    // The session refreshes the screen once the file is in the model.
-    main_.session().SendPresetFile(body);
+    // The session refreshes the screen once the file is in the model. The unit's protection
+    // judges the whole file before any of it is sent.
+    PresetRecord after = main_.model().live;
+    applyPresetBody(body, after);
+    main_.GuardLoad(after, [this, file] {
+        const Byte* kept = nullptr;
+        if (checkPresetFile(file, &kept) == FileResult::Ok) main_.session().SendPresetFile(kept);
+    });
 }
 
 void FileMenuActions::ImportEq() {

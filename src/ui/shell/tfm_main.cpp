@@ -285,4 +285,20 @@ void TfmMain::EditGuarded(const ParamEdit& e) {
     });
 }
 
+void TfmMain::GuardLoad(const PresetRecord& after, std::function<void()> send) {
+    const std::vector<ProtectionBreach> breaches =
+        protectionWorsened(session_.protection(), model_.live, after);
+    // The whole load was judged here: its steps are not judged again one by one.
+    const auto sendWhole = [this, send = std::move(send)] {
+        const ProtectionProfile kept = session_.protection();
+        session_.SetProtection({});
+        send();
+        session_.SetProtection(kept);
+    };
+    if (breaches.empty()) return sendWhole();
+    QStringList lines;
+    for (const ProtectionBreach& b : breaches) lines << QString::fromStdString(b.text);
+    dialogs_->protectionRefused->Tell(lines.join(QLatin1Char('\n')), sendWhole);
+}
+
 }  // namespace orv

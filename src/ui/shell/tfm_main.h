@@ -98,6 +98,9 @@ class TfmMain : public QMainWindow {
     // An edit from a page or a dialog: one that would hurt a driver is refused, told, and can
     // be overridden once.
     void EditGuarded(const ParamEdit& e);
+    // A whole record about to be sent (a file opened, an A/B switch) is judged as one: refused
+    // like an edit when it would break the profile, and sent whole when overridden.
+    void GuardLoad(const PresetRecord& after, std::function<void()> send);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

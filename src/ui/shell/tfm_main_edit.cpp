@@ -11,6 +11,9 @@ namespace orv {
 
 void TfmMain::wireEditMenu() {
     editMenu_ = new EditMenu(*menu_, session_, this);
+    editMenu_->guardLoad = [this](const PresetRecord& after, std::function<void()> send) {
+        GuardLoad(after, std::move(send));
+    };
     modelView_.setEditMenu(editMenu_);
     connect(editMenu_, &EditMenu::saveFailed, this,
             [this] { messages_.ShowInformation("SID_INFO_ERROR_SAVE", nullptr); });

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -13,10 +14,12 @@
 #include "dsp/eq_import.h"
 #include "dsp/plot.h"
 #include "model/file_codec.h"
+#include "model/protection_profile.h"
 #include "model/unit_control.h"
 #include "shell_fixture.h"
 #include "ui/dialogs/download_dialog.h"
 #include "ui/dialogs/information_dialog.h"
+#include "ui/dialogs/protection_dialog.h"
 #include "ui/editors/output_page.h"
 #include "ui/editors/page.h"
 #include "ui/shell/file_menu_actions.h"
@@ -125,6 +128,35 @@ TEST_F(FileMenu, APresetWithAValueBeyondItsRangeIsRefusedNamingIt) {
               "odd.prs: ina.gate.hold = 52067 (range 9..998) (+1)");
     EXPECT_EQ(shownMessage(), "SID_INFO_ERROR_FILE");
     EXPECT_EQ(w.model().live.bytes, before.bytes);
+}
+
+// A file that would break the unit's protection profile is refused whole before any of it is
+// sent; Override once... sends the whole file.
+TEST_F(FileMenu, APresetThatWouldHurtADriverIsRefusedWholeUnlessOverridden) {
+    ProtectionProfile profile;
+    std::string error;
+    ASSERT_TRUE(parseProtectionProfile("out5 hf max-gain=+0dB\n", profile, error)) << error;
+    w.session().SetProtection(profile);
+    PresetRecord rec = FactoryDefaults();
+    rec.output(4).setGain(310);  // +3 dB
+    rec.output(0).setGain(250);
+    ASSERT_TRUE(saveFile(path("loud.prs").toStdString(), buildPresetFile(rec)));
+    const PresetRecord before = w.model().live;
+
+    open(path("loud.prs"));
+    TfmProtectionRefused* refused = w.dialogs().protectionRefused;
+    ASSERT_TRUE(refused->isVisible());
+    EXPECT_TRUE(refused->messageLabel()->text().contains("Out5: the gain is +3.0dB"));
+    QTest::mouseClick(refused->okButton(), Qt::LeftButton);
+    EXPECT_EQ(w.model().live.bytes, before.bytes) << "nothing of the file was taken";
+
+    open(path("loud.prs"));
+    ASSERT_TRUE(refused->isVisible());
+    QTest::mouseClick(refused->overrideButton(), Qt::LeftButton);
+    QTest::mouseClick(refused->okButton(), Qt::LeftButton);
+    EXPECT_EQ(w.model().gain(6), 310);
+    EXPECT_EQ(w.model().gain(2), 250);
+    EXPECT_FALSE(w.session().protection().empty()) << "the profile guards again after the file";
 }
 
 TEST_F(FileMenu, ASaveThatCannotBeWrittenSaysSoAndLeavesNoFile) {
