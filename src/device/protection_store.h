@@ -1,7 +1,7 @@
 #pragma once
 // Each unit's protection profile kept in the user's configuration folder, one file per unit
 // named by its link and ID, so that the editor and the command line guard the same drivers:
-//   ~/.config/orvanta/protection/tcp-192.168.1.20-9761-id1.protect
+//   ~/.config/orvanta/protection/tcp-127.0.0.1-9761-id1.protect
 // The folder follows XDG_CONFIG_HOME.
 
 #include <QString>
