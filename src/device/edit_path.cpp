@@ -34,7 +34,8 @@ EditResult LEditPath::edit(const ParamEdit& e) {
 EditResult LEditPath::applyEdit(const ParamEdit& e, bool forceAppend) {
     LUnitControl& model = parts_.model;
     EditResult done{model.touched(e), 0, {}, {}};
-    if (const auto faults = editRangeFaults(model, e); !faults.empty()) {
+    const PresetRecord after = recordAfter(model.live, e);
+    if (const auto faults = changedRangeFaults(model.live, after); !faults.empty()) {
         // Whatever made it (a page, a file, a command), the unit would take the value as some
         // other one; the control that asked goes back to what the model holds.
         done.refused = faults.front().text();
@@ -43,10 +44,7 @@ EditResult LEditPath::applyEdit(const ParamEdit& e, bool forceAppend) {
     }
     // Showing the model sends nothing, so it endangers nothing.
     if (!showingModel() && !protection_.empty() && !std::exchange(overrideOnce_, false)) {
-        LUnitControl after;
-        after.live = model.live;
-        after.apply(e);
-        done.breaches = protectionWorsened(protection_, model.live, after.live);
+        done.breaches = protectionWorsened(protection_, model.live, after);
         if (!done.breaches.empty()) {
             done.refused = done.breaches.front().text;
             parts_.screens.model.ParamEdited(model.current(e), done.channels);

@@ -41,9 +41,10 @@ QString protectionProfilePath(const LinkTarget& target, int unitId) {
     return base + "/orvanta/protection/" + link + "-id" + QString::number(unitId) + ".protect";
 }
 
-bool loadProtectionProfile(const QString& path, ProtectionProfile& out, std::string& error) {
+bool loadProtectionProfile(const QString& path, ProtectionProfile& out, std::string& error,
+                           bool mustExist) {
     out = {};
-    if (!QFileInfo::exists(path)) return true;
+    if (!mustExist && !QFileInfo::exists(path)) return true;
     Bytes file;
     std::uintmax_t size = 0;
     std::string reason;
@@ -62,9 +63,9 @@ bool loadProtectionProfile(const QString& path, ProtectionProfile& out, std::str
     return true;
 }
 
-bool saveProtectionProfile(const QString& path, const std::string& text, std::string& error) {
-    ProtectionProfile check;
-    if (!parseProtectionProfile(text, check, error)) return false;
+bool saveProtectionProfile(const QString& path, const std::string& text, ProtectionProfile& out,
+                           std::string& error) {
+    if (!parseProtectionProfile(text, out, error)) return false;
     if (!QDir().mkpath(QFileInfo(path).path())) {
         error = QFileInfo(path).path().toStdString() + ": the folder cannot be made";
         return false;

@@ -15,12 +15,14 @@ namespace orv {
 // The file that holds the profile of the unit at `target` with `unitId`.
 QString protectionProfilePath(const LinkTarget& target, int unitId);
 
-// The profile in the file at `path`; an empty one when there is no such file. False, with the
-// reason in `error`, when the file is there but cannot be read or is no profile: a unit whose
-// profile cannot be read must not be treated as one without rules.
-bool loadProtectionProfile(const QString& path, ProtectionProfile& out, std::string& error);
+// The profile in the file at `path`; an empty one when there is no such file and `mustExist` is
+// false. False, with "PATH: reason" in `error`, when the file is there but cannot be read or is
+// no profile: a unit whose profile cannot be read must not be treated as one without rules.
+bool loadProtectionProfile(const QString& path, ProtectionProfile& out, std::string& error,
+                           bool mustExist = false);
 
-// Writes `text` as the profile at `path` once it reads as one; false with the reason.
-bool saveProtectionProfile(const QString& path, const std::string& text, std::string& error);
+// Writes `text` as the profile at `path` once it reads as one (into `out`); false with the reason.
+bool saveProtectionProfile(const QString& path, const std::string& text, ProtectionProfile& out,
+                           std::string& error);
 
 }  // namespace orv

@@ -195,16 +195,13 @@ std::optional<ParamEdit> ParamSpec::edit(const LUnitControl& unit, int step) con
     return after.current(e);
 }
 
-std::vector<RangeFault> editRangeFaults(const LUnitControl& unit, const ParamEdit& e) {
-    LUnitControl after;
-    after.live = unit.live;
-    after.apply(e);
-    // Only what the edit changes is its own: a value the unit or a file left out of range
-    // elsewhere is not this edit's fault.
+std::vector<RangeFault> changedRangeFaults(const PresetRecord& before, const PresetRecord& after) {
+    // Only what the change makes is its own: a value the unit or a file left out of range
+    // elsewhere is not this change's fault.
     std::vector<RangeFault> out;
     for (const ParamSpec& f : paramCatalogue()) {
-        const int v = f.read(after.live);
-        if (v != f.read(unit.live) && !f.contains(v)) out.push_back({&f, v});
+        const int v = f.read(after);
+        if (v != f.read(before) && !f.contains(v)) out.push_back({&f, v});
     }
     return out;
 }

@@ -140,9 +140,9 @@ struct RangeFault {
 constexpr std::size_t kPresetFileRecordEnd = 520;
 std::vector<RangeFault> rangeFaults(const Byte* record, std::size_t from = 2,
                                     std::size_t to = PresetRecord::kSize);
-// The fields an edit would change to a value the unit does not take, as `unit` holds them now:
-// the edit path refuses such an edit, whichever page, file or command made it.
-std::vector<RangeFault> editRangeFaults(const LUnitControl& unit, const ParamEdit& e);
+// The fields that `after` changes from `before` to a value the unit does not take: the edit path
+// refuses an edit that would make one, whichever page, file or command made it.
+std::vector<RangeFault> changedRangeFaults(const PresetRecord& before, const PresetRecord& after);
 // Brings every such field into range; returns what was changed (with the values before).
 std::vector<RangeFault> clampRanges(Byte* record, std::size_t from = 2,
                                     std::size_t to = PresetRecord::kSize);

@@ -15,6 +15,13 @@ bool validBand(int b) {
 
 LUnitControl::LUnitControl() : live(FactoryDefaults()) {}
 
+PresetRecord recordAfter(const PresetRecord& live, const ParamEdit& e) {
+    LUnitControl after;
+    after.live = live;
+    after.apply(e);
+    return after.live;
+}
+
 std::string LUnitControl::channelName(int ch) const {
     if (isInput(ch)) return live.input(ch).name();
     if (isOutput(ch)) return live.output(ch - 2).name();

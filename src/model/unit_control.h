@@ -45,6 +45,10 @@ struct StoredSlot {
 // not linked; nothing for a channel the unit has not). The unit follows the same rule.
 std::vector<int> linkGroup(const PresetRecord& rec, int ch);
 
+// The live record `live` as it would be after `e` (its link group included), for judging an
+// edit before it is made.
+PresetRecord recordAfter(const PresetRecord& live, const ParamEdit& e);
+
 class LUnitControl {
   public:
     LUnitControl();

@@ -101,7 +101,8 @@ TEST(ParamCatalogue, EachFieldBuildsTheEditThatSetsItAlone) {
                 EXPECT_EQ(other.read(after.live), other.read(unit.live))
                     << f.name << " changed " << other.name;
             }
-            EXPECT_TRUE(editRangeFaults(unit, *e).empty()) << f.name;
+            EXPECT_TRUE(changedRangeFaults(unit.live, recordAfter(unit.live, *e)).empty())
+                << f.name;
         }
     }
 }

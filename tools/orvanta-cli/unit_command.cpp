@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 
+#include "device/protection_store.h"
 #include "device/unit_text.h"
 #include "json_output.h"
 #include "model/scales.h"
@@ -114,20 +115,11 @@ UnitCommand::UnitCommand(const Options& options, std::ostream& out, std::ostream
 
 void UnitCommand::start() {
     if (!options_.protectFile.empty()) {
-        Bytes file;
-        std::uintmax_t size = 0;
-        std::string reason;
         ProtectionProfile profile;
-        constexpr std::size_t kProfileMaxBytes = 64 * 1024;
-        if (!readFileStart(options_.protectFile, kProfileMaxBytes + 1, file, size, reason)) {
-            end(kExitUsage, options_.protectFile + ": " + reason + "; nothing was sent");
-            return;
-        }
-        if (size > kProfileMaxBytes) reason = "too large for a protection profile";
-        const std::string text(file.begin(), file.end());
-        if (reason.empty()) parseProtectionProfile(text, profile, reason);
-        if (!reason.empty()) {
-            end(kExitUsage, options_.protectFile + ": " + reason + "; nothing was sent");
+        std::string error;
+        if (!loadProtectionProfile(QString::fromStdString(options_.protectFile), profile, error,
+                                   true)) {
+            end(kExitUsage, error + "; nothing was sent");
             return;
         }
         job_.protect(profile, options_.overrideProtection);

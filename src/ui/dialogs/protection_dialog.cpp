@@ -74,12 +74,11 @@ void TfmProtection::trySave() {
     std::string error;
     const std::string text = text_->toPlainText().toStdString();
     ProtectionProfile profile;
-    if (!saveProtectionProfile(file_, text, error)) {
+    if (!saveProtectionProfile(file_, text, profile, error)) {
         // The line's own words, as the command line prints them.
         error_->setText(QString::fromStdString(error));
         return;
     }
-    parseProtectionProfile(text, profile, error);
     accept();
     if (saved_) saved_(profile);
 }

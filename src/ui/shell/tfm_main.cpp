@@ -263,6 +263,15 @@ void TfmMain::onQuitAnswered(bool quit) {
     if (quit) close();
 }
 
+namespace {
+// The rules a change would break, one a line, as the refusal shows them.
+QString breachLines(const std::vector<ProtectionBreach>& breaches) {
+    QStringList lines;
+    for (const ProtectionBreach& b : breaches) lines << QString::fromStdString(b.text);
+    return lines.join(QLatin1Char('\n'));
+}
+}  // namespace
+
 void TfmMain::LoadStoredProtection() {
     ProtectionProfile profile;
     std::string error;
@@ -277,9 +286,7 @@ void TfmMain::LoadStoredProtection() {
 void TfmMain::EditGuarded(const ParamEdit& e) {
     const EditResult done = session_.Edit(e);
     if (done.breaches.empty()) return;
-    QStringList lines;
-    for (const ProtectionBreach& b : done.breaches) lines << QString::fromStdString(b.text);
-    dialogs_->protectionRefused->Tell(lines.join(QLatin1Char('\n')), [this, e] {
+    dialogs_->protectionRefused->Tell(breachLines(done.breaches), [this, e] {
         session_.OverrideProtectionOnce();
         session_.Edit(e);
     });
@@ -296,9 +303,7 @@ void TfmMain::GuardLoad(const PresetRecord& after, std::function<void()> send) {
         session_.SetProtection(kept);
     };
     if (breaches.empty()) return sendWhole();
-    QStringList lines;
-    for (const ProtectionBreach& b : breaches) lines << QString::fromStdString(b.text);
-    dialogs_->protectionRefused->Tell(lines.join(QLatin1Char('\n')), sendWhole);
+    dialogs_->protectionRefused->Tell(breachLines(breaches), sendWhole);
 }
 
 }  // namespace orv
