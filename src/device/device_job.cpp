@@ -10,6 +10,7 @@
 #include "device/protection_store.h"
 #include "model/file_codec.h"
 #include "model/param_ranges.h"
+#include "model/protection_order.h"
 #include "model/scales.h"
 #include "model/unit_file_check.h"
 #include "protocol/commands.h"
@@ -23,7 +24,7 @@ DeviceJob::DeviceJob(JobRequest request, JobProgress& progress)
       session_(model_, screen_) {
     session_.setTrafficLog(&log_);
     session_.SetUnitId(request_.unitId);
-    session_.SetProtection(request_.overrideProtection ? ProtectionProfile{} : request_.protection);
+    session_.SetProtection(request_.protection);
     // No meters here: level queries would only be traffic between the steps of a transfer.
     session_.SetPollLevels(false);
     connect(&session_, &LDeviceSession::replyHandled, this, &DeviceJob::onReplyHandled);
@@ -43,8 +44,8 @@ void DeviceJob::protect(const ProtectionProfile& profile, bool overrideProtectio
     request_.protection = profile;
     request_.overrideProtection = overrideProtection;
     request_.storedProtection = false;
-    // The edit path guards every edit as well, unless the user chose to override.
-    session_.SetProtection(overrideProtection ? ProtectionProfile{} : profile);
+    // The edit path orders what it sends by it; the job judges the whole change itself.
+    session_.SetProtection(profile);
 }
 
 bool DeviceJob::loadStoredProtection() {
@@ -262,10 +263,16 @@ void DeviceJob::sendPresetFile() {
     applyPresetBody(presetBody_, after);
     std::string note;
     if (!protectionAllows(after, note)) return;
-    applyTotal_ = int(presetApplyCommands(std::uint8_t(session_.unitId()), after).size());
+    applyTotal_ = int(protectedApplyCommands(std::uint8_t(session_.unitId()), request_.protection,
+                                             model_.live, after)
+                          .size());
     applySent_ = true;
     screen_.progress().setup("Applying preset", applyTotal_);
-    session_.SendPresetFile(presetBody_);
+    {
+        // Judged whole above; the file's values go in the order that keeps the drivers safe.
+        const auto judged = session_.JudgedWhole();
+        session_.SendPresetFile(presetBody_);
+    }
     session_.WhenAllAnswered([this, note] {
         if (!done_)
             finish(JobOutcome::Done, "applied " + request_.file + " (" +
@@ -303,26 +310,34 @@ void DeviceJob::sendSettings() {
     // All the settings together are judged against the profile before the first is sent.
     LUnitControl after;
     after.live = model_.live;
-    for (const ControlSetting& s : settings_) after.apply(controlEdit(s, after));
+    std::vector<ParamEdit> edits;
+    for (const ControlSetting& s : settings_) {
+        ParamEdit e = controlEdit(s, after);
+        // Two settings of one kind (two bands, two gains) must both reach the unit.
+        e.queued = true;
+        after.apply(e);
+        edits.push_back(std::move(e));
+    }
     std::string note;
     if (!protectionAllows(after.live, note)) return;
     int commands = 0;
-    for (const ControlSetting& s : settings_) {
-        ParamEdit e = controlEdit(s, model_);
-        // Two settings of one kind (two bands, two gains) must both reach the unit.
-        e.queued = true;
-        const EditResult done = session_.Edit(e);
-        if (!done.refused.empty()) {
-            // Only a step between two safe states can get here; what went before it is sent.
-            result_.breaches = done.breaches;
-            finish(JobOutcome::Refused,
-                   request_.connection + ": " + s.control.name() + ": refused: " + done.refused);
-            return;
+    {
+        const auto judged = session_.JudgedWhole();
+        for (const ParamEdit& e : protectedOrder(request_.protection, model_.live, edits).edits) {
+            const EditResult done = session_.Edit(e);
+            if (!done.refused.empty()) {
+                // Only a value the unit does not take can get here; what went before it is sent.
+                finish(JobOutcome::Refused, request_.connection + ": refused: " + done.refused);
+                return;
+            }
+            commands += int(done.packetsQueued);
         }
-        const std::vector<int>& channels = done.channels;
-        commands += int(done.packetsQueued);
+    }
+    for (std::size_t i = 0; i < settings_.size(); ++i) {
+        const ControlSetting& s = settings_[i];
         setReport_ += s.control.name() + "=" + controlText(s.control, model_);
         for (const std::string& typed : s.clamped) setReport_ += " (" + typed + " clamped)";
+        const std::vector<int> channels = model_.touched(edits[i]);
         if (channels.size() > 1) {
             std::string linked;
             for (int ch : channels)

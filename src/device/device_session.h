@@ -117,6 +117,8 @@ class LDeviceSession : public QObject, public LinkOwner, private ProcedureEvents
     void SetProtection(const ProtectionProfile& profile) { edits_.setProtection(profile); }
     const ProtectionProfile& protection() const { return edits_.protection(); }
     void OverrideProtectionOnce() { edits_.overrideOnce(); }
+    // A load judged whole against the profile is being sent (see LEditPath::JudgedWhole).
+    [[nodiscard]] LEditPath::JudgedWhole JudgedWhole() { return LEditPath::JudgedWhole(edits_); }
     // While the returned guard lives, the screen is being set from the model: edits change the
     // model but send nothing and record nothing.
     [[nodiscard]] LEditPath::ShowingModel ShowingModel() { return LEditPath::ShowingModel(edits_); }

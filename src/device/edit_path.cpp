@@ -6,6 +6,7 @@
 #include "device/procedure_events.h"
 #include "device/session_link.h"
 #include "model/param_catalogue.h"
+#include "model/protection_order.h"
 #include "model/record_diff.h"
 #include "model/unit_control.h"
 #include "protocol/edit_command.h"
@@ -43,7 +44,8 @@ EditResult LEditPath::applyEdit(const ParamEdit& e, bool forceAppend) {
         return done;
     }
     // Showing the model sends nothing, so it endangers nothing.
-    if (!showingModel() && !protection_.empty() && !std::exchange(overrideOnce_, false)) {
+    if (!showingModel() && judged_ == 0 && !protection_.empty() &&
+        !std::exchange(overrideOnce_, false)) {
         done.breaches = protectionWorsened(protection_, model.live, after);
         if (!done.breaches.empty()) {
             done.refused = done.breaches.front().text;
@@ -105,7 +107,7 @@ void LEditPath::stepBack(const UndoStep& s, bool undo) {
     if (s.whole == UndoStep::Whole::None) {
         replay(undo ? s.oldValues : s.newValues);
     } else {
-        replay(recordDiff(parts_.model.live, undo ? s.before : s.after));
+        replay(changeTo(undo ? s.before : s.after));
         parts_.screens.model.ModelReplaced();
     }
     changed_ = true;
@@ -130,8 +132,12 @@ void LEditPath::endStep(bool awaitUnit) {
     parts_.screens.model.HistoryChanged();
 }
 
+std::vector<ParamEdit> LEditPath::changeTo(const PresetRecord& to) const {
+    return protectedOrder(protection_, parts_.model.live, recordDiff(parts_.model.live, to)).edits;
+}
+
 std::size_t LEditPath::switchTo(const PresetRecord& to, UndoStep::Whole what) {
-    const std::vector<ParamEdit> edits = recordDiff(parts_.model.live, to);
+    const std::vector<ParamEdit> edits = changeTo(to);
     if (edits.empty()) return 0;
     beginStep(what);
     replay(edits);

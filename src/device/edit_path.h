@@ -51,10 +51,25 @@ class LEditPath {
     bool showingModel() const { return showing_ > 0; }
 
     // The unit's protection profile: no edit, undo or redo may break one of its rules or make
-    // a broken one worse, unless the one edit after overrideOnce().
+    // a broken one worse, unless the one edit after overrideOnce(). Whole-record changes go out
+    // in the order that keeps the drivers safe on the way (protection_order.h).
     void setProtection(const ProtectionProfile& profile) { protection_ = profile; }
     const ProtectionProfile& protection() const { return protection_; }
     void overrideOnce() { overrideOnce_ = true; }
+
+    // While one lives, a load judged whole against the profile (and allowed, or overridden by
+    // the user) is being sent: its edits are not judged again one by one, but still go in the
+    // safe order.
+    class JudgedWhole {
+      public:
+        explicit JudgedWhole(LEditPath& path) : path_(path) { ++path_.judged_; }
+        ~JudgedWhole() { --path_.judged_; }
+        JudgedWhole(const JudgedWhole&) = delete;
+        JudgedWhole& operator=(const JudgedWhole&) = delete;
+
+      private:
+        LEditPath& path_;
+    };
 
     LEditHistory& history() { return history_; }
     const LEditHistory& history() const { return history_; }
@@ -79,6 +94,8 @@ class LEditPath {
   private:
     EditResult applyEdit(const ParamEdit& e, bool forceAppend);
     void replay(const std::vector<ParamEdit>& edits);
+    // A whole-record change from the model's parameters to `to`, in the safe order.
+    std::vector<ParamEdit> changeTo(const PresetRecord& to) const;
     void stepBack(const UndoStep& s, bool undo);
 
     SessionParts& parts_;
@@ -90,6 +107,7 @@ class LEditPath {
     PresetRecord stepBefore_{};
     bool replaying_ = false;
     int showing_ = 0;
+    int judged_ = 0;
     ProtectionProfile protection_;
     bool overrideOnce_ = false;
 };

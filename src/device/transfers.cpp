@@ -274,11 +274,13 @@ void LTransfers::reloadAfterLinks() {
 
 void LTransfers::sendPresetFile(const Byte* body) {
     parts_.edits->beginStep(UndoStep::Whole::File);
+    const PresetRecord from = parts_.model.live;
     applyPresetBody(body, parts_.model.live);
     // Replies still due for what was sent before (not the link's busy mark: it stays set while
     // the reply just handled here is handed over, and that reply is counted already).
     const std::uint64_t ahead = parts_.link.repliesDue();
-    const std::vector<LCmd> commands = presetApplyCommands(parts_.link.id(), parts_.model.live);
+    const std::vector<LCmd> commands = protectedApplyCommands(
+        parts_.link.id(), parts_.edits->protection(), from, parts_.model.live);
     for (const LCmd& c : commands) send(c, true);
     fileRepliesDue_ = repliesDelivered_ + ahead + commands.size();
     // The level report that ends the wait is asked for here too: level polling may not be

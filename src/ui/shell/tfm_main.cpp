@@ -297,10 +297,8 @@ void TfmMain::GuardLoad(const PresetRecord& after, std::function<void()> send) {
         protectionWorsened(session_.protection(), model_.live, after);
     // The whole load was judged here: its steps are not judged again one by one.
     const auto sendWhole = [this, send = std::move(send)] {
-        const ProtectionProfile kept = session_.protection();
-        session_.SetProtection({});
+        const auto judged = session_.JudgedWhole();
         send();
-        session_.SetProtection(kept);
     };
     if (breaches.empty()) return sendWhole();
     dialogs_->protectionRefused->Tell(breachLines(breaches), sendWhole);

@@ -1,0 +1,34 @@
+#pragma once
+// The order in which a load's edits reach a unit that has a protection profile. A preset file,
+// an A/B switch or several settings at once go out one command at a time, and the unit plays
+// every state on the way: a high-pass written after the gain that relies on it, or an output
+// unmuted before its crossover arrives, lets a driver hear what it cannot stand. So what eases a
+// heard breach or mutes goes first, what unmutes goes last, an edit that would expose a driver
+// waits until another makes it safe, and only where no safe order exists is the output muted for
+// the rest of the load. The load still ends exactly where the edits in their own order end.
+
+#include <vector>
+
+#include "model/param_edit.h"
+#include "model/protection_profile.h"
+
+namespace orv {
+
+// The breaches of the outputs that are heard: a muted output endangers nothing until unmuted.
+std::vector<ProtectionBreach> audibleBreaches(const ProtectionProfile& profile,
+                                              const PresetRecord& rec);
+
+struct ProtectedOrder {
+    std::vector<ParamEdit> edits;
+    // Outputs (0..5) muted on the way because no order kept them safe; unmuted at the end when
+    // the load leaves them so.
+    std::vector<int> mutedOnTheWay;
+};
+
+// `edits` as applied in order to a unit holding `from` (each following the link groups of the
+// moment), reordered so that no state on the way lets an output be heard breaking a rule worse
+// than it is heard at the start or than the load leaves it. Without rules, `edits` unchanged.
+ProtectedOrder protectedOrder(const ProtectionProfile& profile, const PresetRecord& from,
+                              std::vector<ParamEdit> edits);
+
+}  // namespace orv
