@@ -8,6 +8,7 @@
 #include "device/file_fault.h"
 #include "device/file_save.h"
 #include "device/protection_store.h"
+#include "device/unit_text.h"
 #include "model/file_codec.h"
 #include "model/param_ranges.h"
 #include "model/protection_order.h"
@@ -49,15 +50,24 @@ void DeviceJob::protect(const ProtectionProfile& profile, bool overrideProtectio
 }
 
 bool DeviceJob::loadStoredProtection() {
-    if (!request_.storedProtection) return true;
+    // A change that nothing guards is said to be so: the user may believe a profile is there.
+    if (!request_.storedProtection) {
+        if (request_.protection.empty())
+            Q_EMIT notice(request_.connection +
+                          ": the protection profile names no rules; nothing is checked");
+        return true;
+    }
     ProtectionProfile profile;
     std::string error;
-    if (!loadProtectionProfile(protectionProfilePath(request_.target, session_.unitId()), profile,
-                               error)) {
+    const QString path = protectionProfilePath(request_.target, session_.unitId());
+    if (!loadProtectionProfile(path, profile, error)) {
         finish(JobOutcome::Refused, request_.connection + ": the unit's protection profile " +
                                         error + "; nothing was sent");
         return false;
     }
+    if (profile.empty())
+        Q_EMIT notice(request_.connection + ": no protection profile guards this unit (none in " +
+                      path.toStdString() + "); nothing is checked (see --protect)");
     protect(profile, request_.overrideProtection);
     return true;
 }
@@ -223,7 +233,16 @@ void DeviceJob::scanFailed() {
 }
 
 void DeviceJob::parametersLoaded() {
-    if (done_ || loaded_) return;
+    if (done_) return;
+    if (loaded_) {
+        // The recalled preset, as the unit now runs it.
+        if (recallSent_)
+            finish(JobOutcome::Done,
+                   "recalled " + presetLabel(request_.preset) + " " +
+                       unitTextToUtf8(session_.presetLists().recallName(request_.preset)) +
+                       (protectionNote_.empty() ? "" : "\n" + protectionNote_));
+        return;
+    }
     loaded_ = true;
     // Nothing waits between the steps here, so idle polls would only look like progress.
     if (LLink* link = session_.link()) link->HoldPoll = true;
@@ -241,6 +260,7 @@ void DeviceJob::parametersLoaded() {
                        request_.connection + ": " + JobScreen::informationText(refused));
             break;
         case JobKind::Restore:
+            if (!restoreAllowed()) return;
             restoring_ = true;
             if (const char* refused = session_.StartUnitDownload(unitFile_))
                 finish(JobOutcome::Failed,
@@ -249,6 +269,10 @@ void DeviceJob::parametersLoaded() {
         case JobKind::Apply:
             if (!loadStoredProtection()) return;
             QTimer::singleShot(0, this, &DeviceJob::sendPresetFile);
+            break;
+        case JobKind::Recall:
+            if (!loadStoredProtection()) return;
+            QTimer::singleShot(0, this, &DeviceJob::checkRecall);
             break;
         case JobKind::Set:
             if (!loadStoredProtection()) return;
@@ -392,10 +416,74 @@ void DeviceJob::linkBroken() {
 }
 
 // The file was checked before the unit was reached: every stored record names its own slot.
+bool DeviceJob::restoreAllowed() {
+    if (!loadStoredProtection()) return false;
+    if (request_.protection.empty()) return true;
+    // Any stored preset may be recalled later, from the unit's own panel too: each must keep
+    // the drivers safe on its own.
+    std::string list;
+    for (int i = 0; i < kSlotCount; ++i) {
+        if (!unitFile_.stored(i)) continue;
+        const PresetRecord stored =
+            recordOfImage(model_.live, unitFile_.records[std::size_t(i)].data() + 1);
+        for (ProtectionBreach& b : protectionBreaches(request_.protection, stored)) {
+            list += (list.empty() ? "" : "; ") + presetLabel(i + 1) + " " + b.text;
+            result_.breaches.push_back(std::move(b));
+        }
+    }
+    if (!list.empty() && !request_.overrideProtection) {
+        finish(JobOutcome::Refused, request_.connection + ": refused to protect the speakers: " +
+                                        list + "; nothing was sent");
+        return false;
+    }
+    if (!request_.sourceSilenced) {
+        result_.breaches.clear();  // what is refused here is the unsilenced source
+        finish(JobOutcome::Refused,
+               request_.connection +
+                   ": a restore resets the unit, which bypasses every crossover until the "
+                   "file's presets are written: silence the source first and say so with "
+                   "--source-silenced; nothing was sent");
+        return false;
+    }
+    if (!list.empty()) protectionNote_ = "protection overridden: " + list;
+    return true;
+}
+
+void DeviceJob::checkRecall() {
+    if (done_) return;
+    const int preset = request_.preset;
+    if (preset < 0 || preset > kSlotCount ||
+        (preset > 0 && !model_.slotUsed[std::size_t(preset - 1)])) {
+        finish(JobOutcome::Refused, request_.connection + ": " + presetLabel(preset) +
+                                        " holds no preset; nothing was sent");
+        return;
+    }
+    // F00 is the unit's factory preset, known without reading; a stored one is read first.
+    if (request_.protection.empty() || preset == 0) return recallJudged();
+    if (const char* refused = session_.ReadSlot(preset, [this] { recallJudged(); }))
+        finish(JobOutcome::Failed,
+               request_.connection + ": " + JobScreen::informationText(refused));
+}
+
+void DeviceJob::recallJudged() {
+    if (done_) return;
+    const int preset = request_.preset;
+    const PresetRecord after =
+        preset == 0
+            ? FactoryDefaults()
+            : recordOfImage(model_.live, model_.slots[std::size_t(preset - 1)].image.data());
+    if (!protectionAllows(after, protectionNote_)) return;
+    recallSent_ = true;
+    if (const char* refused = session_.Recall(preset))
+        finish(JobOutcome::Failed,
+               request_.connection + ": " + JobScreen::informationText(refused));
+}
+
 void DeviceJob::finishRestore() {
     finish(JobOutcome::Done, "restored " + request_.file + " (" +
                                  std::to_string(unitFile_.storedCount()) +
-                                 " presets); the unit restarts");
+                                 " presets); the unit restarts" +
+                                 (protectionNote_.empty() ? "" : "\n" + protectionNote_));
 }
 
 std::string DeviceJob::connectCause() const {

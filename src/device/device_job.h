@@ -31,6 +31,7 @@ enum class JobKind {
     Apply,    // a preset file into the live parameters
     Get,      // parameters by name, read (the caller prints them)
     Set,      // parameters by name, written through the edit path
+    Recall,   // a stored preset (or F00) made the live parameters, judged first when protected
 };
 
 struct JobRequest {
@@ -45,6 +46,7 @@ struct JobRequest {
     std::string file;
     // Get: the names (none: every parameter); Set: NAME=VALUE.
     std::vector<std::string> parameters;
+    int preset = 0;           // Recall: 0 (F00) .. 30
     bool clamp = false;       // values beyond the unit's ranges are brought into them, and said so
     int timeoutSeconds = 10;  // no progress for this long fails the job
     int deadlineSeconds = 0;  // the whole job may take this long (0: no limit)
@@ -55,6 +57,10 @@ struct JobRequest {
     bool overrideProtection = false;
     // Without a profile given, the one the editor keeps for this unit (protection_store.h).
     bool storedProtection = true;
+    // Restore onto a unit with a profile: the user says the source is silent. The unit's reset
+    // bypasses every crossover until the file's presets are written, and nothing sent can
+    // guard that moment.
+    bool sourceSilenced = false;
 };
 
 // What the unit told of itself during the job (as far as it came).
@@ -118,6 +124,12 @@ class DeviceJob : public QObject, private JobScreen::Listener {
     // Set, Apply without a profile given: the one kept for this unit; false (and the job ends)
     // when it is there but cannot be read.
     bool loadStoredProtection();
+    // Restore: every stored preset of the file judged against the profile, and the source
+    // silenced; false (and the job ends) when refused.
+    bool restoreAllowed();
+    // Recall: the preset read (when a profile guards the unit) and judged, then recalled.
+    void checkRecall();
+    void recallJudged();
     std::string howFar() const;
     // Why the connect gave up, and why a connection that had found the unit ended.
     std::string connectCause() const;
@@ -154,6 +166,8 @@ class DeviceJob : public QObject, private JobScreen::Listener {
     const Byte* presetBody_ = nullptr;
     bool done_ = false, loaded_ = false, locked_ = false, restoring_ = false;
     bool applySent_ = false;
+    bool recallSent_ = false;
+    std::string protectionNote_;  // what an override let through, for the report
     // Get and Set: the names and settings, checked before the unit is reached.
     std::vector<ParamControl> getNames_;
     std::vector<ControlSetting> settings_;

@@ -179,6 +179,9 @@ class LDeviceSession : public QObject, public LinkOwner, private ProcedureEvents
     }
     const char* FactoryReset() { return transfers_.factoryReset(); }
     const char* StartUnitUpload() { return transfers_.startUnitUpload(); }
+    const char* ReadSlot(int slot, std::function<void()> done) {
+        return transfers_.readSlot(slot, std::move(done));
+    }
     const char* StartUnitDownload(const UnitFileContent& f) {
         return transfers_.startUnitDownload(f);
     }

@@ -37,6 +37,7 @@ void LTransfers::connectionEnded() {
     unitUploadRunning_ = false;
     downloadLoaded_ = false;
     downloadAfterBackup_.reset();
+    slotRead_ = nullptr;
     allAnswered_.clear();
     waitLevelAfterFile_ = false;
     tmUpload_.stop();

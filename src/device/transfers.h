@@ -42,6 +42,8 @@ class LTransfers : public QObject {
     // The whole unit to a file first (the user names it) and, once it is saved, `file` to the
     // unit; when the backup is not saved the download does not start and the screen is told.
     const char* startBackupThenDownload(const UnitFileContent& file);
+    // One stored preset (1..30) read into the model's slots; `done` runs once it is there.
+    const char* readSlot(int slot, std::function<void()> done);
     void sendPresetFile(const Byte* body);
     void copyChannel(int src, int dst, bool lastOfBatch);
     void reloadAfterLinks();
@@ -83,6 +85,7 @@ class LTransfers : public QObject {
     UnitFileContent download_;
     bool downloadLoaded_ = false;
     std::optional<UnitFileContent> downloadAfterBackup_;
+    std::function<void()> slotRead_;  // a single preset is being read
     bool unitUploadRunning_ = false;
     int uploadProgress_ = 0;
     // Where the parameter chunks start in the progress: after the 30 names when they were read

@@ -38,6 +38,20 @@ const char* LTransfers::startUnitUpload() {
     return nullptr;
 }
 
+const char* LTransfers::readSlot(int slot, std::function<void()> done) {
+    if (!parts_.events->unitIdentified()) return "SID_INFO_CON_FIRST";
+    if (slot < 1 || slot > kSlotCount || !parts_.model.slotUsed[std::size_t(slot - 1)])
+        return "SID_INFO_NO_SAVE_EXIST";
+    downloadAfterBackup_.reset();
+    uploadSlot_ = slot;
+    unitUploadRunning_ = true;
+    slotRead_ = std::move(done);
+    parts_.events->transferStarting();
+    step_ = TransferStep::SlotSelected;
+    send(CM_MCS_CMD(parts_.link.id(), code::kSelectSlot, std::uint8_t(slot)), true);
+    return nullptr;
+}
+
 void LTransfers::onEeprom(const Bytes& p) {
     if (!unitUploadRunning_) return;
     std::copy_n(p.begin(), std::min<std::size_t>(p.size(), kUnitInfoSize),
@@ -57,6 +71,13 @@ void LTransfers::onSlotChunk(const Bytes& p) {
     StoredSlot& slot = parts_.model.slots[std::size_t(uploadSlot_ - 1)];
     slot.number = std::uint8_t(uploadSlot_);
     std::copy_n(parts_.model.transferBuffer.begin(), kImageSize, slot.image.begin());
+    if (slotRead_) {
+        unitUploadRunning_ = false;
+        send(CM_MCS_CMD(parts_.link.id(), code::kPoll), false);
+        parts_.events->transferFinished();
+        std::exchange(slotRead_, {})();
+        return;
+    }
     do ++uploadSlot_;
     while (uploadSlot_ <= kSlotCount && !parts_.model.slotUsed[std::size_t(uploadSlot_ - 1)]);
     if (uploadSlot_ <= kSlotCount) {

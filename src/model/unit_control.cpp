@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/scales.h"
+
 namespace orv {
 
 namespace {
@@ -20,6 +22,17 @@ PresetRecord recordAfter(const PresetRecord& live, const ParamEdit& e) {
     after.live = live;
     after.apply(e);
     return after.live;
+}
+
+PresetRecord recordOfImage(const PresetRecord& live, const Byte* image) {
+    LUnitControl after;
+    after.live = live;
+    after.parseImage(image);
+    return after.live;
+}
+
+std::string presetLabel(int preset) {
+    return preset == 0 ? std::string("F00") : scales::format("U%02d", preset);
 }
 
 std::string LUnitControl::channelName(int ch) const {

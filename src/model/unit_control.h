@@ -48,6 +48,10 @@ std::vector<int> linkGroup(const PresetRecord& rec, int ch);
 // The live record `live` as it would be after `e` (its link group included), for judging an
 // edit before it is made.
 PresetRecord recordAfter(const PresetRecord& live, const ParamEdit& e);
+// The live record a stored preset's 530-byte image makes of `live` once recalled.
+PresetRecord recordOfImage(const PresetRecord& live, const Byte* image);
+// "F00" for the factory preset, "U05" for a stored one.
+std::string presetLabel(int preset);
 
 class LUnitControl {
   public:

@@ -11,6 +11,8 @@
 
 #include "cli_process.h"
 #include "device/file_save.h"
+#include "model/file_codec.h"
+#include "model/scales.h"
 #include "model/unit_control.h"
 #include "protocol/commands.h"
 #include "protocol/edit_command.h"
@@ -462,6 +464,73 @@ TEST(UnitSet, AProtectionProfileRefusesWhatWouldHurtADriverUnlessOverridden) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("\nprotection overridden: Out5: the high-pass is at "))
         << r.out.toStdString();
+}
+
+// A restore onto a protected unit judges every stored preset and asks for a silent source; a
+// recall reads the stored preset and judges it before the unit runs it.
+TEST(UnitRecall, AProtectedUnitJudgesEveryPresetARestoreWritesAndEachRecall) {
+    SimProcess unit;
+    ASSERT_TRUE(unit.start());
+    QTemporaryDir dir;
+    const QString profile = dir.filePath("hall.protect"), file = dir.filePath("hall.unt");
+    const std::string text = "out5 hf min-hpf=1200Hz\n";
+    ASSERT_TRUE(saveFile(profile.toStdString(), Bytes(text.begin(), text.end())));
+    LUnitControl memory;
+    const auto storeIn = [&memory](int slot, double highPassHz) {
+        PresetRecord rec = FactoryDefaults();
+        rec.output(4).setCrossover({std::uint16_t(scales::hzToStep(highPassHz)),
+                                    rec.output(4).crossover().highCutFreq, 10,
+                                    rec.output(4).crossover().highCutSlope});
+        StoredSlot& s = memory.slots[std::size_t(slot - 1)];
+        s.number = std::uint8_t(slot);
+        std::copy(rec.bytes.begin(), rec.bytes.end(), s.image.begin());
+        s.image[0] = 0xFF;
+        memory.slotUsed[std::size_t(slot - 1)] = 1;
+    };
+    storeIn(1, 1500);
+    storeIn(2, 800);
+    ASSERT_TRUE(saveFile(file.toStdString(), buildUnitFile(memory)));
+    const auto cli = [&](const char* sub, const QStringList& args) {
+        return runCli(QStringList{"unit", sub} + connectionArgs(unit, false) +
+                      QStringList{"--protect", profile} + args);
+    };
+
+    CliResult r = cli("restore", {file});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("refused to protect the speakers: U02 Out5: the high-pass is at "))
+        << r.err.toStdString();
+    r = cli("restore", {"--override-protection", file});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(
+        r.err.contains("silence the source first and say so with --source-silenced; "
+                       "nothing was sent\n"))
+        << r.err.toStdString();
+    r = cli("restore", {"--override-protection", "--source-silenced", file});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("\nprotection overridden: U02 Out5: the high-pass is at "))
+        << r.out.toStdString();
+
+    // The unit restarted with its factory parameters (the high-pass bypassed): the safe preset
+    // is recalled, after which the other would lower the high-pass and is not.
+    r = cli("recall", {"U01"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("recalled U01")) << r.out.toStdString();
+    r = cli("recall", {"2"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("refused to protect the speakers: Out5: the high-pass is at "))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.endsWith("; nothing was sent (--override-protection sends it anyway)\n"))
+        << r.err.toStdString();
+    r = runCli(QStringList{"unit", "get", "out5.hpf"} + connectionArgs(unit, false));
+    EXPECT_TRUE(r.out.startsWith("out5.hpf=LINK/R-24dB 1.5")) << r.out.toStdString();
+
+    r = cli("recall", {"U05"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.endsWith(": U05 holds no preset; nothing was sent\n")) << r.err.toStdString();
+    r = cli("recall", {"U31"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("\"U31\" is no preset: give 0 .. 30, F00 or U01 .. U30"))
+        << r.err.toStdString();
 }
 
 // "unit get" prints a delay as the Delay page shows it, and "unit set" takes that text back.

@@ -33,6 +33,15 @@ bool parseInt(const std::string& text, int lo, int hi, int& out) {
     return true;
 }
 
+// "5", "U05", "F00": the preset a recall names.
+bool parsePreset(const std::string& text, int& preset) {
+    const char first =
+        text.empty() ? '\0' : char(std::toupper(static_cast<unsigned char>(text[0])));
+    if (first == 'U') return text.size() == 3 && parseInt(text.substr(1), 1, kSlotCount, preset);
+    if (first == 'F') return text.size() == 3 && parseInt(text.substr(1), 0, 0, preset);
+    return parseInt(text, 0, kSlotCount, preset);
+}
+
 // The unlock dialog takes upper case only.
 bool takePassword(std::string v, Options& o, std::string& error, const std::string& from) {
     if (v.empty() || v.size() > 4) {
@@ -174,6 +183,7 @@ class Walker {
             return true;
         }
         if (arg == "--override-protection") return o_.overrideProtection = true;
+        if (arg == "--source-silenced") return o_.sourceSilenced = true;
         if (arg == "--json") return o_.json = true;
         if (arg == "--clamp") return o_.clamp = true;
         if (arg == "--commands") return o_.commands = true;
@@ -348,9 +358,14 @@ class Walker {
             return fail("give at least one setting NAME=VALUE, e.g. out3.gain=-3.5dB");
         if (count < rule_.files && o_.command == Command::PresetImportEq)
             return fail("give the preset file and the filter list");
+        if (count < rule_.files && o_.command == Command::UnitRecall)
+            return fail("give the preset to recall: 0 .. 30, F00 or U01 .. U30");
         if (count < rule_.files) return fail(rule_.files == 2 ? "give two files" : "give a file");
         if (count > rule_.files && !rule_.many)
             return fail("unexpected argument \"" + o_.files.back() + "\"");
+        if (o_.command == Command::UnitRecall && !parsePreset(o_.files.front(), o_.preset))
+            return fail("\"" + o_.files.front() +
+                        "\" is no preset: give 0 .. 30, F00 or U01 .. U30");
         if (rule_.unitOptions() && o_.link == LinkChoice::None)
             return fail("give the connection: --tcp HOST[:PORT], --serial DEVICE or --usb");
         if (rule_.fleet() && fleetDirOption() && o_.fleetDir.empty())

@@ -36,6 +36,7 @@ enum class Command {
     UnitGet,
     UnitSet,
     UnitReport,
+    UnitRecall,
     PresetShow,
     PresetDiff,
     PresetResponse,
@@ -79,9 +80,12 @@ struct Options {
     bool phase = false;
     bool csv = false;
     std::string outFile;  // -o for preset import-eq
-    // apply, set: the unit's protection profile, and leave to break it (reported).
+    // apply, set, restore, recall: the unit's protection profile, and leave to break it (reported).
     std::string protectFile;
     bool overrideProtection = false;
+    // restore onto a unit with a profile: the user has silenced the source.
+    bool sourceSilenced = false;
+    int preset = 0;      // recall: 0 (F00) .. 30
     bool clamp = false;  // import-eq, apply, restore, set: bring values the unit cannot hold
                          // into its range instead of refusing them
     bool fit = false;    // import-eq: fit the list's summed response with the seven bands
@@ -112,7 +116,8 @@ struct Options {
         return command == Command::UnitBackup || command == Command::UnitRestore ||
                command == Command::UnitRead || command == Command::UnitApply ||
                command == Command::UnitInfo || command == Command::UnitGet ||
-               command == Command::UnitSet || command == Command::UnitReport;
+               command == Command::UnitSet || command == Command::UnitReport ||
+               command == Command::UnitRecall;
     }
     bool isReport() const {
         return command == Command::PresetReport || command == Command::UnitReport;

@@ -407,7 +407,7 @@ void FleetCommand::compare(std::size_t index, const LUnitControl& read) {
     }
     for (int i = 0; i < kSlotCount; ++i) {
         const bool inFile = unit.stored.stored(i), onUnit = now.stored(i);
-        const std::string slot = scales::format("U%02d", i + 1);
+        const std::string slot = presetLabel(i + 1);
         if (!inFile && !onUnit) continue;
         if (inFile != onUnit) {
             unit.report += slot + (inFile ? ": stored in the file, empty on the unit\n"

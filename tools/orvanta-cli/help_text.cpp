@@ -39,6 +39,7 @@ Usage:
   orvanta-cli unit info     CONNECTION [--id N]           version, lock, stored presets
   orvanta-cli unit get      CONNECTION [--json] [NAME...] live parameters (out3, out3.gain, ...)
   orvanta-cli unit set      CONNECTION NAME=VALUE...      live parameters, e.g. out3.gain=-3.5dB
+  orvanta-cli unit recall   CONNECTION [--id N] PRESET    a stored preset (U01 .. U30, F00) made live
   orvanta-cli fleet info    SITE                          every unit of a site file at once
   orvanta-cli fleet backup  SITE --out DIR                one NAME.unt (and NAME.prs) per unit
   orvanta-cli fleet verify  SITE --against DIR            each unit against its backup
@@ -127,6 +128,7 @@ Subcommands:
   info             prints the version, the lock state, the running preset and the stored presets
   get [NAME...]    prints live parameters as NAME=VALUE (--json: as JSON)
   set NAME=VALUE...  changes live parameters, as the editor's controls do
+  recall PRESET    makes a stored preset (U01 .. U30, or F00) the live parameters
   report -o OUT.pdf  writes the handover report of the live parameters (see "unit report --help")
 )") + kConnection},
         {"unit backup", std::string(R"(orvanta-cli unit backup CONNECTION [--id N] OUT.unt
@@ -136,7 +138,8 @@ The file is written only when the whole backup has arrived. A name without ".unt
 A unit without stored presets has nothing to back up and is refused.
 )") + kConnection},
         {"unit restore",
-         std::string(R"(orvanta-cli unit restore CONNECTION [--id N] [--clamp] IN.unt
+         std::string(
+             R"(orvanta-cli unit restore CONNECTION [--id N] [--clamp] [--protect FILE [--override-protection]] [--source-silenced] IN.unt
 
 Resets the unit to its factory state, writes the information block and every preset stored in
 the unit file, then restarts the unit (the connection closes). A failed restore says how many
@@ -146,7 +149,22 @@ stored preset or an empty slot, each stored record numbered for its own place, C
 and stored presets with values beyond the unit's range (a polarity other than 0 or 1, a mute
 bit beyond the channels, ...) are refused, naming the record, field and value (exit code 2),
 and nothing is sent. --clamp brings such values into range instead and names them.
-)") + kConnection},
+With a protection profile (--protect FILE, or the one the editor keeps for the unit), every
+stored preset of the file is judged against it before anything is sent, and because the reset
+bypasses every crossover until the presets are written, the restore goes ahead only with
+--source-silenced: silence the source first.
+)") + kProtect +
+             kConnection},
+        {"unit recall",
+         std::string(
+             R"(orvanta-cli unit recall CONNECTION [--id N] [--protect FILE [--override-protection]] PRESET
+
+Makes a stored preset the unit's live parameters, as the editor's Recall does: PRESET is 1 .. 30
+or U01 .. U30, or 0 or F00 for the factory preset. An empty slot is refused. With a protection
+profile (--protect FILE, or the one the editor keeps for the unit) the preset is read from the
+unit and judged first: a preset that would break a rule is not recalled.
+)") + kProtect +
+             kConnection},
         {"unit read", std::string(R"(orvanta-cli unit read CONNECTION [--id N] OUT.prs
 
 Reads the unit's live parameters and writes them as a preset file. A name without ".prs"

@@ -31,6 +31,9 @@ JobRequest unitJobRequest(const Options& o) {
         case Command::UnitSet:
             r.kind = JobKind::Set;
             break;
+        case Command::UnitRecall:
+            r.kind = JobKind::Recall;
+            break;
         default:  // info, report: what the unit holds and tells
             r.kind = JobKind::Load;
             break;
@@ -46,8 +49,10 @@ JobRequest unitJobRequest(const Options& o) {
                                            "the process list)";
     if (r.kind == JobKind::Get || r.kind == JobKind::Set)
         r.parameters = o.files;
-    else if (!o.files.empty() && r.kind != JobKind::Load)
+    else if (!o.files.empty() && r.kind != JobKind::Load && r.kind != JobKind::Recall)
         r.file = o.files.front();
+    r.preset = o.preset;
+    r.sourceSilenced = o.sourceSilenced;
     r.clamp = o.clamp;
     r.timeoutSeconds = o.timeoutSeconds;
     r.deadlineSeconds = o.deadlineSeconds;
@@ -65,8 +70,7 @@ std::string unitInfoText(const std::string& connection, const UnitFacts& facts,
     const int current = facts.currentPreset;
     t += "Running preset: ";
     if (current >= 0 && current <= kSlotCount)
-        t += (current == 0 ? std::string("F00") : scales::format("U%02d", current)) + " " +
-             unitTextToUtf8(facts.names.recallName(current)) + "\n";
+        t += presetLabel(current) + " " + unitTextToUtf8(facts.names.recallName(current)) + "\n";
     else
         t += "unknown (" + std::to_string(current) + ")\n";
     int stored = 0;
