@@ -11,7 +11,8 @@
 // Counters: rms_db (the fit, scored here), reported_db (what the fit prints; it must agree),
 // best_db (the better of the fit and the yardstick), ratio (rms_db / best_db; goal <= 1.1),
 // yardstick_db, eq_max_db / eq_min_db (the combined EQ), over_limit_db (how far it goes past a
-// limit anywhere; goal 0), outside_boost_db (boost outside the usable range; goal 0). The
+// limit anywhere; goal 0), outside_boost_db (boost outside the usable range beyond the half dB
+// skirts of boosts within it; goal 0). The
 // yardstick takes a few seconds per case and is computed once. CPU time per fit: goal <= 1 s.
 #include <benchmark/benchmark.h>
 
@@ -36,16 +37,13 @@ namespace {
 using Grid = std::array<double, ResponseGrid::kPoints>;
 constexpr int kOut = 0;
 constexpr double kSmoothOctaves = 1.0 / 6;
+// Outside the usable range the bands may leave the skirts of boosts within it, up to this much.
+constexpr double kTailDb = 0.5;
 
 Grid sectionCurve(int code, double hz, double db, double q) {
     FilterSection s;
     s.Code = code;
-    s.Freq = hz;
-    s.Gain = db;
-    s.Q = q;
-    Biquad c;
-    DesignSection(s, c);
-    EvaluateSection(s, c);
+    EvaluateSection(s, SectionBiquad(code, hz, db, q));
     return s.Response;
 }
 
@@ -259,7 +257,8 @@ class Scorer {
             l.maxDb = std::max(l.maxDb, v);
             l.minDb = std::min(l.minDb, v);
             l.overDb = std::max({l.overDb, v - c_.o.maxBoostDb, -c_.o.maxCutDb - v});
-            if (i < usableLo_ || i > usableHi_) l.outsideBoostDb = std::max(l.outsideBoostDb, v);
+            if (i < usableLo_ || i > usableHi_)
+                l.outsideBoostDb = std::max(l.outsideBoostDb, v - kTailDb);
         }
         return l;
     }
@@ -327,7 +326,7 @@ class Yardstick {
             if (i >= s.eqLo() && i <= s.eqHi()) {
                 limitAt_.push_back(j);
                 const bool usable = i >= s.usableLo() && i <= s.usableHi();
-                cap_.push_back(usable ? s.c().o.maxBoostDb : 0.0);
+                cap_.push_back(usable ? s.c().o.maxBoostDb : kTailDb);
             }
         }
         samples_.resize(std::size_t(samples));
@@ -381,12 +380,6 @@ class Yardstick {
     }
 
   private:
-    static int code(int type) {
-        return type == 0   ? SectionCode::PEAK
-               : type == 1 ? SectionCode::LOW_SHELF
-                           : SectionCode::HIGH_SHELF;
-    }
-
     double qMax(int type) const { return std::log2(scales::qFromStep(peq::qPosMaxOfType(type))); }
 
     Band bounded(Band b) const {
@@ -401,13 +394,8 @@ class Yardstick {
     std::vector<double> curve(const Band& b) const {
         const std::size_t n = from_.size(), m = limitAt_.size();
         if (b.x[1] == 0) return std::vector<double>(n + m, 0.0);
-        FilterSection sec;
-        sec.Code = code(b.type);
-        sec.Freq = std::exp2(b.x[0]);
-        sec.Gain = b.x[1];
-        sec.Q = std::exp2(b.x[2]);
-        Biquad c;
-        DesignSection(sec, c);
+        const Biquad c =
+            SectionBiquad(PeqSectionCode(b.type), std::exp2(b.x[0]), b.x[1], std::exp2(b.x[2]));
         EvaluateMagnitudeAt(c, sampleLo_, sampleHi_, 2, samples_.data());
         prefix_[0] = 0;
         for (std::size_t j = 0; j < samples_.size(); ++j) prefix_[j + 1] = prefix_[j] + samples_[j];

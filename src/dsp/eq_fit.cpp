@@ -234,6 +234,10 @@ UsableRange usableRangeOf(const Setup& su, const PresetRecord& rec, const EqFitO
     return u;
 }
 
+// Outside the usable range the bands may add no more than this: what the skirts of a boost
+// within it leave there (a peak's response never quite returns to 0 dB).
+constexpr double kUnusableTailDb = 0.5;
+
 // The limits of the combined EQ at every `stride`-th grid point from 20 Hz to 20 kHz, for the
 // output's gain `gainDb` now. Bands that stay count as they are; where they alone already pass a
 // limit, the fitted bands may not make it worse.
@@ -253,7 +257,7 @@ SearchSpec limitSpecOf(const EqFitOptions& o, const Curve& fixed, const UsableRa
         spec.fixedDb.push_back(f);
         spec.capDb.push_back(std::max(o.maxBoostDb, f));
         spec.floorDb.push_back(std::min(-o.maxCutDb, f));
-        spec.bandCapDb.push_back(i >= u.lo && i <= u.hi ? 1e9 : std::max(0.0, f));
+        spec.bandCapDb.push_back(i >= u.lo && i <= u.hi ? 1e9 : std::max(kUnusableTailDb, f));
     }
     return spec;
 }

@@ -8,10 +8,10 @@
 // The target's level is free: the error is taken after the best level offset, which is reported
 // and, when asked, taken by the output gain. The limits hold for the combined EQ of the seven
 // bands (and that gain change) everywhere from 20 Hz to 20 kHz, as well as for each band; and
-// nothing is boosted outside the usable range, where the speaker plays (the measurement within
-// 10 dB of its median level in the range, above the output's high-pass): EQ cannot make a
-// speaker play lower, it only spends amplifier power and excursion. Where the limits keep the
-// curve from the target, the fit says where and by how much.
+// nothing is boosted outside the usable range (beyond the half dB skirts of boosts within it),
+// where the speaker plays (the measurement within 10 dB of its median level in the range, above the
+// output's high-pass): EQ cannot make a speaker play lower, it only spends amplifier power and
+// excursion. Where the limits keep the curve from the target, the fit says where and by how much.
 //
 // The search works on the grids: bands are placed at the largest remaining errors (a few more
 // than there are, then the least useful taken out), moved together as continuous filters to the

@@ -411,13 +411,8 @@ class Fitter {
     };
 
     std::vector<double> continuousCurve(const Continuous& c) {
-        FilterSection f;
-        f.Code = PeqSectionCode(c.type);
-        f.Freq = std::exp2(c.x[0]);
-        f.Gain = c.x[1];
-        f.Q = std::exp2(c.x[2]);
-        Biquad b;
-        DesignSection(f, b);
+        const Biquad b =
+            SectionBiquad(PeqSectionCode(c.type), std::exp2(c.x[0]), c.x[1], std::exp2(c.x[2]));
         std::vector<double> out;
         s_.apply(b, out);
         out.resize(state_.size());

@@ -61,6 +61,17 @@ EqFitOptions options() {
     return o;
 }
 
+// Over 20 Hz to 20 kHz with the given limits.
+EqFitOptions wideOptions(double boostDb, double cutDb, bool applyLevel) {
+    EqFitOptions o = options();
+    o.loHz = 20;
+    o.hiHz = 20000;
+    o.maxBoostDb = boostDb;
+    o.maxCutDb = cutDb;
+    o.applyLevel = applyLevel;
+    return o;
+}
+
 // A measurement that is the inverse of on-grid bands: the fit brings it to its level.
 TEST(EqFit, ExactAnswersOnTheGridAreFound) {
     const PresetRecord sets[] = {
@@ -146,12 +157,7 @@ TEST(EqFit, TheCombinedEqStaysWithinTheLimits) {
         {"peaks 3/6 level", peaks, 3, 6, true},
     };
     for (const auto& c : cases) {
-        EqFitOptions o = options();
-        o.loHz = 20;
-        o.hiHz = 20000;
-        o.maxBoostDb = c.boost;
-        o.maxCutDb = c.cut;
-        o.applyLevel = c.applyLevel;
+        const EqFitOptions o = wideOptions(c.boost, c.cut, c.applyLevel);
         const EqFit fit = FitEq(FactoryDefaults(), measured(c.room, 75.0, 1), {}, o);
         ASSERT_TRUE(fit.ok) << fit.error;
         EXPECT_LT(fit.after.rmsDb, fit.before.rmsDb) << c.name;
@@ -168,11 +174,8 @@ TEST(EqFit, TheCombinedEqStaysWithinTheLimits) {
     }
     // Where a limit holds the curve back, the fit says where and by how much: the hole needs
     // 15 dB of boost around 100 Hz.
-    EqFitOptions o = options();
-    o.loHz = 20;
-    o.hiHz = 20000;
-    o.maxBoostDb = 2;
-    const EqFit fit = FitEq(FactoryDefaults(), measured(hole, 75.0, -1), {}, o);
+    const EqFit fit =
+        FitEq(FactoryDefaults(), measured(hole, 75.0, -1), {}, wideOptions(2, 12, false));
     ASSERT_TRUE(fit.ok) << fit.error;
     ASSERT_FALSE(fit.shortfalls.empty()) << EqFitReport(fit);
     const FitShortfall& worst = *std::max_element(
@@ -188,7 +191,8 @@ TEST(EqFit, TheCombinedEqStaysWithinTheLimits) {
 
 // Below a speaker's roll-off EQ cannot make it play; boost there only costs power and
 // excursion. The usable range ends where the measurement falls 10 dB under its median (or at
-// the output's high-pass), nothing is boosted outside it, and the fit says so.
+// the output's high-pass), nothing is boosted outside it (but for the half dB skirts of boosts
+// within it), and the fit says so.
 TEST(EqFit, NoBoostOutsideTheUsableRange) {
     // A box rolling off below 60 Hz, a mode to cut at 240 Hz, a dip to fill at 2 kHz.
     PresetRecord speaker = withBands({{0, 108, 6.0, 20}, {0, 200, -5.0, 22}});
@@ -226,7 +230,7 @@ TEST(EqFit, NoBoostOutsideTheUsableRange) {
             }
         for (int i = int(std::ceil(ResponseGrid::indexOfHz(20))); grid.freqHz(i) < fit.usableLoHz;
              ++i)
-            ASSERT_LE(eq[std::size_t(i)], 0.005) << c.name << " at " << grid.freqHz(i) << " Hz\n"
+            ASSERT_LE(eq[std::size_t(i)], 0.505) << c.name << " at " << grid.freqHz(i) << " Hz\n"
                                                  << EqFitReport(fit);
         const std::string report = EqFitReport(fit);
         EXPECT_NE(report.find("Boost only from " + scales::freqText(fit.usableLoHz)),
@@ -255,11 +259,7 @@ TEST(EqFit, TheLevelIsFreeAndTheGainTakesItWhenAsked) {
         bool flat;      // the curve flattened (else held at the boost limit)
     } cases[] = {{6, false, 0, true}, {6, true, 3.0, true}, {4, true, 2.9, false}};
     for (const auto& c : cases) {
-        EqFitOptions o = options();
-        o.loHz = 20;
-        o.hiHz = 20000;
-        o.maxBoostDb = c.boost;
-        o.applyLevel = c.apply;
+        const EqFitOptions o = wideOptions(c.boost, 12, c.apply);
         const EqFit fit = FitEq(FactoryDefaults(), measured(answer, 80.0, -1), target, o);
         ASSERT_TRUE(fit.ok) << fit.error;
         const std::string report = EqFitReport(fit);
