@@ -1,14 +1,26 @@
-// The EQ fit: its time for seven bands, and its quality against two references. On a
-// measurement that is the inverse of seven on-grid bands the answer is known (the error after
-// the fit should be below 0.1 dB RMS). On measurements shaped like a speaker in a room, the fit
-// is compared with fitting continuous filters (any frequency, gain and Q) to the same smoothed
-// error and then rounding them to the unit's grids, as a measurement program's fit brought onto
-// the unit would be. Counters: rms_db of the grid fit, continuous_rms_db before rounding,
-// rounded_rms_db after it. Run with --benchmark_repetitions=5 to read medians.
+// The EQ fit against a yardstick that is at least as strong as what it judges. Each case is fitted
+// by FitEq (timed), and once by the bench's own search: continuous peaks and shelves (any
+// frequency, gain and Q) from many starts under the same limits, rounded to the unit's grids and
+// then improved by steps on the grids. Both are scored here, independently of the fit's own
+// figures: the RMS of the smoothed predicted curve against the target over the range with the
+// level free (the best offset removed), and the combined EQ of the bands from 20 Hz to 20 kHz
+// against the limits, with no boost where the speaker does not play (outside the usable range:
+// below the roll-off, within 10 dB of the median level in the range, or below the output's
+// high-pass).
+//
+// Counters: rms_db (the fit, scored here), reported_db (what the fit prints; it must agree),
+// best_db (the better of the fit and the yardstick), ratio (rms_db / best_db; goal <= 1.1),
+// yardstick_db, eq_max_db / eq_min_db (the combined EQ), over_limit_db (how far it goes past a
+// limit anywhere; goal 0), outside_boost_db (boost outside the usable range beyond the half dB
+// skirts of boosts within it; goal 0). The
+// yardstick takes a few seconds per case and is computed once. CPU time per fit: goal <= 1 s.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <random>
 #include <vector>
 
 #include "dsp/band_section.h"
@@ -22,28 +34,53 @@
 namespace orv {
 namespace {
 
-using Curve = std::array<double, ResponseGrid::kPoints>;
+using Grid = std::array<double, ResponseGrid::kPoints>;
 constexpr int kOut = 0;
+constexpr double kSmoothOctaves = 1.0 / 6;
+// Outside the usable range the bands may leave the skirts of boosts within it, up to this much.
+constexpr double kTailDb = 0.5;
 
-Curve sectionCurve(int code, double hz, double db, double q) {
+Grid sectionCurve(int code, double hz, double db, double q) {
     FilterSection s;
     s.Code = code;
-    s.Freq = hz;
-    s.Gain = db;
-    s.Q = q;
-    Biquad c;
-    DesignSection(s, c);
-    EvaluateSection(s, c);
+    EvaluateSection(s, SectionBiquad(code, hz, db, q));
     return s.Response;
 }
 
-Measurement onGridPoints(const Curve& c, double level) {
+Measurement onGridPoints(const Grid& c, double level) {
     const auto& grid = ResponseGrid::instance();
     Measurement m;
     for (int i = int(std::ceil(ResponseGrid::indexOfHz(20)));
          i <= int(ResponseGrid::indexOfHz(20000)); ++i) {
         m.freqHz.push_back(grid.freqHz(i));
         m.levelDb.push_back(level + c[std::size_t(i)]);
+    }
+    return m;
+}
+
+struct Part {
+    int code;
+    double hz, db, q;
+};
+
+// Sections summed and sampled at 1/48 octave from 20 Hz to 20 kHz, with a fine ripple.
+Measurement fromParts(std::initializer_list<Part> parts, double level, double ripple,
+                      double phase) {
+    Grid c{};
+    for (const Part& p : parts) {
+        const Grid s = sectionCurve(p.code, p.hz, p.db, p.q);
+        for (std::size_t i = 0; i < c.size(); ++i) c[i] += s[i];
+    }
+    Measurement m;
+    for (int k = 0; k <= 480; ++k) {
+        const double hz = 20 * std::pow(2.0, k / 48.0);
+        const double idx = ResponseGrid::indexOfHz(hz);
+        const auto i = std::size_t(std::min(int(idx), ResponseGrid::kPoints - 2));
+        const double t = idx - double(i);
+        const double r =
+            ripple * (0.6 * std::sin(k * 0.71 + phase) + 0.4 * std::sin(k * 2.3 + 2 * phase));
+        m.freqHz.push_back(hz);
+        m.levelDb.push_back(level + (1 - t) * c[i] + t * c[i + 1] + r);
     }
     return m;
 }
@@ -73,248 +110,574 @@ Measurement exactCase(int set) {
     NullPlotCanvas canvas;
     Plot plot(canvas);
     LoadOutputCurve(plot, rec, kOut);
-    Curve inv = plot.Section(curve_layout::kSumSlot).Response;
+    Grid inv = plot.Section(curve_layout::kSumSlot).Response;
     for (double& v : inv) v = -v;
     return onGridPoints(inv, 80);
 }
 
 // A speaker in a room, off every grid: a vented box's roll-off, room modes, the baffle step, a
-// presence bump, a break-up notch, the tweeter's top end and a fine ripple, at 1/48 octave.
+// presence bump, a break-up notch and the tweeter's top end.
 Measurement roomCase(int variant) {
     const double v = variant;
-    const struct {
-        int code;
-        double hz, db, q;
-    } parts[] = {
-        {SectionCode::HIGH_PASS_Q, 38 + 4 * v, 0, 0.8},
-        {SectionCode::PEAK, 43 + 5 * v, 8 - v, 6},
-        {SectionCode::PEAK, 71 + 9 * v, 5.5, 8},
-        {SectionCode::PEAK, 113 + 11 * v, -7, 5},
-        {SectionCode::PEAK, 187 - 13 * v, 4, 3.5},
-        {SectionCode::LOW_SHELF, 380 + 40 * v, 4.5, 0.6},
-        {SectionCode::PEAK, 2450 + 300 * v, 3 + v, 1.1},
-        {SectionCode::PEAK, 6100 - 500 * v, -5, 3.2},
-        {SectionCode::HIGH_SHELF, 12500, -3 - v, 0.7},
-    };
-    Curve c{};
-    for (const auto& p : parts) {
-        const Curve s = sectionCurve(p.code, p.hz, p.db, p.q);
-        for (std::size_t i = 0; i < c.size(); ++i) c[i] += s[i];
-    }
+    return fromParts({{SectionCode::HIGH_PASS_Q, 38 + 4 * v, 0, 0.8},
+                      {SectionCode::PEAK, 43 + 5 * v, 8 - v, 6},
+                      {SectionCode::PEAK, 67 + 9 * v, 5.5, 8},
+                      {SectionCode::PEAK, 113 + 11 * v, -7, 5},
+                      {SectionCode::PEAK, 187 - 13 * v, 4, 3.5},
+                      {SectionCode::LOW_SHELF, 380 + 40 * v, 4.5, 0.6},
+                      {SectionCode::PEAK, 2450 + 300 * v, 3 + v, 1.1},
+                      {SectionCode::PEAK, 6100 - 500 * v, -5, 3.2},
+                      {SectionCode::HIGH_SHELF, 12500, -3 - v, 0.7}},
+                     85, 1, v);
+}
+
+// A closed headphone on a coupler: a bass lift, the ear-canal gain, a notch, and a steep fall
+// above 15 kHz that no EQ brings back.
+Measurement headphoneCase() {
+    return fromParts({{SectionCode::LOW_SHELF, 110, 5, 0.7},
+                      {SectionCode::PEAK, 900, -2.5, 1.2},
+                      {SectionCode::PEAK, 2900, 9, 1.6},
+                      {SectionCode::PEAK, 5600, -4, 3},
+                      {SectionCode::PEAK, 8700, -7, 5},
+                      {SectionCode::PEAK, 12800, 4, 4},
+                      {SectionCode::LOW_PASS_Q, 15500, 0, 0.9},
+                      {SectionCode::LOW_PASS_Q, 17000, 0, 0.7}},
+                     95, 0.5, 0.3);
+}
+
+// Two shelves off the grids and one broad dip: the shelf types must be found.
+Measurement shelfCase() {
+    return fromParts({{SectionCode::LOW_SHELF, 143, 5.3, 0.62},
+                      {SectionCode::HIGH_SHELF, 4700, -4.6, 0.83},
+                      {SectionCode::PEAK, 920, -2.2, 0.9}},
+                     80, 0, 0);
+}
+
+struct Case {
+    const char* name;
     Measurement m;
-    for (int k = 0; k <= 480; ++k) {
-        const double hz = 20 * std::pow(2.0, k / 48.0);
-        const double idx = ResponseGrid::indexOfHz(hz);
-        const auto i = std::size_t(std::min(int(idx), ResponseGrid::kPoints - 2));
-        const double t = idx - double(i);
-        const double ripple = 0.6 * std::sin(k * 0.71 + v) + 0.4 * std::sin(k * 2.3 + 2 * v);
-        m.freqHz.push_back(hz);
-        m.levelDb.push_back(85 + (1 - t) * c[i] + t * c[i + 1] + ripple);
-    }
-    return m;
-}
-
-EqFitOptions fitOptions() {
+    EqFitTarget target;
     EqFitOptions o;
-    o.output = kOut;
-    o.loHz = 20;
-    o.hiHz = 20000;
-    return o;
+};
+
+std::vector<Case> makeCases() {
+    EqFitOptions wide;
+    wide.output = kOut;
+    wide.loHz = 20;
+    wide.hiHz = 20000;
+    std::vector<Case> cases;
+    EqFitTarget at80;
+    at80.levelDb = 80;
+    cases.push_back({"exact 0", exactCase(0), at80, wide});
+    cases.push_back({"exact 1", exactCase(1), at80, wide});
+    cases.push_back({"shelves", shelfCase(), {}, wide});
+    cases.push_back({"headphone", headphoneCase(), {}, wide});
+    EqFitTarget tilted;
+    tilted.tiltDbPerOctave = -0.6;
+    for (int v = 0; v < 5; ++v) cases.push_back({"room", roomCase(v), {}, wide});
+    for (int v = 0; v < 5; ++v) cases.push_back({"room tilted", roomCase(v), tilted, wide});
+    EqFitOptions cutOnly = wide;
+    cutOnly.maxBoostDb = 0;
+    cutOnly.maxCutDb = 3;
+    cases.push_back({"room cut only", roomCase(1), {}, cutOnly});
+    return cases;
 }
 
-// Continuous filters fitted to the same smoothed error: greedy placement at the largest error,
-// then a pattern search over log-frequency, gain and log-Q with shrinking steps.
-class ContinuousFit {
+const std::vector<Case>& cases() {
+    static const std::vector<Case> all = makeCases();
+    return all;
+}
+
+// What both the fit and the yardstick are scored by, built from the case alone.
+class Scorer {
   public:
-    struct Band {
-        int type = 0;  // 0 peak, 1 low shelf, 2 high shelf
-        double log2Hz = 10, gainDb = 0, log2Q = 0;
-    };
-
-    ContinuousFit(const Measurement& meas, const EqFitOptions& o) : o_(o) {
-        const GridCurve m = MeasurementOnGrid(meas);
-        spanLo_ = m.lo;
-        spanHi_ = m.hi;
-        lo_ = std::max(m.lo, int(std::ceil(ResponseGrid::indexOfHz(o.loHz))));
-        hi_ = std::min(m.hi, int(std::floor(ResponseGrid::indexOfHz(o.hiHz))));
-        const std::vector<double> sm = smooth(m.db);
-        double level = 0;
-        for (int i = lo_; i <= hi_; ++i) level += m.db[std::size_t(i)];
-        level /= hi_ - lo_ + 1;
-        residual_.resize(sm.size());
-        for (std::size_t k = 0; k < sm.size(); ++k) residual_[k] = sm[k] - level;
+    explicit Scorer(const Case& c) : c_(c) {
+        m_ = MeasurementOnGrid(c.m);
+        lo_ = std::max(m_.lo, int(std::ceil(ResponseGrid::indexOfHz(c.o.loHz))));
+        hi_ = std::min(m_.hi, int(std::floor(ResponseGrid::indexOfHz(c.o.hiHz))));
+        eqLo_ = int(std::ceil(ResponseGrid::indexOfHz(20)));
+        eqHi_ = int(std::floor(ResponseGrid::indexOfHz(20000)));
+        half_ = int(std::lround(kSmoothOctaves / 2 * ResponseGrid::kPoints /
+                                std::log2(ResponseGrid::kTopHz)));
+        const auto& grid = ResponseGrid::instance();
+        const double centreHz = std::sqrt(grid.freqHz(lo_) * grid.freqHz(hi_));
+        target_.resize(std::size_t(hi_ - lo_ + 1));
+        for (int i = lo_; i <= hi_; ++i)
+            target_[std::size_t(i - lo_)] =
+                c.target.tiltDbPerOctave * std::log2(grid.freqHz(i) / centreHz);
+        const GridCurve own = PredictedCurve(FactoryDefaults(), kOut, m_);
+        measured_ = smoothed(own.db);
+        // Where the speaker plays: the smoothed measurement within 10 dB of its median in the
+        // range, from the lowest such point to the highest.
+        std::vector<double> sorted = measured_;
+        std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2),
+                         sorted.end());
+        const double floorDb = sorted[sorted.size() / 2] - 10;
+        std::size_t a = 0, b = measured_.size() - 1;
+        while (a < b && measured_[a] < floorDb) ++a;
+        while (b > a && measured_[b] < floorDb) --b;
+        usableLo_ = lo_ + int(a);
+        usableHi_ = lo_ + int(b);
     }
 
-    std::vector<Band> run() {
-        std::vector<Band> bands(std::size_t(o_.bands));
-        for (Band& b : bands) {
-            place(b);
-            for (Band& other : bands) refine(other);
-        }
-        for (int pass = 0; pass < 3; ++pass)
-            for (Band& b : bands) refine(b);
-        return bands;
-    }
-
-    double rmsDb() const {
-        double sq = 0;
-        for (double r : residual_) sq += r * r;
-        return std::sqrt(sq / double(residual_.size()));
-    }
-
-  private:
-    std::vector<double> smooth(const Curve& c) const {
-        const int half = int(std::lround(o_.smoothOctaves / 2 * ResponseGrid::kPoints /
-                                         std::log2(ResponseGrid::kTopHz)));
-        std::vector<double> prefix(std::size_t(spanHi_ - spanLo_ + 2), 0.0);
-        for (int i = spanLo_; i <= spanHi_; ++i)
-            prefix[std::size_t(i - spanLo_ + 1)] =
-                prefix[std::size_t(i - spanLo_)] + c[std::size_t(i)];
+    // The moving mean over 1/6 octave, windows stopping at the measurement's span, at lo..hi.
+    std::vector<double> smoothed(const Grid& g) const {
+        std::vector<double> prefix(std::size_t(m_.hi - m_.lo + 2), 0.0);
+        for (int i = m_.lo; i <= m_.hi; ++i)
+            prefix[std::size_t(i - m_.lo + 1)] = prefix[std::size_t(i - m_.lo)] + g[std::size_t(i)];
         std::vector<double> out;
         for (int i = lo_; i <= hi_; ++i) {
-            const int a = std::max(i - half, spanLo_), b = std::min(i + half, spanHi_);
-            out.push_back(
-                (prefix[std::size_t(b - spanLo_ + 1)] - prefix[std::size_t(a - spanLo_)]) /
-                (b - a + 1));
+            const int a = std::max(i - half_, m_.lo), b = std::min(i + half_, m_.hi);
+            out.push_back((prefix[std::size_t(b - m_.lo + 1)] - prefix[std::size_t(a - m_.lo)]) /
+                          (b - a + 1));
         }
         return out;
     }
 
-    std::vector<double> curve(const Band& b) const {
-        if (b.gainDb == 0) return std::vector<double>(residual_.size(), 0.0);
-        static const int codes[] = {SectionCode::PEAK, SectionCode::LOW_SHELF,
-                                    SectionCode::HIGH_SHELF};
-        return smooth(
-            sectionCurve(codes[b.type], std::exp2(b.log2Hz), b.gainDb, std::exp2(b.log2Q)));
+    // RMS of smoothed (measurement + eq) - target, the best level offset removed.
+    double rmsDb(const Grid& eq) const {
+        const std::vector<double> s = smoothed(eq);
+        double sum = 0, sq = 0;
+        for (std::size_t k = 0; k < s.size(); ++k) {
+            const double d = measured_[k] + s[k] - target_[k];
+            sum += d;
+            sq += d * d;
+        }
+        const double n = double(s.size());
+        return std::sqrt(std::max(0.0, sq / n - (sum / n) * (sum / n)));
     }
 
-    double costWith(const std::vector<double>& without, const Band& b) const {
-        const std::vector<double> c = curve(b);
-        double sum = 0;
-        for (std::size_t k = 0; k < c.size(); ++k) sum += (without[k] + c[k]) * (without[k] + c[k]);
-        return sum;
+    struct Limits {
+        double maxDb = -1e9, minDb = 1e9, overDb = 0, outsideBoostDb = 0;
+    };
+    Limits limits(const Grid& eq) const {
+        Limits l;
+        for (int i = eqLo_; i <= eqHi_; ++i) {
+            const double v = eq[std::size_t(i)];
+            l.maxDb = std::max(l.maxDb, v);
+            l.minDb = std::min(l.minDb, v);
+            l.overDb = std::max({l.overDb, v - c_.o.maxBoostDb, -c_.o.maxCutDb - v});
+            if (i < usableLo_ || i > usableHi_)
+                l.outsideBoostDb = std::max(l.outsideBoostDb, v - kTailDb);
+        }
+        return l;
     }
 
-    Band clamp(Band b) const {
-        b.log2Hz = std::clamp(b.log2Hz, std::log2(19.7), std::log2(20160.0));
-        b.gainDb = std::clamp(b.gainDb, -o_.maxCutDb, o_.maxBoostDb);
-        b.log2Q = std::clamp(b.log2Q, std::log2(0.4), std::log2(b.type ? 3.0 : 128.0));
+    const Case& c() const { return c_; }
+    const GridCurve& m() const { return m_; }
+    int lo() const { return lo_; }
+    int hi() const { return hi_; }
+    int eqLo() const { return eqLo_; }
+    int eqHi() const { return eqHi_; }
+    int usableLo() const { return usableLo_; }
+    int usableHi() const { return usableHi_; }
+    int half() const { return half_; }
+    const std::vector<double>& measured() const { return measured_; }
+    const std::vector<double>& target() const { return target_; }
+
+  private:
+    const Case& c_;
+    GridCurve m_;
+    int lo_ = 0, hi_ = 0, eqLo_ = 0, eqHi_ = 0, half_ = 0, usableLo_ = 0, usableHi_ = 0;
+    std::vector<double> measured_, target_;
+};
+
+// The combined EQ the fit leaves on the output: its bands and any change of the output gain.
+Grid fittedEq(const EqFit& fit) {
+    Grid eq{};
+    for (int b = 0; b < kBandCount; ++b)
+        if ((fit.usedMask >> b) & 1) {
+            const Grid c = BandCurve(fit.bands[std::size_t(b)]);
+            for (std::size_t i = 0; i < eq.size(); ++i) eq[i] += c[i];
+        }
+    const double gain0 = scales::channelGainDb(FactoryDefaults().output(kOut).gain());
+    for (const ParamEdit& e : fit.edits)
+        if (e.kind == ParamEdit::gain(kInputCount + kOut, 0).kind)
+            for (double& v : eq) v += scales::channelGainDb(e.value) - gain0;
+    return eq;
+}
+
+// The yardstick. Bands are peaks or shelves with continuous values; the cost is the scorer's
+// (level free) at every second point of the range, plus a steep penalty for the combined EQ past
+// a limit at every second point from 20 Hz to 20 kHz.
+class Yardstick {
+  public:
+    struct Band {
+        int type = 0;              // 0 peak, 1 low shelf, 2 high shelf
+        double x[3] = {10, 0, 0};  // log2 Hz, dB, log2 Q
+    };
+
+    explicit Yardstick(const Scorer& s) : s_(s) {
+        // Band curves are sampled at every second grid point; the smoothing windows are the
+        // scorer's, taken over those samples.
+        sampleLo_ = std::min(s.m().lo, s.eqLo());
+        sampleHi_ = std::max(s.m().hi, s.eqHi());
+        const int samples = (sampleHi_ - sampleLo_) / 2 + 1;
+        const int spanFrom = (s.m().lo - sampleLo_ + 1) / 2, spanTo = (s.m().hi - sampleLo_) / 2;
+        for (int j = 0; j < samples; ++j) {
+            const int i = sampleLo_ + 2 * j;
+            if (i >= s.lo() && i <= s.hi()) {
+                from_.push_back(std::max(j - s.half() / 2, spanFrom));
+                to_.push_back(std::min(j + s.half() / 2, spanTo));
+                fitHz_.push_back(ResponseGrid::instance().freqHz(i));
+                base_.push_back(s.measured()[std::size_t(i - s.lo())] -
+                                s.target()[std::size_t(i - s.lo())]);
+            }
+            if (i >= s.eqLo() && i <= s.eqHi()) {
+                limitAt_.push_back(j);
+                const bool usable = i >= s.usableLo() && i <= s.usableHi();
+                cap_.push_back(usable ? s.c().o.maxBoostDb : kTailDb);
+            }
+        }
+        samples_.resize(std::size_t(samples));
+        prefix_.resize(std::size_t(samples) + 1);
+    }
+
+    // The best grid bands found, as a preset's output.
+    PresetRecord run() {
+        std::mt19937 rng(12345);
+        std::vector<Band> best;
+        double bestCost = 1e300;
+        const int starts = 12;
+        for (int start = 0; start < starts; ++start) {
+            std::vector<Band> bands = greedy(rng, start == 0);
+            optimise(bands);
+            // Hops: one or two bands thrown elsewhere, kept when the whole improves.
+            for (int hop = 0; hop < 4; ++hop) {
+                std::vector<Band> trial = bands;
+                const int moved = 1 + int(rng() % 2);
+                for (int k = 0; k < moved; ++k) {
+                    Band& b = trial[rng() % trial.size()];
+                    b = randomBand(rng);
+                }
+                optimise(trial);
+                if (cost(trial) < cost(bands)) bands = trial;
+            }
+            const double c = cost(bands);
+            if (c < bestCost) {
+                bestCost = c;
+                best = bands;
+            }
+            candidates_.push_back(bands);
+        }
+        // Every start's result rounded and improved on the grids; the best of them.
+        PresetRecord bestRec = FactoryDefaults();
+        double bestRms = 1e300;
+        for (const std::vector<Band>& bands : candidates_) {
+            std::vector<PeqBand> g = onGrids(bands);
+            gridDescent(g);
+            Grid eq = sum(g);
+            if (s_.limits(eq).overDb > 1e-9 || s_.limits(eq).outsideBoostDb > 1e-9) continue;
+            const double rms = s_.rmsDb(eq);
+            if (rms < bestRms) {
+                bestRms = rms;
+                bestRec = FactoryDefaults();
+                for (std::size_t b = 0; b < g.size(); ++b)
+                    bestRec.output(kOut).setBand(int(b), g[b]);
+            }
+        }
+        return bestRec;
+    }
+
+  private:
+    double qMax(int type) const { return std::log2(scales::qFromStep(peq::qPosMaxOfType(type))); }
+
+    Band bounded(Band b) const {
+        b.x[0] = std::clamp(b.x[0], std::log2(scales::stepToHz(0)),
+                            std::log2(scales::stepToHz(scales::kFreqStepMax)));
+        b.x[1] = std::clamp(b.x[1], -s_.c().o.maxCutDb, s_.c().o.maxBoostDb);
+        b.x[2] = std::clamp(b.x[2], std::log2(scales::qFromStep(0)), qMax(b.type));
         return b;
     }
 
-    void apply(const Band& from, const Band& to) {
-        const std::vector<double> a = curve(from), b = curve(to);
-        for (std::size_t k = 0; k < residual_.size(); ++k) residual_[k] += b[k] - a[k];
+    // A band's curve: smoothed at the fit's points, then raw at the limit points.
+    std::vector<double> curve(const Band& b) const {
+        const std::size_t n = from_.size(), m = limitAt_.size();
+        if (b.x[1] == 0) return std::vector<double>(n + m, 0.0);
+        const Biquad c =
+            SectionBiquad(PeqSectionCode(b.type), std::exp2(b.x[0]), b.x[1], std::exp2(b.x[2]));
+        EvaluateMagnitudeAt(c, sampleLo_, sampleHi_, 2, samples_.data());
+        prefix_[0] = 0;
+        for (std::size_t j = 0; j < samples_.size(); ++j) prefix_[j + 1] = prefix_[j] + samples_[j];
+        std::vector<double> out(n + m);
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = (prefix_[std::size_t(to_[k] + 1)] - prefix_[std::size_t(from_[k])]) /
+                     double(to_[k] - from_[k] + 1);
+        for (std::size_t j = 0; j < m; ++j) out[n + j] = samples_[std::size_t(limitAt_[j])];
+        return out;
     }
 
-    void place(Band& b) {
-        std::size_t j = 0;
-        for (std::size_t k = 1; k < residual_.size(); ++k)
-            if (std::fabs(residual_[k]) > std::fabs(residual_[j])) j = k;
-        const double hz = ResponseGrid::instance().freqHz(lo_ + int(j));
-        Band best;
-        double bestCost = costWith(residual_, best);
-        for (int type = 0; type <= 2; ++type)
-            for (double q : {0.5, 0.71, 1.0, 1.4, 2.0, 3.0, 5.0, 8.0}) {
-                if (type && q > 3) continue;
-                const Band c = clamp({type, std::log2(hz), -residual_[j], std::log2(q)});
-                const double v = costWith(residual_, c);
-                if (v < bestCost) {
-                    bestCost = v;
-                    best = c;
+    double costOfSum(const std::vector<double>& total) const {
+        const std::size_t n = from_.size();
+        double sum = 0, sq = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const double d = base_[k] + total[k];
+            sum += d;
+            sq += d * d;
+        }
+        double c = sq - sum * sum / double(n);
+        for (std::size_t j = 0; j < limitAt_.size(); ++j) {
+            const double v = total[n + j];
+            const double over = std::max({v - cap_[j], -s_.c().o.maxCutDb - v, 0.0});
+            c += 1e3 * over * over;
+        }
+        return c;
+    }
+
+    double cost(const std::vector<Band>& bands) const {
+        std::vector<double> total(from_.size() + limitAt_.size(), 0.0);
+        for (const Band& b : bands) {
+            const std::vector<double> c = curve(b);
+            for (std::size_t i = 0; i < total.size(); ++i) total[i] += c[i];
+        }
+        return costOfSum(total);
+    }
+
+    Band randomBand(std::mt19937& rng) const {
+        std::uniform_real_distribution<double> u(0, 1);
+        Band b;
+        b.type = u(rng) < 0.7 ? 0 : u(rng) < 0.5 ? 1 : 2;
+        const auto& grid = ResponseGrid::instance();
+        b.x[0] = std::log2(grid.freqHz(s_.lo())) +
+                 u(rng) * std::log2(grid.freqHz(s_.hi()) / grid.freqHz(s_.lo()));
+        b.x[1] = (u(rng) - 0.5) * 8;
+        b.x[2] = std::log2(0.5) + u(rng) * 3.5;
+        return bounded(b);
+    }
+
+    // Bands placed one at a time at one of the largest errors (the largest on the first start),
+    // each the type and Q that suit it best there.
+    std::vector<Band> greedy(std::mt19937& rng, bool largest) {
+        std::vector<Band> bands;
+        const std::size_t n = from_.size();
+        std::vector<double> total(n + limitAt_.size(), 0.0);
+        for (int count = 0; count < s_.c().o.bands; ++count) {
+            double mean = 0;
+            for (std::size_t k = 0; k < n; ++k) mean += base_[k] + total[k];
+            mean /= double(n);
+            std::vector<std::size_t> order(n);
+            for (std::size_t k = 0; k < n; ++k) order[k] = k;
+            auto err = [&](std::size_t k) { return base_[k] + total[k] - mean; };
+            std::partial_sort(order.begin(), order.begin() + 8, order.end(),
+                              [&](std::size_t a, std::size_t b) {
+                                  return std::fabs(err(a)) > std::fabs(err(b));
+                              });
+            const std::size_t j = order[largest ? 0 : rng() % 8];
+            const double hz = fitHz_[j];
+            Band best;
+            double bestCost = costOfSum(total);
+            for (int type = 0; type <= 2; ++type)
+                for (double q : {0.5, 0.71, 1.0, 1.4, 2.0, 3.0, 5.0, 8.0, 14.0}) {
+                    const Band b = bounded({type, {std::log2(hz), -err(j), std::log2(q)}});
+                    const std::vector<double> c = curve(b);
+                    std::vector<double> t = total;
+                    for (std::size_t i = 0; i < t.size(); ++i) t[i] += c[i];
+                    const double v = costOfSum(t);
+                    if (v < bestCost) {
+                        bestCost = v;
+                        best = b;
+                    }
+                }
+            bands.push_back(best);
+            optimise(bands, bands.size() - 1);
+            const std::vector<double> c = curve(bands.back());
+            for (std::size_t i = 0; i < total.size(); ++i) total[i] += c[i];
+        }
+        return bands;
+    }
+
+    // Each value of each band (or of band `only`) in turn, in both directions, steps halved
+    // when none helps.
+    void optimise(std::vector<Band>& bands, std::size_t only = SIZE_MAX) const {
+        std::vector<std::vector<double>> curves;
+        std::vector<double> total(from_.size() + limitAt_.size(), 0.0);
+        for (const Band& b : bands) {
+            curves.push_back(curve(b));
+            for (std::size_t i = 0; i < total.size(); ++i) total[i] += curves.back()[i];
+        }
+        double best = costOfSum(total);
+        double step[3] = {0.25, 1.5, 0.5};
+        while (step[0] > 1.0 / 300) {
+            bool moved = false;
+            for (std::size_t k = 0; k < bands.size(); ++k)
+                for (int d = 0; d < 3 && (only == SIZE_MAX || only == k); ++d)
+                    for (int sign : {-1, 1}) {
+                        Band n = bands[k];
+                        n.x[d] += sign * step[d];
+                        n = bounded(n);
+                        const std::vector<double> c = curve(n);
+                        std::vector<double> t = total;
+                        for (std::size_t i = 0; i < t.size(); ++i) t[i] += c[i] - curves[k][i];
+                        const double v = costOfSum(t);
+                        if (v < best) {
+                            best = v;
+                            bands[k] = n;
+                            curves[k] = c;
+                            total = t;
+                            moved = true;
+                        }
+                    }
+            if (!moved)
+                for (double& st : step) st /= 2;
+        }
+    }
+
+    std::vector<PeqBand> onGrids(const std::vector<Band>& bands) const {
+        std::vector<PeqBand> out;
+        for (const Band& x : bands) {
+            PeqBand b;
+            b.type = std::uint8_t(x.type);
+            b.freq = std::uint16_t(
+                std::clamp(scales::hzToStep(std::exp2(x.x[0])), 0, scales::kFreqStepMax));
+            b.gain = std::uint16_t(std::clamp(scales::bandGainToStep(x.x[1]),
+                                              scales::bandGainToStep(-s_.c().o.maxCutDb),
+                                              scales::bandGainToStep(s_.c().o.maxBoostDb)));
+            b.q = std::uint8_t(
+                std::clamp(scales::qToStep(std::exp2(x.x[2])), 0, peq::qPosMaxOfType(x.type)));
+            out.push_back(b);
+        }
+        return out;
+    }
+
+    const Grid& gridCurve(const PeqBand& b) {
+        const std::uint64_t key = (std::uint64_t(b.type) << 40) | (std::uint64_t(b.freq) << 24) |
+                                  (std::uint64_t(b.gain) << 8) | b.q;
+        auto it = gridCache_.find(key);
+        if (it == gridCache_.end()) it = gridCache_.emplace(key, BandCurve(b)).first;
+        return it->second;
+    }
+
+    Grid sum(const std::vector<PeqBand>& bands) {
+        Grid eq{};
+        const int flat = scales::bandGainToStep(0);
+        for (const PeqBand& b : bands) {
+            if (b.gain == flat) continue;
+            const Grid& c = gridCurve(b);
+            for (std::size_t i = 0; i < eq.size(); ++i) eq[i] += c[i];
+        }
+        return eq;
+    }
+
+    // Scored exactly as the fit is, with every limit a wall.
+    double gridScore(const std::vector<PeqBand>& bands) {
+        const Grid eq = sum(bands);
+        const Scorer::Limits l = s_.limits(eq);
+        const double excess = l.overDb + l.outsideBoostDb;
+        return excess > 1e-9 ? 1e6 + excess : s_.rmsDb(eq);
+    }
+
+    // Gains brought towards 0 dB until the limits hold, then steps on the grids (frequency, gain,
+    // Q, type, and frequency with gain) while any helps.
+    void gridDescent(std::vector<PeqBand>& bands) {
+        const int flat = scales::bandGainToStep(0);
+        double best = gridScore(bands);
+        for (int guard = 0; best >= 1e6 && guard < 2000; ++guard) {
+            std::size_t pick = 0;
+            double pickScore = 1e300;
+            for (std::size_t k = 0; k < bands.size(); ++k) {
+                if (bands[k].gain == flat) continue;
+                std::vector<PeqBand> t = bands;
+                t[k].gain = std::uint16_t(t[k].gain + (t[k].gain > flat ? -1 : 1));
+                const double v = gridScore(t);
+                if (v < pickScore) {
+                    pickScore = v;
+                    pick = k;
                 }
             }
-        apply(b, best);
-        b = best;
-    }
-
-    void refine(Band& b) {
-        if (b.gainDb == 0) return;
-        std::vector<double> without = residual_;
-        const std::vector<double> own = curve(b);
-        for (std::size_t k = 0; k < without.size(); ++k) without[k] -= own[k];
-        Band cur = b;
-        double best = costWith(without, cur);
-        double df = 1.0 / 6, dg = 1.0, dq = 0.5;
-        while (df > 1.0 / 400) {
+            bands[pick].gain = std::uint16_t(bands[pick].gain + (bands[pick].gain > flat ? -1 : 1));
+            best = gridScore(bands);
+        }
+        const int gainLo = scales::bandGainToStep(-s_.c().o.maxCutDb);
+        const int gainHi = scales::bandGainToStep(s_.c().o.maxBoostDb);
+        for (int pass = 0; pass < 60; ++pass) {
             bool moved = false;
-            for (int dim = 0; dim < 3; ++dim)
-                for (int sign : {-1, 1}) {
-                    Band n = cur;
-                    if (dim == 0) n.log2Hz += sign * df;
-                    if (dim == 1) n.gainDb += sign * dg;
-                    if (dim == 2) n.log2Q += sign * dq;
-                    n = clamp(n);
-                    const double v = costWith(without, n);
-                    if (v < best) {
+            for (std::size_t k = 0; k < bands.size(); ++k) {
+                const PeqBand cur = bands[k];
+                std::vector<PeqBand> moves;
+                for (int d : {-4, -2, -1, 1, 2, 4}) {
+                    PeqBand n = cur;
+                    n.freq = std::uint16_t(std::clamp(cur.freq + d, 0, scales::kFreqStepMax));
+                    moves.push_back(n);
+                    for (int g : {-2, 2}) {
+                        PeqBand ng = n;
+                        ng.gain = std::uint16_t(std::clamp(cur.gain + g, gainLo, gainHi));
+                        moves.push_back(ng);
+                    }
+                }
+                for (int d : {-5, -2, -1, 1, 2, 5}) {
+                    PeqBand n = cur;
+                    n.gain = std::uint16_t(std::clamp(cur.gain + d, gainLo, gainHi));
+                    moves.push_back(n);
+                }
+                for (int d : {-3, -1, 1, 3}) {
+                    PeqBand n = cur;
+                    n.q = std::uint8_t(std::clamp(cur.q + d, 0, peq::qPosMaxOfType(cur.type)));
+                    moves.push_back(n);
+                }
+                for (int t = 0; t <= 2; ++t) {
+                    PeqBand n = cur;
+                    n.type = std::uint8_t(t);
+                    n.q = std::uint8_t(std::min<int>(n.q, peq::qPosMaxOfType(t)));
+                    moves.push_back(n);
+                }
+                for (const PeqBand& n : moves) {
+                    if (n == bands[k]) continue;
+                    std::vector<PeqBand> t = bands;
+                    t[k] = n;
+                    const double v = gridScore(t);
+                    if (v < best - 1e-12) {
                         best = v;
-                        cur = n;
+                        bands[k] = n;
                         moved = true;
                     }
                 }
-            if (!moved) {
-                df /= 2;
-                dg /= 2;
-                dq /= 2;
             }
+            if (!moved) break;
         }
-        apply(b, cur);
-        b = cur;
     }
 
-    EqFitOptions o_;
-    int spanLo_, spanHi_, lo_, hi_;
-    std::vector<double> residual_;
+    const Scorer& s_;
+    int sampleLo_ = 0, sampleHi_ = 0;
+    std::vector<int> from_, to_, limitAt_;
+    std::vector<double> base_, cap_, fitHz_;
+    mutable std::vector<double> samples_, prefix_;
+    std::vector<std::vector<Band>> candidates_;
+    std::map<std::uint64_t, Grid> gridCache_;
 };
 
-// The continuous bands rounded to the unit's grids, as an output of a preset.
-PresetRecord rounded(const std::vector<ContinuousFit::Band>& bands) {
-    PresetRecord rec = FactoryDefaults();
-    for (std::size_t b = 0; b < bands.size(); ++b) {
-        const auto& x = bands[b];
-        PeqBand band;
-        band.type = std::uint8_t(x.type);
-        band.freq = std::uint16_t(
-            std::clamp(scales::hzToStep(std::exp2(x.log2Hz)), 0, scales::kFreqStepMax));
-        band.gain = std::uint16_t(
-            std::clamp(scales::bandGainToStep(x.gainDb), 0, scales::kBandGainStepMax));
-        band.q = std::uint8_t(
-            std::clamp(scales::qToStep(std::exp2(x.log2Q)), 0, peq::qPosMaxOfType(x.type)));
-        rec.output(kOut).setBand(int(b), band);
-    }
-    return rec;
-}
-
-void BM_FitExact(benchmark::State& state) {
-    const Measurement m = exactCase(int(state.range(0)));
-    EqFitTarget target;
-    target.levelDb = 80;
+void BM_Fit(benchmark::State& state) {
+    const Case& c = cases()[std::size_t(state.range(0))];
+    state.SetLabel(c.name);
     EqFit fit;
     for (auto _ : state) {
-        fit = FitEq(FactoryDefaults(), m, target, fitOptions());
+        fit = FitEq(FactoryDefaults(), c.m, c.target, c.o);
         benchmark::DoNotOptimize(fit.bands.data());
     }
-    state.counters["rms_db"] = fit.after.rmsDb;
-    state.counters["max_db"] = fit.after.maxDb;
-}
-BENCHMARK(BM_FitExact)->ArgName("set")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-void BM_FitRoom(benchmark::State& state) {
-    const Measurement m = roomCase(int(state.range(0)));
-    EqFit fit;
-    for (auto _ : state) {
-        fit = FitEq(FactoryDefaults(), m, {}, fitOptions());
-        benchmark::DoNotOptimize(fit.bands.data());
+    const Scorer s(c);
+    const Grid eq = fittedEq(fit);
+    const double rms = s.rmsDb(eq);
+    static std::map<std::int64_t, double> yardsticks;
+    if (!yardsticks.count(state.range(0))) {
+        Yardstick y(s);
+        const PresetRecord rec = y.run();
+        EqFit asFit;
+        for (int b = 0; b < kBandCount; ++b) asFit.bands[std::size_t(b)] = rec.output(kOut).band(b);
+        asFit.usedMask = 0x7f;
+        yardsticks[state.range(0)] = s.rmsDb(fittedEq(asFit));
     }
-    ContinuousFit cont(m, fitOptions());
-    const auto bands = cont.run();
-    const EqFit check = EqFitCheck(rounded(bands), m, {}, fitOptions());
-    state.counters["before_rms_db"] = fit.before.rmsDb;
-    state.counters["rms_db"] = fit.after.rmsDb;
-    state.counters["continuous_rms_db"] = cont.rmsDb();
-    state.counters["rounded_rms_db"] = check.after.rmsDb;
+    const double yard = yardsticks[state.range(0)];
+    const double best = std::min(rms, yard);
+    const Scorer::Limits l = s.limits(eq);
+    state.counters["rms_db"] = rms;
+    state.counters["reported_db"] = fit.after.rmsDb;
+    state.counters["yardstick_db"] = yard;
+    state.counters["ratio"] = best > 0 ? rms / best : 1;
+    state.counters["eq_max_db"] = l.maxDb;
+    state.counters["eq_min_db"] = l.minDb;
+    state.counters["over_limit_db"] = l.overDb;
+    state.counters["outside_boost_db"] = l.outsideBoostDb;
 }
-BENCHMARK(BM_FitRoom)->ArgName("room")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fit)->DenseRange(0, 14)->ArgName("case")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orv

@@ -19,14 +19,7 @@ int PeqSectionCode(int typeIndex) {
 
 Biquad BandBiquad(const PeqBand& band) {
     const SectionValues v = BandSectionValues(band, false);
-    FilterSection s;
-    s.Code = v.code;
-    s.Gain = v.gainDb;
-    s.Freq = v.freqHz;
-    s.Q = v.q;
-    Biquad c;
-    DesignSection(s, c);
-    return c;
+    return SectionBiquad(v.code, v.freqHz, v.gainDb, v.q);
 }
 
 Curve BandCurve(const PeqBand& band) {

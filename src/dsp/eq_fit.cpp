@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 
 #include "dsp/band_section.h"
 #include "dsp/channel_response.h"
@@ -19,17 +20,27 @@ using namespace eqfit;
 
 namespace {
 
+// The error of a smoothed curve against the target at `points`, less `offsetDb` (its level
+// offset, where the level is free).
 FitError errorOf(const std::vector<double>& smoothed, const Curve& target,
-                 const std::vector<int>& points) {
+                 const std::vector<int>& points, double offsetDb = 0) {
     FitError e;
     double sq = 0;
     for (std::size_t k = 0; k < points.size(); ++k) {
-        const double d = smoothed[k] - target[std::size_t(points[k])];
+        const double d = smoothed[k] - target[std::size_t(points[k])] - offsetDb;
         sq += d * d;
         e.maxDb = std::max(e.maxDb, std::fabs(d));
     }
     e.rmsDb = points.empty() ? 0 : std::sqrt(sq / double(points.size()));
     return e;
+}
+
+double meanError(const std::vector<double>& smoothed, const Curve& target,
+                 const std::vector<int>& points) {
+    double sum = 0;
+    for (std::size_t k = 0; k < points.size(); ++k)
+        sum += smoothed[k] - target[std::size_t(points[k])];
+    return points.empty() ? 0 : sum / double(points.size());
 }
 
 std::vector<double> smoothedPrediction(Smoother& s, const PresetRecord& rec, int output,
@@ -167,9 +178,156 @@ bool prepare(EqFit& r, Setup& su, const PresetRecord& rec, const Measurement& me
     return true;
 }
 
-FitError errorOf(const Setup& su, const PresetRecord& rec, const EqFitOptions& o) {
+// The error of `rec` after its best level offset, and that offset (negative: the curve lies
+// above the target).
+FitError errorOf(const Setup& su, const PresetRecord& rec, const EqFitOptions& o,
+                 double* offsetDb = nullptr) {
     Smoother full(su.m.lo, su.m.hi, su.lo, su.hi, o.smoothOctaves, 1, 1);
-    return errorOf(smoothedPrediction(full, rec, o.output, su.m), su.t, full.points());
+    const std::vector<double> p = smoothedPrediction(full, rec, o.output, su.m);
+    const double mean = meanError(p, su.t, full.points());
+    if (offsetDb) *offsetDb = -mean;
+    return errorOf(p, su.t, full.points(), mean);
+}
+
+}  // namespace
+
+namespace {
+
+// Where the speaker plays, as grid indices: over the measured span (within 20 Hz to 20 kHz), from
+// the lowest to the highest point where the measurement (smoothed to at least 1/6 octave) lies
+// within 10 dB of its median level in the range, and not below the output's high-pass.
+struct UsableRange {
+    int lo = 0, hi = -1;
+    bool byHighPass = false;
+};
+
+UsableRange usableRangeOf(const Setup& su, const PresetRecord& rec, const EqFitOptions& o) {
+    const GridCurve& m = su.m;
+    const int from = std::max(m.lo, int(std::ceil(ResponseGrid::indexOfHz(20.0))));
+    const int to = std::min(m.hi, int(std::floor(ResponseGrid::indexOfHz(20000.0))));
+    Smoother smoother(m.lo, m.hi, from, to, std::max(o.smoothOctaves, 1.0 / 6), 1, 1);
+    std::vector<double> level;
+    smoother.apply(m.db, level);
+    std::vector<double> inRange;
+    for (std::size_t k = 0; k < level.size(); ++k) {
+        const int i = smoother.points()[k];
+        if (i >= su.lo && i <= su.hi) inRange.push_back(level[k]);
+    }
+    UsableRange u;
+    if (inRange.empty()) return u;
+    const auto middle = inRange.begin() + std::ptrdiff_t(inRange.size() / 2);
+    std::nth_element(inRange.begin(), middle, inRange.end());
+    const double floorDb = *middle - 10;
+    std::size_t a = 0, b = level.size() - 1;
+    while (a < b && level[a] < floorDb) ++a;
+    while (b > a && level[b] < floorDb) --b;
+    u.lo = smoother.points()[a];
+    u.hi = smoother.points()[b];
+    const CrossoverSettings x = rec.output(o.output).crossover();
+    if (x.lowCutSlope != 0) {
+        const int hp = int(std::ceil(ResponseGrid::indexOfHz(FreqStepHz(x.lowCutFreq))));
+        if (hp > u.lo) {
+            u.lo = hp;
+            u.byHighPass = true;
+        }
+    }
+    return u;
+}
+
+// Outside the usable range the bands may add no more than this: what the skirts of a boost
+// within it leave there (a peak's response never quite returns to 0 dB).
+constexpr double kUnusableTailDb = 0.5;
+
+// The limits of the combined EQ at every `stride`-th grid point from 20 Hz to 20 kHz, for the
+// output's gain `gainDb` now. Bands that stay count as they are; where they alone already pass a
+// limit, the fitted bands may not make it worse.
+SearchSpec limitSpecOf(const EqFitOptions& o, const Curve& fixed, const UsableRange& u,
+                       double gainDb, int stride) {
+    SearchSpec spec;
+    spec.freeLevel = true;
+    spec.applyLevel = o.applyLevel;
+    spec.gainRoomLoDb = o.applyLevel ? scales::channelGainDb(0) - gainDb : 0;
+    spec.gainRoomHiDb =
+        o.applyLevel ? scales::channelGainDb(scales::kChannelGainStepMax) - gainDb : 0;
+    spec.limitLo = int(std::ceil(ResponseGrid::indexOfHz(20.0)));
+    spec.limitStride = stride;
+    const int hi = int(std::floor(ResponseGrid::indexOfHz(20000.0)));
+    for (int i = spec.limitLo; i <= hi; i += stride) {
+        const double f = fixed[std::size_t(i)];
+        spec.fixedDb.push_back(f);
+        spec.capDb.push_back(std::max(o.maxBoostDb, f));
+        spec.floorDb.push_back(std::min(-o.maxCutDb, f));
+        spec.bandCapDb.push_back(i >= u.lo && i <= u.hi ? 1e9 : std::max(kUnusableTailDb, f));
+    }
+    return spec;
+}
+
+Curve bandsCurve(const std::array<PeqBand, kBandCount>& bands, std::uint8_t mask,
+                 std::uint16_t bypassMask) {
+    Curve sum{};
+    for (int b = 0; b < kBandCount; ++b) {
+        if (!((mask >> b) & 1) || ((bypassMask >> b) & 1)) continue;
+        const Curve c = BandCurve(bands[std::size_t(b)]);
+        for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += c[i];
+    }
+    return sum;
+}
+
+// How far the combined EQ `eq` (every grid point) with the output gain moved by `gainDb` passes
+// a limit of `spec` (at stride 1): the largest excess, where, and whether it is too high.
+struct PastLimit {
+    double db = 0;
+    int at = 0;
+    bool high = true;
+};
+
+PastLimit pastLimitOf(const SearchSpec& spec, const Curve& eq, double gainDb) {
+    PastLimit p;
+    for (std::size_t j = 0; j < spec.capDb.size(); ++j) {
+        const int i = spec.limitLo + int(j);
+        const double e = eq[std::size_t(i)];
+        const double over[3] = {e + gainDb - spec.capDb[j], spec.floorDb[j] - e - gainDb,
+                                e - spec.bandCapDb[j]};
+        for (int k = 0; k < 3; ++k)
+            if (over[k] > p.db) p = {over[k], i, k != 1};
+    }
+    return p;
+}
+
+// The stretches of the range where the fitted curve stays more than 1 dB from the target (after
+// its level offset) because the combined EQ is at the limit it would have to pass there.
+std::vector<FitShortfall> shortfallsOf(const Setup& su, const PresetRecord& fitted,
+                                       const EqFitOptions& o, const SearchSpec& every,
+                                       const Curve& eq, double gainDb) {
+    constexpr double kShortDb = 1.0, kAtLimitDb = 0.25;
+    Smoother full(su.m.lo, su.m.hi, su.lo, su.hi, o.smoothOctaves, 1, 1);
+    const std::vector<double> p = smoothedPrediction(full, fitted, o.output, su.m);
+    const double mean = meanError(p, su.t, full.points());
+    const auto& grid = ResponseGrid::instance();
+    std::vector<FitShortfall> out;
+    int last = -2;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+        const int i = full.points()[k];
+        const int j = i - every.limitLo;
+        if (j < 0 || j >= int(every.capDb.size())) continue;
+        const double e = p[k] - su.t[std::size_t(i)] - mean;
+        const double combined = eq[std::size_t(i)] + gainDb;
+        std::optional<FitShortfall::Reason> why;
+        if (e < -kShortDb && every.bandCapDb[std::size_t(j)] < 1e8)
+            why = FitShortfall::NotUsable;
+        else if (e < -kShortDb && combined >= every.capDb[std::size_t(j)] - kAtLimitDb)
+            why = FitShortfall::BoostLimit;
+        else if (e > kShortDb && combined <= every.floorDb[std::size_t(j)] + kAtLimitDb)
+            why = FitShortfall::CutLimit;
+        if (!why) continue;
+        if (out.empty() || last != i - 1 || out.back().reason != *why)
+            out.push_back({grid.freqHz(i), grid.freqHz(i), e, *why});
+        FitShortfall& f = out.back();
+        f.hiHz = grid.freqHz(i);
+        if (std::fabs(e) > std::fabs(f.errorDb)) f.errorDb = e;
+        last = i;
+    }
+    return out;
 }
 
 }  // namespace
@@ -193,21 +351,99 @@ EqFit FitEq(const PresetRecord& rec, const Measurement& measurement, const EqFit
     for (std::size_t k = 0; k < base.size(); ++k)
         base[k] -= su.t[std::size_t(baseSmoother.points()[k])];
 
-    const int gainLo = std::max(0, kFlatGain - int(std::lround(o.maxCutDb * 10)));
-    const int gainHi =
-        std::min(scales::kBandGainStepMax, kFlatGain + int(std::lround(o.maxBoostDb * 10)));
-    const int count = std::min(o.bands, std::popcount(unsigned(freeMask)));
-    const std::vector<Cand> cands =
-        SearchBands(fitSmoother, std::move(base), gainLo, gainHi, count);
-
     for (int b = 0; b < kBandCount; ++b) r.bands[std::size_t(b)] = rec.output(o.output).band(b);
+    const std::uint16_t bypass = rec.bandBypassMask(o.output);
+    const Curve fixed = bandsCurve(r.bands, std::uint8_t(~freeMask), bypass);
+    const UsableRange usable = usableRangeOf(su, rec, o);
+    const auto& grid = ResponseGrid::instance();
+    r.usableLoHz = usable.lo <= usable.hi ? grid.freqHz(usable.lo) : 0;
+    r.usableHiHz = usable.lo <= usable.hi ? grid.freqHz(usable.hi) : 0;
+    r.usableNarrowed = usable.lo > su.lo || usable.hi < su.hi;
+    r.usableByHighPass = usable.byHighPass;
+    r.maxBoostDb = o.maxBoostDb;
+    r.maxCutDb = o.maxCutDb;
+    const int gainStep =
+        scales::clampStep(rec.output(o.output).gain(), 0, scales::kChannelGainStepMax);
+    const double gainDb = scales::channelGainDb(gainStep);
+
+    SearchSpec spec = limitSpecOf(o, fixed, usable, gainDb, kLimitStride);
+    spec.gainLo = std::max(0, kFlatGain - int(std::lround(o.maxCutDb * 10)));
+    spec.gainHi =
+        std::min(scales::kBandGainStepMax, kFlatGain + int(std::lround(o.maxBoostDb * 10)));
+    spec.count = std::min(o.bands, std::popcount(unsigned(freeMask)));
+    const std::vector<Cand> cands = SearchBands(fitSmoother, std::move(base), spec);
     assign(r, cands, freeMask, o.output);
 
+    // The search held the limits at every eighth point; every point holds them now, a fitted
+    // band's gain stepped towards flat where one does not, and the gain the level asks for
+    // taken on the output's own steps.
+    const SearchSpec every = limitSpecOf(o, fixed, usable, gainDb, 1);
     LUnitControl after;
-    after.live = rec;
-    for (const ParamEdit& e : r.edits) after.apply(e);
+    for (int guard = 0; guard < 200; ++guard) {
+        after.live = rec;
+        for (const ParamEdit& e : r.edits) after.apply(e);
+        errorOf(su, after.live, o, &r.levelOffsetDb);
+        const Curve eq = bandsCurve(r.bands, 0x7f, bypass);
+        int step = gainStep;
+        if (o.applyLevel) {
+            const double wanted = AppliedLevelDb(every, r.levelOffsetDb,
+                                                 {eq.data() + every.limitLo, every.capDb.size()})
+                                      .value_or(0.0);
+            step = std::clamp(scales::channelGainToStep(gainDb + wanted), 0,
+                              scales::kChannelGainStepMax);
+            // The gain's steps are coarser below -20 dB: one step back towards where it was
+            // when the nearest passes a limit.
+            if (pastLimitOf(every, eq, scales::channelGainDb(step) - gainDb).db > 0.005)
+                step += step > gainStep ? -1 : step < gainStep ? 1 : 0;
+        }
+        r.gainChangeDb = scales::channelGainDb(step) - gainDb;
+        const PastLimit past = pastLimitOf(every, eq, r.gainChangeDb);
+        if (past.db <= 0.005) {
+            if (step != gainStep) {
+                ParamEdit e = ParamEdit::gain(kInputCount + o.output, std::uint16_t(step));
+                e.queued = true;
+                r.edits.push_back(e);
+                after.apply(e);
+                r.levelApplied = true;
+            }
+            r.eqMaxDb =
+                *std::max_element(eq.begin() + every.limitLo,
+                                  eq.begin() + every.limitLo + std::ptrdiff_t(every.capDb.size())) +
+                r.gainChangeDb;
+            r.eqMinDb =
+                *std::min_element(eq.begin() + every.limitLo,
+                                  eq.begin() + every.limitLo + std::ptrdiff_t(every.capDb.size())) +
+                r.gainChangeDb;
+            break;
+        }
+        // The fitted band that gives most of the excess there gives up a step.
+        int worst = -1;
+        double most = 0;
+        for (int b = 0; b < kBandCount; ++b) {
+            if (!((r.usedMask >> b) & 1)) continue;
+            const double v = BandCurve(r.bands[std::size_t(b)])[std::size_t(past.at)];
+            if ((past.high ? v : -v) > most) {
+                most = past.high ? v : -v;
+                worst = b;
+            }
+        }
+        if (worst < 0) break;
+        PeqBand& band = r.bands[std::size_t(worst)];
+        band.gain = std::uint16_t(band.gain + (band.gain > kFlatGain ? -1 : 1));
+        if (band.gain == kFlatGain) {  // nothing left of it: unused, as EQ Reset leaves it
+            band = FactoryDefaults().output(o.output).band(worst);
+            r.usedMask = std::uint8_t(r.usedMask & ~(1u << worst));
+        }
+        for (ParamEdit& e : r.edits) {
+            if (e.band != worst) continue;
+            e = ParamEdit::bandOf(kInputCount + o.output, worst, band, false);
+            e.queued = true;
+        }
+    }
     r.before = errorOf(su, rec, o);
-    r.after = errorOf(su, after.live, o);
+    r.after = errorOf(su, after.live, o, &r.levelOffsetDb);
+    r.shortfalls =
+        shortfallsOf(su, after.live, o, every, bandsCurve(r.bands, 0x7f, bypass), r.gainChangeDb);
     r.ok = true;
     return r;
 }
@@ -219,7 +455,7 @@ EqFit EqFitCheck(const PresetRecord& rec, const Measurement& measurement, const 
     if (!prepare(r, su, rec, measurement, target, o)) return r;
     for (int b = 0; b < kBandCount; ++b) r.bands[std::size_t(b)] = rec.output(o.output).band(b);
     r.usedMask = r.fittedMask = (1u << kBandCount) - 1;
-    r.before = r.after = errorOf(su, rec, o);
+    r.before = r.after = errorOf(su, rec, o, &r.levelOffsetDb);
     r.ok = true;
     return r;
 }
@@ -283,8 +519,8 @@ EqFit FitFilterList(const FilterList& list, int output, bool clamp) {
     std::vector<double> base;
     fitSmoother.apply(sum, base);
     for (double& v : base) v = -v;
-    const std::vector<Cand> cands =
-        SearchBands(fitSmoother, std::move(base), 0, scales::kBandGainStepMax, kBandCount);
+    // The list's response exactly, level and all: the preamp is its own.
+    const std::vector<Cand> cands = SearchBands(fitSmoother, std::move(base), SearchSpec{});
     assign(r, cands, (1u << kBandCount) - 1, output);
     if (gainEdit) r.edits.push_back(*gainEdit);
 
@@ -325,6 +561,44 @@ std::string EqFitReport(const EqFit& fit) {
         scales::freqText(fit.loHz).c_str(), scales::freqText(fit.hiHz).c_str(), fit.before.rmsDb,
         fit.before.maxDb, fit.after.rmsDb, fit.after.maxDb);
     if (fit.rangeNarrowed) out += EqFitRangeNote(fit) + "\n";
+    for (const std::string& note : EqFitNotes(fit)) out += note + "\n";
+    return out;
+}
+
+std::vector<std::string> EqFitNotes(const EqFit& fit) {
+    std::vector<std::string> out;
+    if (fit.levelApplied) {
+        out.push_back(scales::format("Output gain %+.1f dB to meet the target's level%s",
+                                     fit.gainChangeDb,
+                                     std::fabs(fit.levelOffsetDb) >= 0.05
+                                         ? scales::format(" (%+.1f dB more would be needed: the "
+                                                          "limits allow no more)",
+                                                          fit.levelOffsetDb)
+                                               .c_str()
+                                         : ""));
+    } else if (std::fabs(fit.levelOffsetDb) >= 0.05) {
+        out.push_back(scales::format(
+            "Level offset %+.1f dB: the fitted curve meets the target with the output gain "
+            "changed by that much",
+            fit.levelOffsetDb));
+    }
+    if (fit.usableByHighPass || fit.usableNarrowed)
+        out.push_back(scales::format("Boost only from %s to %s, where the speaker plays%s",
+                                     scales::freqText(fit.usableLoHz).c_str(),
+                                     scales::freqText(fit.usableHiHz).c_str(),
+                                     fit.usableByHighPass ? " (above the output's high-pass)"
+                                                          : " (within 10 dB of its median level)"));
+    for (const FitShortfall& f : fit.shortfalls) {
+        const std::string where = scales::freqText(f.loHz) + " to " + scales::freqText(f.hiHz);
+        const char* side = f.errorDb < 0 ? "below" : "above";
+        const std::string why =
+            f.reason == FitShortfall::NotUsable ? std::string("no boost outside the usable range")
+            : f.reason == FitShortfall::BoostLimit
+                ? scales::format("at the boost limit of +%.1f dB", fit.maxBoostDb)
+                : scales::format("at the cut limit of -%.1f dB", fit.maxCutDb);
+        out.push_back(scales::format("%s: up to %.1f dB %s the target, %s", where.c_str(),
+                                     std::fabs(f.errorDb), side, why.c_str()));
+    }
     return out;
 }
 

@@ -5,13 +5,21 @@
 // output - comes closest to a target over a frequency range, both after smoothing. Bands that
 // are locked stay and count as part of the output; the crossover and the gain stay.
 //
+// The target's level is free: the error is taken after the best level offset, which is reported
+// and, when asked, taken by the output gain. The limits hold for the combined EQ of the seven
+// bands (and that gain change) everywhere from 20 Hz to 20 kHz, as well as for each band; and
+// nothing is boosted outside the usable range (beyond the half dB skirts of boosts within it),
+// where the speaker plays (the measurement within 10 dB of its median level in the range, above the
+// output's high-pass): EQ cannot make a speaker play lower, it only spends amplifier power and
+// excursion. Where the limits keep the curve from the target, the fit says where and by how much.
+//
 // The search works on the grids: bands are placed at the largest remaining errors (a few more
 // than there are, then the least useful taken out), moved together as continuous filters to the
 // least squares and brought back onto the grids, then moved step by step (frequency step, gain
 // step, Q entry, type) while the error falls. Two further starts (placed one at a time, and a
-// continuous fit rounded onto the grids) compete with it, and each band in turn is taken out
-// and placed afresh where that helps. Everything is deterministic: the same input gives the
-// same bands.
+// continuous fit rounded onto the grids) compete with it, each band in turn is taken out and
+// placed afresh where that helps, and a band of next to nothing or doing another's job is
+// placed afresh or dropped. Everything is deterministic: the same input gives the same bands.
 
 #include <array>
 #include <cstdint>
@@ -29,11 +37,13 @@ namespace orv {
 struct EqFitOptions {
     int output = 0;  // 0..5
     double loHz = 40, hiHz = 16000;
-    // Limits of each band's gain.
+    // Limits of each band's gain and of the combined EQ, 20 Hz to 20 kHz.
     double maxBoostDb = 6, maxCutDb = 12;
     int bands = 7;                   // at most this many bands are used
     std::uint8_t lockedMask = 0;     // bit b: band b stays as it is
     double smoothOctaves = 1.0 / 6;  // 0: no smoothing
+    // The output gain takes the level offset (as far as the limits let it; it counts in them).
+    bool applyLevel = false;
 };
 
 struct EqFitTarget {
@@ -51,6 +61,14 @@ struct FitError {
     double rmsDb = 0, maxDb = 0;
 };
 
+// Where the limits keep the fitted curve from the target: a stretch of the range, the largest
+// error left there (negative: below the target) and what holds it.
+struct FitShortfall {
+    enum Reason { BoostLimit, CutLimit, NotUsable };
+    double loHz = 0, hiHz = 0, errorDb = 0;
+    Reason reason = BoostLimit;
+};
+
 struct EqFit {
     bool ok = false;
     std::string error;
@@ -63,7 +81,19 @@ struct EqFit {
     double askedLoHz = 0, askedHiHz = 0;
     bool rangeNarrowed = false;  // the measurement does not cover the asked range
     double targetLevelDb = 0;    // the flat target's level, or the target curve's mean in range
-    FitError before, after;      // smoothed predicted curve against the target, in the range
+    // Smoothed predicted curve against the target in the range, each after its best level offset.
+    FitError before, after;
+    // The output gain change that puts the fitted curve's level on the target; with applyLevel,
+    // the change made (an edit among `edits`) and what is left of the offset.
+    double levelOffsetDb = 0, gainChangeDb = 0;
+    bool levelApplied = false;
+    // Where boost is allowed: the usable range (narrowed: less than the fit's range), its low
+    // end set by the output's high-pass.
+    double usableLoHz = 0, usableHiHz = 0;
+    bool usableNarrowed = false, usableByHighPass = false;
+    double maxBoostDb = 0, maxCutDb = 0;
+    double eqMaxDb = 0, eqMinDb = 0;  // the combined EQ afterwards, 20 Hz to 20 kHz
+    std::vector<FitShortfall> shortfalls;
 };
 
 EqFit FitEq(const PresetRecord& rec, const Measurement& measurement, const EqFitTarget& target,
@@ -92,8 +122,11 @@ FitTargetCurve FitTarget(const PresetRecord& rec, const Measurement& measurement
 GridCurve PredictedCurve(const PresetRecord& rec, int output, const GridCurve& measurement);
 
 // The fitted bands and the error before and after, one band a line; then the range note when
-// the range was narrowed.
+// the range was narrowed, and the notes on level and limits.
 std::string EqFitReport(const EqFit& fit);
+// One line each: the level offset (or the gain change made), the usable range where it is
+// narrower than the range, and each stretch the limits keep from the target.
+std::vector<std::string> EqFitNotes(const EqFit& fit);
 // "The measurement covers only 100Hz to 8.00KHz of the range 40.0Hz to 16.0KHz asked for", or
 // empty when it covers the whole range.
 std::string EqFitRangeNote(const EqFit& fit);

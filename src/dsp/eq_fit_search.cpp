@@ -17,18 +17,24 @@ namespace {
 class Fitter {
   public:
     static constexpr std::size_t kSpareBands = 5;
+    static constexpr int kNearFlat = 5;  // gain steps: half a dB
 
-    Fitter(Smoother& s, std::vector<double> base, int gainLo, int gainHi, int count)
+    Fitter(Smoother& s, std::vector<double> base, const SearchSpec& spec)
         : s_(s),
-          residual_(std::move(base)),
-          gainLo_(gainLo),
-          gainHi_(gainHi),
-          bands_(count),
-          zero_(residual_.size(), 0.0) {}
+          spec_(spec),
+          n_(base.size()),
+          m_(spec.capDb.size()),
+          state_(std::move(base)),
+          gainLo_(spec.gainLo),
+          gainHi_(spec.gainHi),
+          bands_(std::size_t(std::max(spec.count, 0))) {
+        state_.insert(state_.end(), spec.fixedDb.begin(), spec.fixedDb.end());
+        zero_.assign(state_.size(), 0.0f);
+    }
 
     std::vector<Cand> run() {
         const std::size_t count = bands_.size();
-        if (count == 0) return bands_;
+        if (count == 0 || n_ == 0) return bands_;
         // A few more bands than the output has are placed one by one at the largest remaining
         // errors, and then the one that matters least is taken out, one at a time, the others
         // moving to take over: the bands that stay are those the curve needs most, not those
@@ -38,21 +44,18 @@ class Fitter {
         joint();
         while (bands_.size() > count) {
             std::size_t least = 0;
-            double leastCost = std::numeric_limits<double>::infinity();
+            double leastCost = kInf;
             for (std::size_t k = 0; k < bands_.size(); ++k) {
                 const std::span<const float> own = curve(bands_[k]);
-                double v = 0;
-                for (std::size_t i = 0; i < own.size(); ++i) {
-                    const double d = residual_[i] - own[i];
-                    v += d * d;
-                }
-                if (v < leastCost) {
+                const double v = score([&](std::size_t i) { return state_[i] - own[i]; });
+                if (v < leastCost || k == 0) {
                     leastCost = v;
                     least = k;
                 }
             }
             set(least, Cand{});
             bands_.erase(bands_.begin() + std::ptrdiff_t(least));
+            repair();
             joint();
         }
         descend();
@@ -61,7 +64,7 @@ class Fitter {
         // after each. The best goes on.
         for (int start = 0; start < 2; ++start) {
             const std::vector<Cand> bestBands = bands_;
-            const std::vector<double> bestResidual = residual_;
+            const std::vector<double> bestState = state_;
             const double bestCost = cost();
             for (std::size_t k = 0; k < count; ++k) set(k, Cand{});
             if (start == 0) {
@@ -75,7 +78,7 @@ class Fitter {
             descend();
             if (!(cost() < bestCost)) {
                 bands_ = bestBands;
-                residual_ = bestResidual;
+                state_ = bestState;
             }
         }
         // Each band in turn taken out, the others moved to take over what they can, and the
@@ -84,7 +87,7 @@ class Fitter {
         for (std::size_t k = 0; k < bands_.size(); ++k) {
             if (bands_[k].flat()) continue;
             const std::vector<Cand> savedBands = bands_;
-            const std::vector<double> savedResidual = residual_;
+            const std::vector<double> savedState = state_;
             const double before = cost();
             set(k, Cand{});
             joint();
@@ -93,23 +96,98 @@ class Fitter {
             descend();
             if (!(cost() < before * (1 - 1e-9))) {
                 bands_ = savedBands;
-                residual_ = savedResidual;
+                state_ = savedState;
             }
         }
+        tidy();
         return bands_;
     }
 
   private:
-    double cost() const {
+    static constexpr double kInf = std::numeric_limits<double>::infinity();
+    // A limit counts as held within this much: far below the gain grid's 0.1 dB.
+    static constexpr double kHeldDb = 1e-4;
+    // Where limits are soft (the continuous moves), a dB past a limit costs as much as this many
+    // dB squared of error.
+    static constexpr double kPastLimit = 1e3;
+
+    // The cost of a state (its value at index i given by `at`): the squared error over the fit's
+    // points, the level free or applied as the spec says, and infinite when the combined EQ passes
+    // a limit.
+    template <class At>
+    double score(At at) const {
+        double sum = 0, sq = 0;
+        for (std::size_t i = 0; i < n_; ++i) {
+            const double v = at(i);
+            sum += v;
+            sq += v * v;
+        }
+        double lo = spec_.gainRoomLoDb, hi = spec_.gainRoomHiDb;
+        for (std::size_t j = 0; j < m_; ++j) {
+            const double e = at(n_ + j);
+            if (e > spec_.bandCapDb[j] + kHeldDb) return kInf;
+            if (spec_.applyLevel) {
+                lo = std::max(lo, spec_.floorDb[j] - e);
+                hi = std::min(hi, spec_.capDb[j] - e);
+            } else if (e > spec_.capDb[j] + kHeldDb || e < spec_.floorDb[j] - kHeldDb) {
+                return kInf;
+            }
+        }
+        const double n = double(n_);
+        if (!spec_.freeLevel) return sq;
+        if (!spec_.applyLevel) return sq - sum * sum / n;
+        if (lo > hi + kHeldDb) return kInf;
+        const double g = std::clamp(-sum / n, lo, std::max(lo, hi));
+        return sq + 2 * g * sum + n * g * g;
+    }
+
+    // The soft cost as a sum of squares: one row a fit point (the error at the level the spec
+    // lets free or applies) and one a limit point (steeply, how far the EQ passes a limit).
+    void rows(const std::vector<double>& v, std::vector<double>& out) const {
+        out.resize(n_ + m_);
+        double mean = 0;
+        for (std::size_t i = 0; i < n_; ++i) mean += v[i];
+        mean /= double(std::max<std::size_t>(n_, 1));
+        const double shift = !spec_.freeLevel ? 0
+                             : !spec_.applyLevel
+                                 ? -mean
+                                 : std::clamp(-mean, spec_.gainRoomLoDb, spec_.gainRoomHiDb);
+        for (std::size_t i = 0; i < n_; ++i) out[i] = v[i] + shift;
+        const double g = spec_.applyLevel ? shift : 0;
+        const double weight = std::sqrt(kPastLimit);
+        for (std::size_t j = 0; j < m_; ++j) {
+            const double e = v[n_ + j];
+            out[n_ + j] = weight * (std::max(0.0, e + g - spec_.capDb[j]) +
+                                    std::max(0.0, spec_.floorDb[j] - e - g) +
+                                    std::max(0.0, e - spec_.bandCapDb[j]));
+        }
+    }
+
+    double softScore(const std::vector<double>& v) const {
+        std::vector<double> r;
+        rows(v, r);
         double sum = 0;
-        for (double r : residual_) sum += r * r;
+        for (double x : r) sum += x * x;
         return sum;
     }
 
-    // A band's smoothed curve at the fit's points, computed once per setting. The curves live
-    // in blocks that never move, so a curve stays valid while others are added.
+    double cost() const {
+        return score([&](std::size_t i) { return state_[i]; });
+    }
+
+    // The error at the fit's points as the level leaves it: where the bands should act.
+    std::vector<double> error() const {
+        std::vector<double> e;
+        rows(state_, e);
+        e.resize(n_);
+        return e;
+    }
+
+    // A band's curve: smoothed at the fit's points, then raw at the limit points; computed once
+    // per setting. The curves live in blocks that never move, so a curve stays valid while
+    // others are added.
     std::span<const float> curve(const Cand& c) {
-        const std::size_t n = residual_.size();
+        const std::size_t n = state_.size();
         if (c.flat()) return {zero_.data(), n};
         const int key =
             ((c.type * (scales::kFreqStepMax + 1) + c.freq) * (scales::kBandGainStepMax + 1) +
@@ -124,27 +202,31 @@ class Fitter {
             blockUsed_ = 0;
         }
         float* dst = blocks_.back().get() + blockUsed_++ * n;
-        s_.apply(BandBiquad(c.band()), scratch_);
+        const Biquad b = BandBiquad(c.band());
+        s_.apply(b, scratch_);
+        scratch_.resize(n);
+        limitCurve(b, scratch_.data() + n_);
         std::copy(scratch_.begin(), scratch_.end(), dst);
         cache_.emplace(key, dst);
         return {dst, n};
     }
 
+    void limitCurve(const Biquad& b, double* out) const {
+        if (m_ == 0) return;
+        EvaluateMagnitudeAt(b, spec_.limitLo, spec_.limitLo + int(m_ - 1) * spec_.limitStride,
+                            spec_.limitStride, out);
+    }
+
     double costWith(const std::vector<double>& without, const Cand& c) {
         const std::span<const float> v = curve(c);
-        double sum = 0;
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            const double d = without[i] + v[i];
-            sum += d * d;
-        }
-        return sum;
+        return score([&](std::size_t i) { return without[i] + v[i]; });
     }
 
     void set(std::size_t k, const Cand& c) {
         const std::span<const float> old = curve(bands_[k]);
-        for (std::size_t i = 0; i < residual_.size(); ++i) residual_[i] -= old[i];
+        for (std::size_t i = 0; i < state_.size(); ++i) state_[i] -= old[i];
         const std::span<const float> now = curve(c);
-        for (std::size_t i = 0; i < residual_.size(); ++i) residual_[i] += now[i];
+        for (std::size_t i = 0; i < state_.size(); ++i) state_[i] += now[i];
         bands_[k] = c;
     }
 
@@ -155,8 +237,9 @@ class Fitter {
     }
 
     // A band's curve in dB is nearly proportional to its gain, so one curve of a type,
-    // frequency and Q (the reference) tells the gain that fits best. A move keeps the band's
-    // gain as its reference, whose cost is then exact; a new band is tried at +/-6 dB.
+    // frequency and Q (the reference) tells the gain that fits best, and how far the limits let
+    // it go. A move keeps the band's gain as its reference, whose cost is then exact; a new band
+    // is tried at +/-6 dB.
     struct Modelled {
         Cand exact;  // at the reference gain, flat when that is outside the limits
         double exactCost;
@@ -164,9 +247,26 @@ class Fitter {
         double modelCost;
     };
 
-    Modelled modelled(const std::vector<double>& without, double ww, const Cand& c) {
-        Modelled m{Cand{}, ww, Cand{}, ww};
+    // Sums of the state without the band, for the model.
+    struct Without {
+        double sum = 0, sq = 0, exact = 0, model = 0;
+    };
+
+    Without without(const std::vector<double>& w) const {
+        Without s;
+        for (std::size_t i = 0; i < n_; ++i) {
+            s.sum += w[i];
+            s.sq += w[i] * w[i];
+        }
+        s.model = spec_.freeLevel ? s.sq - s.sum * s.sum / double(n_) : s.sq;
+        s.exact = score([&](std::size_t i) { return w[i]; });
+        return s;
+    }
+
+    Modelled modelled(const std::vector<double>& w, const Without& ws, const Cand& c) {
+        Modelled m{Cand{}, ws.exact, Cand{}, ws.model};
         const int refs[2] = {c.flat() ? kFlatGain + 60 : c.gain, c.flat() ? kFlatGain - 60 : 0};
+        const double n = double(n_);
         for (int ref : refs) {
             if (ref == 0) continue;
             const int sign = ref > kFlatGain ? 1 : -1;
@@ -174,21 +274,32 @@ class Fitter {
             Cand r = c;
             r.gain = ref;
             const std::span<const float> u = curve(r);
-            double wu = 0, uu = 0;
-            for (std::size_t i = 0; i < u.size(); ++i) {
-                wu += without[i] * u[i];
+            double su = 0, wu = 0, uu = 0;
+            for (std::size_t i = 0; i < n_; ++i) {
+                su += u[i];
+                wu += w[i] * u[i];
                 uu += u[i] * u[i];
             }
-            const double atRef = ww + 2 * wu + uu;
-            if (valid(r) && atRef < m.exactCost) {
-                m.exactCost = atRef;
-                m.exact = r;
+            if (spec_.freeLevel) {
+                wu -= ws.sum * su / n;
+                uu -= su * su / n;
             }
-            // The reference scaled by a = -wu / uu fits best; it must not turn it over.
+            if (valid(r)) {
+                const double atRef = costWith(w, r);
+                if (atRef < m.exactCost) {
+                    m.exactCost = atRef;
+                    m.exact = r;
+                }
+            }
+            // The reference scaled by a = -wu / uu fits best; it must not turn it over, nor
+            // take the combined EQ past a limit.
             if (!(uu > 0) || -wu <= 0) continue;
             const double room = double(sign > 0 ? gainHi_ - kFlatGain : kFlatGain - gainLo_);
-            const double a = std::min(-wu / uu, room / std::abs(ref - kFlatGain));
-            const double v = ww + 2 * a * wu + a * a * uu;
+            double a = std::min(-wu / uu, room / std::abs(ref - kFlatGain));
+            const double limitRoom = limitScale(w, u);
+            if (limitRoom < a) a = 0.98 * limitRoom;
+            if (!(a > 0)) continue;
+            const double v = ws.model + 2 * a * wu + a * a * uu;
             if (v < m.modelCost) {
                 m.modelCost = v;
                 m.model = c;
@@ -199,13 +310,26 @@ class Fitter {
         return m;
     }
 
+    // How far a curve `u` can be scaled on top of `w` before the combined EQ passes a limit
+    // (the level's share left out).
+    double limitScale(const std::vector<double>& w, std::span<const float> u) const {
+        double a = kInf;
+        for (std::size_t j = 0; j < m_; ++j) {
+            const double uj = u[n_ + j], wj = w[n_ + j];
+            if (uj > 1e-3)
+                a = std::min(a, (std::min(spec_.capDb[j], spec_.bandCapDb[j]) - wj) / uj);
+            else if (uj < -1e-3)
+                a = std::min(a, (spec_.floorDb[j] - wj) / uj);
+        }
+        return a;
+    }
+
     // Of the moves `cands`, those at their reference gain are taken at their exact cost, and
     // the few the model ranks best at their fitted gains are checked with their own curves;
     // the best of all when it beats `limit`.
-    bool bestChecked(const std::vector<double>& without, const std::vector<Cand>& cands,
-                     double& limit, Cand& out) {
-        double ww = 0;
-        for (double w : without) ww += w * w;
+    bool bestChecked(const std::vector<double>& w, const std::vector<Cand>& cands, double& limit,
+                     Cand& out) {
+        const Without ws = without(w);
         std::vector<std::pair<double, Cand>> ranked;
         bool found = false;
         auto take = [&](double v, const Cand& c) {
@@ -216,7 +340,7 @@ class Fitter {
             }
         };
         for (const Cand& c : cands) {
-            const Modelled m = modelled(without, ww, c);
+            const Modelled m = modelled(w, ws, c);
             take(m.exactCost, m.exact);
             if (!m.model.flat()) ranked.push_back({m.modelCost, m.model});
         }
@@ -224,8 +348,7 @@ class Fitter {
         const auto end = ranked.begin() + std::ptrdiff_t(std::min(kChecked, ranked.size()));
         std::partial_sort(ranked.begin(), end, ranked.end(),
                           [](const auto& x, const auto& y) { return x.first < y.first; });
-        for (auto it = ranked.begin(); it != end; ++it)
-            take(costWith(without, it->second), it->second);
+        for (auto it = ranked.begin(); it != end; ++it) take(costWith(w, it->second), it->second);
         return found;
     }
 
@@ -250,7 +373,7 @@ class Fitter {
     // Steps for band k until none helps; true when it moved.
     bool climb(std::size_t k) {
         if (bands_[k].flat()) return false;
-        std::vector<double> without = residual_;
+        std::vector<double> without = state_;
         const std::span<const float> own = curve(bands_[k]);
         for (std::size_t i = 0; i < without.size(); ++i) without[i] -= own[i];
         Cand cur = bands_[k];
@@ -288,15 +411,12 @@ class Fitter {
     };
 
     std::vector<double> continuousCurve(const Continuous& c) {
-        FilterSection f;
-        f.Code = PeqSectionCode(c.type);
-        f.Freq = std::exp2(c.x[0]);
-        f.Gain = c.x[1];
-        f.Q = std::exp2(c.x[2]);
-        Biquad b;
-        DesignSection(f, b);
+        const Biquad b =
+            SectionBiquad(PeqSectionCode(c.type), std::exp2(c.x[0]), c.x[1], std::exp2(c.x[2]));
         std::vector<double> out;
         s_.apply(b, out);
+        out.resize(state_.size());
+        limitCurve(b, out.data() + n_);
         return out;
     }
 
@@ -322,10 +442,10 @@ class Fitter {
                           {std::log2(scales::stepToHz(c.freq)), scales::bandGainDb(c.gain),
                            std::log2(scales::qFromStep(c.q))}});
         }
-        const std::size_t n = residual_.size();
+        const std::size_t n = state_.size();
         if (xs.empty()) return;
         // The residual without the moved bands.
-        std::vector<double> rest = residual_;
+        std::vector<double> rest = state_;
         for (std::size_t k : idx) {
             const std::span<const float> own = curve(bands_[k]);
             for (std::size_t i = 0; i < n; ++i) rest[i] -= own[i];
@@ -335,37 +455,43 @@ class Fitter {
     }
 
     // Levenberg-Marquardt: the continuous bands `xs` moved together to the least squares of
-    // `rest` plus their curves.
+    // the soft cost of `rest` plus their curves.
     void leastSquares(const std::vector<double>& rest, std::vector<Continuous>& xs) {
-        const std::size_t p = 3 * xs.size(), n = rest.size();
+        const std::size_t p = 3 * xs.size(), N = rest.size(), R = n_ + m_;
         if (p == 0) return;
         std::vector<std::vector<double>> curves(xs.size());
+        std::vector<double> sum;
         auto total = [&](std::vector<double>& r) {
-            r = rest;
+            sum = rest;
             for (const auto& c : curves)
-                for (std::size_t i = 0; i < n; ++i) r[i] += c[i];
-            double sum = 0;
-            for (double v : r) sum += v * v;
-            return sum;
+                for (std::size_t i = 0; i < N; ++i) sum[i] += c[i];
+            rows(sum, r);
+            double sq = 0;
+            for (double v : r) sq += v * v;
+            return sq;
         };
         for (std::size_t b = 0; b < xs.size(); ++b) curves[b] = continuousCurve(xs[b]);
-        std::vector<double> r;
+        std::vector<double> r, moved, movedRows;
         double current = total(r);
         const double h[3] = {0.005, 0.02, 0.01};
         double lambda = 1e-3;
-        std::vector<double> J(n * p);
+        std::vector<double> J(R * p);
         for (int iter = 0; iter < 25; ++iter) {
             for (std::size_t b = 0; b < xs.size(); ++b)
                 for (int d = 0; d < 3; ++d) {
-                    Continuous moved = xs[b];
-                    moved.x[d] += h[d];
-                    const std::vector<double> c = continuousCurve(moved);
-                    for (std::size_t i = 0; i < n; ++i)
-                        J[i * p + 3 * b + std::size_t(d)] = (c[i] - curves[b][i]) / h[d];
+                    Continuous x = xs[b];
+                    x.x[d] += h[d];
+                    const std::vector<double> c = continuousCurve(x);
+                    moved = sum;
+                    for (std::size_t i = 0; i < N; ++i) moved[i] += c[i] - curves[b][i];
+                    rows(moved, movedRows);
+                    for (std::size_t i = 0; i < R; ++i)
+                        J[i * p + 3 * b + std::size_t(d)] = (movedRows[i] - r[i]) / h[d];
                 }
             std::vector<double> A(p * p, 0.0), g(p, 0.0);
-            for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t i = 0; i < R; ++i) {
                 const double* row = &J[i * p];
+                if (r[i] == 0 && i >= n_) continue;  // a limit held: its row is zero
                 for (std::size_t a = 0; a < p; ++a) {
                     g[a] += row[a] * r[i];
                     for (std::size_t c = a; c < p; ++c) A[a * p + c] += row[a] * row[c];
@@ -428,24 +554,25 @@ class Fitter {
     // after each placement, and only the result brought onto the grids.
     void continuousStart(std::size_t count) {
         std::vector<Continuous> xs;
-        const std::vector<double> base = residual_;
-        std::vector<double> r = residual_;
+        const std::vector<double> base = state_;
+        std::vector<double> r = state_, e;
         const auto& grid = ResponseGrid::instance();
         for (std::size_t k = 0; k < count; ++k) {
+            rows(r, e);
             std::size_t j = 0;
-            for (std::size_t i = 1; i < r.size(); ++i)
-                if (std::fabs(r[i]) > std::fabs(r[j])) j = i;
+            for (std::size_t i = 1; i < n_; ++i)
+                if (std::fabs(e[i]) > std::fabs(e[j])) j = i;
             const double hz = grid.freqHz(s_.points()[j]);
             Continuous best{0, {0, 0, 0}};
-            double bestCost = 0;
-            for (double v : r) bestCost += v * v;
+            double bestCost = softScore(r);
+            std::vector<double> with;
             for (int type = 0; type <= 2; ++type)
                 for (double q : {0.5, 0.71, 1.0, 1.4, 2.0, 3.0, 5.0, 8.0}) {
-                    const Continuous c = bounded({type, {std::log2(hz), -r[j], std::log2(q)}});
+                    const Continuous c = bounded({type, {std::log2(hz), -e[j], std::log2(q)}});
                     const std::vector<double> curveOf = continuousCurve(c);
-                    double v = 0;
-                    for (std::size_t i = 0; i < r.size(); ++i)
-                        v += (r[i] + curveOf[i]) * (r[i] + curveOf[i]);
+                    with = r;
+                    for (std::size_t i = 0; i < r.size(); ++i) with[i] += curveOf[i];
+                    const double v = softScore(with);
                     if (v < bestCost) {
                         bestCost = v;
                         best = c;
@@ -460,6 +587,7 @@ class Fitter {
             for (std::size_t b = 0; b < xs.size(); ++b) patternSearch(xs[b], r);
         for (std::size_t k = 0; k < bands_.size(); ++k) set(k, Cand{});
         for (std::size_t b = 0; b < xs.size() && b < bands_.size(); ++b) set(b, nearest(xs[b]));
+        repair();
     }
 
     void recomputed(const std::vector<double>& base, const std::vector<Continuous>& xs,
@@ -477,12 +605,12 @@ class Fitter {
         std::vector<double> without = r;
         const std::vector<double> own = continuousCurve(c);
         for (std::size_t i = 0; i < r.size(); ++i) without[i] -= own[i];
+        std::vector<double> with;
         auto costOf = [&](const Continuous& x) {
             const std::vector<double> v = continuousCurve(x);
-            double sum = 0;
-            for (std::size_t i = 0; i < v.size(); ++i)
-                sum += (without[i] + v[i]) * (without[i] + v[i]);
-            return sum;
+            with = without;
+            for (std::size_t i = 0; i < v.size(); ++i) with[i] += v[i];
+            return softScore(with);
         };
         double best = costOf(c);
         double step[3] = {1.0 / 6, 1.0, 0.5};  // octaves, dB, octaves of Q
@@ -554,12 +682,40 @@ class Fitter {
     // not. Kept only where it comes out better.
     void joint() {
         const std::vector<Cand> savedBands = bands_;
-        const std::vector<double> savedResidual = residual_;
+        const std::vector<double> savedState = state_;
         const double before = cost();
         refineContinuous();
+        repair();
         if (!(cost() < before)) {
             bands_ = savedBands;
-            residual_ = savedResidual;
+            state_ = savedState;
+        }
+    }
+
+    // Bands brought back within the limits, where rounding onto the grids or a continuous move
+    // took the combined EQ past one: a gain step towards flat at a time, the one that leaves the
+    // least cost past the limits.
+    void repair() {
+        for (int guard = 0; guard < 400 && m_ > 0 && cost() == kInf; ++guard) {
+            std::size_t pick = bands_.size();
+            double pickCost = kInf;
+            for (std::size_t k = 0; k < bands_.size(); ++k) {
+                if (bands_[k].flat()) continue;
+                Cand c = bands_[k];
+                c.gain += c.gain > kFlatGain ? -1 : 1;
+                const std::span<const float> was = curve(bands_[k]), now = curve(c);
+                std::vector<double> with = state_;
+                for (std::size_t i = 0; i < with.size(); ++i) with[i] += now[i] - was[i];
+                const double v = softScore(with);
+                if (v < pickCost) {
+                    pickCost = v;
+                    pick = k;
+                }
+            }
+            if (pick == bands_.size()) return;
+            Cand c = bands_[pick];
+            c.gain += c.gain > kFlatGain ? -1 : 1;
+            set(pick, c);
         }
     }
 
@@ -576,18 +732,18 @@ class Fitter {
     // then takes its own steps.
     void place(std::size_t k) {
         const std::size_t tried = 4;
+        const std::vector<double> e = error();
         std::vector<std::size_t> extremes;
-        for (std::size_t i = 0; i < residual_.size(); ++i) {
-            const double a = std::fabs(residual_[i]);
-            if ((i == 0 || a >= std::fabs(residual_[i - 1])) &&
-                (i + 1 == residual_.size() || a > std::fabs(residual_[i + 1])))
+        for (std::size_t i = 0; i < e.size(); ++i) {
+            const double a = std::fabs(e[i]);
+            if ((i == 0 || a >= std::fabs(e[i - 1])) &&
+                (i + 1 == e.size() || a > std::fabs(e[i + 1])))
                 extremes.push_back(i);
         }
-        std::partial_sort(extremes.begin(),
-                          extremes.begin() + std::ptrdiff_t(std::min(tried, extremes.size())),
-                          extremes.end(), [this](std::size_t a, std::size_t b) {
-                              return std::fabs(residual_[a]) > std::fabs(residual_[b]);
-                          });
+        std::partial_sort(
+            extremes.begin(), extremes.begin() + std::ptrdiff_t(std::min(tried, extremes.size())),
+            extremes.end(),
+            [&e](std::size_t a, std::size_t b) { return std::fabs(e[a]) > std::fabs(e[b]); });
         extremes.resize(std::min(tried, extremes.size()));
         const auto& grid = ResponseGrid::instance();
         std::vector<Cand> cands;
@@ -607,13 +763,62 @@ class Fitter {
         }
         double limit = cost();
         Cand best;
-        if (!bestChecked(residual_, cands, limit, best)) return;
+        if (!bestChecked(state_, cands, limit, best)) return;
         set(k, best);
         climb(k);
     }
 
+    // Bands that do next to nothing (under half a dB) or the job of another (same type, within a
+    // tenth of an octave and a few Q steps) are taken out: merged into their twin, then placed
+    // afresh where error is left. Kept so where the whole comes out no worse than 1 % (a
+    // band of next to nothing does next to nothing, twins are nearly one band).
+    void tidy() {
+        for (std::size_t k = 0; k < bands_.size(); ++k) {
+            const Cand c = bands_[k];
+            if (c.flat()) continue;
+            std::size_t twin = bands_.size();
+            for (std::size_t j = 0; j < bands_.size(); ++j) {
+                const Cand& o = bands_[j];
+                if (j != k && !o.flat() && o.type == c.type && std::abs(o.freq - c.freq) <= 3 &&
+                    std::abs(o.q - c.q) <= 6 && (o.gain > kFlatGain) == (c.gain > kFlatGain))
+                    twin = j;
+            }
+            if (std::abs(c.gain - kFlatGain) >= kNearFlat && twin == bands_.size()) continue;
+            const std::vector<Cand> savedBands = bands_;
+            const std::vector<double> savedState = state_;
+            const double before = cost();
+            set(k, Cand{});
+            if (twin < bands_.size()) {
+                Cand merged = bands_[twin];
+                merged.gain = std::clamp(merged.gain + c.gain - kFlatGain, gainLo_, gainHi_);
+                set(twin, merged);
+                repair();
+            }
+            joint();
+            descend();
+            const std::vector<Cand> mergedBands = bands_;
+            const std::vector<double> mergedState = state_;
+            const double merged = cost();
+            place(k);
+            joint();
+            descend();
+            if (!(cost() <= merged)) {
+                bands_ = mergedBands;
+                state_ = mergedState;
+            }
+            if (!(cost() <= before * 1.01)) {
+                bands_ = savedBands;
+                state_ = savedState;
+            }
+        }
+    }
+
     Smoother& s_;
-    std::vector<double> residual_;  // smoothed (measurement + fixed part + bands) - target
+    const SearchSpec& spec_;
+    std::size_t n_, m_;  // fit points, limit points
+    // At the fit's points the smoothed (measurement + fixed part + bands) - target, then at the
+    // limit points the combined EQ of the bands.
+    std::vector<double> state_;
     int gainLo_, gainHi_;
     std::vector<Cand> bands_;
     std::vector<float> zero_;
@@ -625,9 +830,20 @@ class Fitter {
 
 }  // namespace
 
-std::vector<Cand> SearchBands(Smoother& smoother, std::vector<double> base, int gainLo, int gainHi,
-                              int count) {
-    return Fitter(smoother, std::move(base), gainLo, gainHi, count).run();
+std::vector<Cand> SearchBands(Smoother& smoother, std::vector<double> base,
+                              const SearchSpec& spec) {
+    return Fitter(smoother, std::move(base), spec).run();
+}
+
+std::optional<double> AppliedLevelDb(const SearchSpec& spec, double offsetDb,
+                                     std::span<const double> eqDb) {
+    double lo = spec.gainRoomLoDb, hi = spec.gainRoomHiDb;
+    for (std::size_t j = 0; j < eqDb.size() && j < spec.capDb.size(); ++j) {
+        lo = std::max(lo, spec.floorDb[j] - eqDb[j]);
+        hi = std::min(hi, spec.capDb[j] - eqDb[j]);
+    }
+    if (lo > hi) return std::nullopt;
+    return std::clamp(offsetDb, lo, hi);
 }
 
 }  // namespace orv::eqfit

@@ -7,12 +7,15 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "dsp/band_section.h"
 #include "dsp/filter_section.h"
 #include "dsp/response_grid.h"
 #include "model/preset_record.h"
+#include "model/scales.h"
 
 namespace orv::eqfit {
 
@@ -84,10 +87,36 @@ struct Cand {
     }
 };
 
-// The bands (at most `count`, flat ones unused) that bring `base` - the smoothed error without
-// them, at the smoother's points - closest to zero in least squares, each gain step within
-// gainLo..gainHi. Deterministic.
-std::vector<Cand> SearchBands(Smoother& smoother, std::vector<double> base, int gainLo, int gainHi,
-                              int count);
+// What the search may do and how it counts. Each band's gain step lies within gainLo..gainHi.
+// With `freeLevel` an offset of the whole error costs nothing (the target's level is free); with
+// `applyLevel` too, the output gain takes that offset as far as the limits let it, and the error
+// counts at the level the gain reaches.
+//
+// The combined EQ is held at grid points limitLo, limitLo + limitStride, ...: the bands that
+// stay give `fixedDb` there, the fitted ones add to it; with the applied gain it stays within
+// floorDb..capDb, and the bands alone stay at most bandCapDb (no boost where the speaker does not
+// play). No points: each band's own limit is all.
+struct SearchSpec {
+    int gainLo = 0, gainHi = scales::kBandGainStepMax;
+    int count = kBandCount;
+    bool freeLevel = false, applyLevel = false;
+    double gainRoomLoDb = -1e9, gainRoomHiDb = 1e9;  // how far the output gain may move
+    int limitLo = 0, limitStride = 8;
+    std::vector<double> fixedDb, floorDb, capDb, bandCapDb;
+};
+// The search checks the limits at every eighth grid point (33 an octave): a band's peak falls
+// between points by a few hundredths of a dB at most, and the fit's last step checks every point.
+constexpr int kLimitStride = 8;
+
+// The bands (at most spec.count, flat ones unused) that bring `base` - the smoothed error without
+// them, at the smoother's points - closest to zero in least squares, within the spec's limits.
+// Deterministic.
+std::vector<Cand> SearchBands(Smoother& smoother, std::vector<double> base, const SearchSpec& spec);
+
+// The gain the output takes for a level `offsetDb` (what would bring the error's mean to zero)
+// when the combined EQ `eqDb` at the spec's points must stay within its limits, and the gain
+// within its room: the offset, or as near to it as allowed. Empty when no gain keeps the limits.
+std::optional<double> AppliedLevelDb(const SearchSpec& spec, double offsetDb,
+                                     std::span<const double> eqDb);
 
 }  // namespace orv::eqfit

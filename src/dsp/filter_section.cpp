@@ -178,6 +178,17 @@ double magnitudeDb(const ResponseGrid& g, const Biquad& c, std::size_t i) {
 
 }  // namespace
 
+Biquad SectionBiquad(int code, double freqHz, double gainDb, double q) {
+    FilterSection s;
+    s.Code = code;
+    s.Freq = freqHz;
+    s.Gain = gainDb;
+    s.Q = q;
+    Biquad c;
+    DesignSection(s, c);
+    return c;
+}
+
 void EvaluateMagnitudeAt(const Biquad& c, int from, int to, int stride, double* out) {
     const auto& g = ResponseGrid::instance();
     from = std::max(from, 0);

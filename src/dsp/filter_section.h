@@ -52,6 +52,10 @@ struct FilterSection {
 // Coefficients of `s` into `out`; false (and `out` as it was) for a code outside the table.
 bool DesignSection(const FilterSection& s, Biquad& out);
 
+// The coefficients of a section given by its values (pass-through for an unknown code): for
+// searches that try sections off the unit's grids.
+Biquad SectionBiquad(int code, double freqHz, double gainDb, double q);
+
 // Fills s.Response from `c`: magnitude in dB, or in phase mode the phase in tens of degrees with
 // the per-code corrections that unfold the plain arctangent into the filter's real phase course.
 void EvaluateSection(FilterSection& s, const Biquad& c);

@@ -126,6 +126,7 @@ EqFitOptions OutputMeasurements::fitOptions(int out) const {
     o.maxCutDb = s.maxCutDb;
     o.lockedMask = s.lockedMask;
     o.bands = s.bands;
+    o.applyLevel = s.applyLevel;
     return o;
 }
 

@@ -30,6 +30,7 @@ struct FitSettings {
     // The command line's further choices; the editor leaves them as they are.
     bool absoluteTarget = false;  // a target file at its own levels, not moved to the measurement
     int bands = kBandCount;       // at most this many bands are used
+    bool applyLevel = false;      // the output gain takes the level offset
 };
 
 class OutputMeasurements {

@@ -78,7 +78,7 @@ TEST(CliOptions, AcceptedCommandLines) {
         const ParseResult r = parseArguments(
             split("preset fit-eq in.prs --output 3 --measurement m.txt --target t.txt --tilt -0.5 "
                   "--range 60-12000 --max-boost 3 --max-cut=9 --bands 5 --json --absolute-target "
-                  "-o out.prs"));
+                  "--lock 3,5 --apply-level -o out.prs"));
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.options.command, Command::PresetFitEq);
         EXPECT_EQ(r.options.files, (std::vector<std::string>{"in.prs"}));
@@ -92,6 +92,8 @@ TEST(CliOptions, AcceptedCommandLines) {
         EXPECT_EQ(r.options.bands, 5);
         EXPECT_TRUE(r.options.json);
         EXPECT_TRUE(r.options.absoluteTarget);
+        EXPECT_EQ(r.options.lockMask, (1 << 2) | (1 << 4));
+        EXPECT_TRUE(r.options.applyLevel);
         // The defaults: a flat target over 40 Hz to 16 kHz, +6/-12 dB, seven bands.
         const ParseResult d = parseArguments(
             split("preset fit-eq in.prs --output 1 --measurement m.txt --target flat -o o.prs"));
@@ -230,6 +232,15 @@ TEST(CliOptions, RefusalsSayWhatIsWrong) {
          "from 0 to 12"},
         {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --bands 8", "1..7"},
         {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --bands 0", "1..7"},
+        {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --lock 3,8",
+         "bands 1..7 separated by commas"},
+        {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --lock 3,", "1..7"},
+        {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --lock 1,2 --bands 6",
+         "--bands 6: with 2 bands locked, 5 are left to fit"},
+        {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --lock 1,2,3,4,5,6,7",
+         "every band is locked"},
+        {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --apply-level=yes",
+         "--apply-level"},
         {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --absolute-target",
          "give --target T.txt"},
         {"preset fit-eq in.prs --output 1 --measurement m.txt -o o.prs --max-cut -9",

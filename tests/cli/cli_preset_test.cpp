@@ -402,6 +402,52 @@ TEST(PresetFitEq, WritesTheFittedBandsAndReports) {
     EXPECT_EQ(doc, cli::eqFitJson(expected));
 }
 
+QString flatTarget(double db) {
+    QString text;
+    for (int k = 0; k <= 10; ++k) text += QString("%1 %2\n").arg(20 << k).arg(db);
+    return text;
+}
+
+// Locked bands stay as the preset has them and count among the seven: --bands is how many of
+// the others the fit uses. --apply-level lets the output gain take the level offset.
+TEST(PresetFitEq, LockedBandsStayAndTheGainTakesTheLevelWhenAsked) {
+    QTemporaryDir dir;
+    PresetRecord in = FactoryDefaults();
+    const PeqBand kept3{std::uint16_t(scales::bandGainToStep(-3.0)), 110, 20, 0},
+        kept5{std::uint16_t(scales::bandGainToStep(2.0)), 220, 16, 0};
+    in.output(0).setBand(2, kept3);
+    in.output(0).setBand(4, kept5);
+    // A target 3 dB above the measurement's level: the gain, not the bands, takes that.
+    const QString inFile = writePreset(dir, "in.prs", in),
+                  meas = writeText(dir, "m.txt", roomMeasurement()),
+                  target = writeText(dir, "t.txt", flatTarget(88)),
+                  outFile = dir.filePath("out.prs");
+    const CliResult r = runCli({"preset", "fit-eq", inFile, "--output", "1", "--measurement", meas,
+                                "--target", target, "--absolute-target", "--lock", "3,5", "--bands",
+                                "4", "--apply-level", "--json", "-o", outFile});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QJsonObject doc;
+    QString error;
+    ASSERT_TRUE(jsonOutput(r, doc, error)) << error.toStdString();
+    const PresetRecord out = readPreset(outFile);
+    EXPECT_EQ(out.output(0).band(2), kept3);
+    EXPECT_EQ(out.output(0).band(4), kept5);
+    int fitted = 0;
+    for (const QJsonValue& band : doc["bands"].toArray()) {
+        const int b = band["band"].toInt();
+        EXPECT_EQ(band["state"].toString() == "locked", b == 3 || b == 5) << b;
+        fitted += band["state"].toString() == "fitted";
+    }
+    EXPECT_LE(fitted, 4);
+    EXPECT_GT(fitted, 0);
+    EXPECT_TRUE(doc["level_applied"].toBool());
+    EXPECT_GT(doc["gain_change_db"].toDouble(), 2.0);
+    EXPECT_NEAR(
+        scales::channelGainDb(out.output(0).gain()) - scales::channelGainDb(in.output(0).gain()),
+        doc["gain_change_db"].toDouble(), 1e-6);
+    EXPECT_LE(doc["eq_range_db"].toArray()[1].toDouble(), 6.005);
+}
+
 TEST(PresetFitEq, BadInputWritesNothing) {
     QTemporaryDir dir;
     const QString inFile = writePreset(dir, "in.prs", FactoryDefaults()),
@@ -469,8 +515,12 @@ TEST(PresetFitEq, ATargetFileIsAShapeUnlessAbsolute) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     QJsonObject absolute;
     ASSERT_TRUE(jsonOutput(r, absolute, error)) << error.toStdString();
+    // At its own levels the target lies some 84 dB under the measurement: a level for the gain
+    // (were it asked to take it), not a cut for the bands.
     EXPECT_LT(absolute["target_level_db"].toDouble(), 2.0);
-    EXPECT_GT(absolute["before"].toObject()["rms_db"].toDouble(), 75.0);
+    EXPECT_LT(absolute["level_offset_db"].toDouble(), -75.0);
+    EXPECT_LT(absolute["after"].toObject()["rms_db"].toDouble(),
+              absolute["before"].toObject()["rms_db"].toDouble());
 }
 
 // AutoEQ's ten filters, written with decimal commas, drawn by the seven bands.

@@ -61,6 +61,17 @@ EqFitOptions options() {
     return o;
 }
 
+// Over 20 Hz to 20 kHz with the given limits.
+EqFitOptions wideOptions(double boostDb, double cutDb, bool applyLevel) {
+    EqFitOptions o = options();
+    o.loHz = 20;
+    o.hiHz = 20000;
+    o.maxBoostDb = boostDb;
+    o.maxCutDb = cutDb;
+    o.applyLevel = applyLevel;
+    return o;
+}
+
 // A measurement that is the inverse of on-grid bands: the fit brings it to its level.
 TEST(EqFit, ExactAnswersOnTheGridAreFound) {
     const PresetRecord sets[] = {
@@ -89,6 +100,7 @@ TEST(EqFit, ExactAnswersOnTheGridAreFound) {
         const EqFit fit = FitEq(FactoryDefaults(), measured(answer, 80.0, -1), target, o);
         ASSERT_TRUE(fit.ok) << fit.error;
         EXPECT_LT(fit.after.rmsDb, 0.1) << EqFitReport(fit);
+        EXPECT_NEAR(fit.levelOffsetDb, 0, 0.005);
         EXPECT_GT(fit.before.rmsDb, 2.0);
         EXPECT_EQ(fit.edits.size(), 7u);
         const EqFit again = FitEq(FactoryDefaults(), measured(answer, 80.0, -1), target, o);
@@ -96,24 +108,175 @@ TEST(EqFit, ExactAnswersOnTheGridAreFound) {
     }
 }
 
-TEST(EqFit, BandGainsStayWithinTheLimits) {
-    // Needs a 15 dB cut at 100 Hz and a 10 dB boost at 3 kHz.
-    const PresetRecord room = withBands({{0, 87, 12.0, 22}, {0, 87, 3.0, 22}, {0, 217, -10.0, 16}});
-    const Measurement m = measured(room, 75.0, 1);
-    const struct { double boost, cut; } limits[] = {{6, 12}, {2, 4}, {0, 12}, {12, 0}};
-    for (const auto& l : limits) {
-        EqFitOptions o = options();
-        o.maxBoostDb = l.boost;
-        o.maxCutDb = l.cut;
-        EqFitTarget target;
-        target.levelDb = 75.0;
-        const EqFit fit = FitEq(FactoryDefaults(), m, target, o);
+// The combined EQ of the output's bands, plus any change of its gain, at every grid point from
+// 20 Hz to 20 kHz: what the limits hold.
+struct Combined {
+    double maxDb = -1e9, minDb = 1e9;
+};
+
+Combined combinedEq(const EqFit& fit, const PresetRecord& start = FactoryDefaults()) {
+    std::array<double, ResponseGrid::kPoints> eq{};
+    for (int b = 0; b < kBandCount; ++b)
+        if ((fit.usedMask >> b) & 1 || !((fit.fittedMask >> b) & 1)) {
+            const auto c = BandCurve(fit.bands[std::size_t(b)]);
+            for (std::size_t i = 0; i < eq.size(); ++i) eq[i] += c[i];
+        }
+    double gainDb = 0;
+    for (const ParamEdit& e : fit.edits)
+        if (e.kind == ParamEdit::gain(0, 0).kind)
+            gainDb =
+                scales::channelGainDb(e.value) - scales::channelGainDb(start.output(kOut).gain());
+    Combined c;
+    for (int i = int(std::ceil(ResponseGrid::indexOfHz(20)));
+         i <= int(std::floor(ResponseGrid::indexOfHz(20000))); ++i) {
+        c.maxDb = std::max(c.maxDb, eq[std::size_t(i)] + gainDb);
+        c.minDb = std::min(c.minDb, eq[std::size_t(i)] + gainDb);
+    }
+    return c;
+}
+
+// Measurements that ask for more than the limits give: a deep, wide hole and a tall peak (two
+// bands stacked would reach them), a rising top end, a narrow notch. The sum of the bands, and
+// of the output gain when it takes the level, stays within the limits everywhere, and so does
+// each band; the fit still improves what it can and says where it falls short.
+TEST(EqFit, TheCombinedEqStaysWithinTheLimits) {
+    const PresetRecord hole = withBands({{0, 87, 12.0, 22}, {0, 87, 3.0, 22}, {0, 217, -10.0, 16}});
+    const PresetRecord peaks =
+        withBands({{0, 100, -12.0, 18}, {0, 102, -6.0, 14}, {2, 270, 8.0, 10}});
+    const PresetRecord notch = withBands({{0, 190, 9.0, 70}, {1, 60, -4.0, 10}});
+    const struct {
+        const char* name;
+        const PresetRecord& room;
+        double boost, cut;
+        bool applyLevel;
+    } cases[] = {
+        {"hole 6/12", hole, 6, 12, false},      {"hole 2/4", hole, 2, 4, false},
+        {"hole 0/3", hole, 0, 3, false},        {"hole 12/0", hole, 12, 0, false},
+        {"peaks 6/12", peaks, 6, 12, false},    {"peaks 0/3", peaks, 0, 3, false},
+        {"notch 3/3", notch, 3, 3, false},      {"hole 6/12 level", hole, 6, 12, true},
+        {"peaks 3/6 level", peaks, 3, 6, true},
+    };
+    for (const auto& c : cases) {
+        const EqFitOptions o = wideOptions(c.boost, c.cut, c.applyLevel);
+        const EqFit fit = FitEq(FactoryDefaults(), measured(c.room, 75.0, 1), {}, o);
         ASSERT_TRUE(fit.ok) << fit.error;
-        EXPECT_LT(fit.after.rmsDb, fit.before.rmsDb) << l.boost << "/" << l.cut;
+        EXPECT_LT(fit.after.rmsDb, fit.before.rmsDb) << c.name;
+        const Combined eq = combinedEq(fit);
+        EXPECT_LE(eq.maxDb, c.boost + 0.005) << c.name << "\n" << EqFitReport(fit);
+        EXPECT_GE(eq.minDb, -c.cut - 0.005) << c.name << "\n" << EqFitReport(fit);
+        EXPECT_NEAR(fit.eqMaxDb, eq.maxDb, 1e-9) << c.name;
+        EXPECT_NEAR(fit.eqMinDb, eq.minDb, 1e-9) << c.name;
         for (int b = 0; b < kBandCount; ++b) {
             const double g = scales::bandGainDb(fit.bands[std::size_t(b)].gain);
-            EXPECT_LE(g, l.boost + 1e-9) << "band " << b + 1;
-            EXPECT_GE(g, -l.cut - 1e-9) << "band " << b + 1;
+            EXPECT_LE(g, c.boost + 1e-9) << c.name << " band " << b + 1;
+            EXPECT_GE(g, -c.cut - 1e-9) << c.name << " band " << b + 1;
+        }
+    }
+    // Where a limit holds the curve back, the fit says where and by how much: the hole needs
+    // 15 dB of boost around 100 Hz.
+    const EqFit fit =
+        FitEq(FactoryDefaults(), measured(hole, 75.0, -1), {}, wideOptions(2, 12, false));
+    ASSERT_TRUE(fit.ok) << fit.error;
+    ASSERT_FALSE(fit.shortfalls.empty()) << EqFitReport(fit);
+    const FitShortfall& worst = *std::max_element(
+        fit.shortfalls.begin(), fit.shortfalls.end(),
+        [](const auto& a, const auto& b) { return std::fabs(a.errorDb) < std::fabs(b.errorDb); });
+    EXPECT_EQ(worst.reason, FitShortfall::BoostLimit);
+    EXPECT_LT(worst.errorDb, -3.0);
+    EXPECT_LE(worst.loHz, 100.0);
+    EXPECT_GE(worst.hiHz, 100.0);
+    EXPECT_NE(EqFitReport(fit).find("at the boost limit of +2.0 dB"), std::string::npos)
+        << EqFitReport(fit);
+}
+
+// Below a speaker's roll-off EQ cannot make it play; boost there only costs power and
+// excursion. The usable range ends where the measurement falls 10 dB under its median (or at
+// the output's high-pass), nothing is boosted outside it (but for the half dB skirts of boosts
+// within it), and the fit says so.
+TEST(EqFit, NoBoostOutsideTheUsableRange) {
+    // A box rolling off below 60 Hz, a mode to cut at 240 Hz, a dip to fill at 2 kHz.
+    PresetRecord speaker = withBands({{0, 108, 6.0, 20}, {0, 200, -5.0, 22}});
+    CrossoverSettings x{};
+    x.lowCutFreq = std::uint16_t(scales::hzToStep(60));
+    x.lowCutSlope = 8;
+    speaker.output(kOut).setCrossover(x);
+    const Measurement m = measured(speaker, 85, 1);
+    const auto& grid = ResponseGrid::instance();
+    const struct {
+        const char* name;
+        int highPassStep;  // the output's own high-pass, 0: none
+        double lowestHz, highestHz;
+        bool byHighPass;
+    } cases[] = {{"roll-off", 0, 28, 60, false},
+                 {"high-pass", scales::hzToStep(150), 145, 155, true}};
+    for (const auto& c : cases) {
+        PresetRecord rec = FactoryDefaults();
+        if (c.highPassStep) rec.output(kOut).setCrossover({std::uint16_t(c.highPassStep), 0, 8, 0});
+        EqFitOptions o = options();
+        o.loHz = 20;
+        o.hiHz = 20000;
+        const EqFit fit = FitEq(rec, m, {}, o);
+        ASSERT_TRUE(fit.ok) << fit.error;
+        EXPECT_GT(fit.usableLoHz, c.lowestHz) << c.name;
+        EXPECT_LT(fit.usableLoHz, c.highestHz) << c.name;
+        EXPECT_GT(fit.usableHiHz, 19000) << c.name;
+        EXPECT_EQ(fit.usableByHighPass, c.byHighPass) << c.name;
+        EXPECT_LT(fit.after.rmsDb, fit.before.rmsDb) << c.name;
+        std::array<double, ResponseGrid::kPoints> eq{};
+        for (int b = 0; b < kBandCount; ++b)
+            if ((fit.usedMask >> b) & 1) {
+                const auto curve = BandCurve(fit.bands[std::size_t(b)]);
+                for (std::size_t i = 0; i < eq.size(); ++i) eq[i] += curve[i];
+            }
+        for (int i = int(std::ceil(ResponseGrid::indexOfHz(20))); grid.freqHz(i) < fit.usableLoHz;
+             ++i)
+            ASSERT_LE(eq[std::size_t(i)], 0.505) << c.name << " at " << grid.freqHz(i) << " Hz\n"
+                                                 << EqFitReport(fit);
+        const std::string report = EqFitReport(fit);
+        EXPECT_NE(report.find("Boost only from " + scales::freqText(fit.usableLoHz)),
+                  std::string::npos)
+            << report;
+        bool named = false;
+        for (const FitShortfall& f : fit.shortfalls)
+            named = named || (f.reason == FitShortfall::NotUsable && f.loHz < 30);
+        EXPECT_TRUE(named) << c.name << "\n" << report;
+    }
+}
+
+// The target's level is free: a measurement that is the inverse of on-grid bands, 3 dB under the
+// target, is flattened exactly and the offset reported. Asked to, the output gain takes it,
+// counted with the bands against the boost limit: with room for both the curve is flat and on
+// the target's level; with too little, the level is met and the boost the curve needed is named.
+TEST(EqFit, TheLevelIsFreeAndTheGainTakesItWhenAsked) {
+    const PresetRecord answer =
+        withBands({{0, 90, -4.0, 20}, {0, 150, 3.0, 16}, {0, 230, -5.0, 25}});
+    EqFitTarget target;
+    target.levelDb = 83.0;
+    const struct {
+        double boost;
+        bool apply;
+        double gainDb;  // the change the output gain takes
+        bool flat;      // the curve flattened (else held at the boost limit)
+    } cases[] = {{6, false, 0, true}, {6, true, 3.0, true}, {4, true, 2.9, false}};
+    for (const auto& c : cases) {
+        const EqFitOptions o = wideOptions(c.boost, 12, c.apply);
+        const EqFit fit = FitEq(FactoryDefaults(), measured(answer, 80.0, -1), target, o);
+        ASSERT_TRUE(fit.ok) << fit.error;
+        const std::string report = EqFitReport(fit);
+        EXPECT_EQ(fit.after.rmsDb < 0.01, c.flat) << report;
+        EXPECT_EQ(fit.levelApplied, c.apply) << report;
+        EXPECT_NEAR(fit.gainChangeDb, c.gainDb, 0.15) << report;
+        if (c.flat) {
+            EXPECT_NEAR(fit.levelOffsetDb + fit.gainChangeDb, 3.0, 0.05) << report;
+        }
+        EXPECT_LE(combinedEq(fit).maxDb, c.boost + 0.005) << report;
+        EXPECT_NE(report.find(c.apply ? scales::format("Output gain %+.1f dB", fit.gainChangeDb)
+                                      : std::string("Level offset +3.0 dB")),
+                  std::string::npos)
+            << report;
+        if (!c.flat) {
+            ASSERT_FALSE(fit.shortfalls.empty()) << report;
+            EXPECT_EQ(fit.shortfalls.front().reason, FitShortfall::BoostLimit);
         }
     }
 }
@@ -211,12 +374,15 @@ TEST(EqFit, TargetsFlatTiltedAndFromAFile) {
     EXPECT_NEAR(fit.targetLevelDb, 80.0, 1e-9);
     EXPECT_LT(fit.before.maxDb, 1e-9);
     EXPECT_EQ(fit.usedMask, 0);
-    // Asked for, it keeps its own level: 3 dB above the measurement.
+    // Asked for, it keeps its own level, 3 dB above the measurement: the level the gain would
+    // take, not an error for the bands.
     curve.absolute = true;
     fit = FitEq(FactoryDefaults(), m, curve, o);
     ASSERT_TRUE(fit.ok) << fit.error;
-    EXPECT_NEAR(fit.before.rmsDb, 3.0, 1e-9);
-    EXPECT_LT(fit.after.rmsDb, 0.3) << EqFitReport(fit);
+    EXPECT_NEAR(fit.targetLevelDb, 83.0, 1e-9);
+    EXPECT_NEAR(fit.levelOffsetDb, 3.0, 1e-9);
+    EXPECT_LT(fit.before.maxDb, 1e-9);
+    EXPECT_EQ(fit.usedMask, 0);
 }
 
 // A target normalised near 0 dB against a measurement at 80 dB SPL: taken at its own levels it
@@ -256,7 +422,7 @@ TEST(EqFit, ATargetFileIsLevelledToTheMeasurementUnlessAbsolute) {
     const EqFit absolute = FitEq(FactoryDefaults(), m, target, o);
     ASSERT_TRUE(absolute.ok) << absolute.error;
     EXPECT_LT(absolute.targetLevelDb, 3.0);
-    EXPECT_GT(absolute.before.rmsDb, 75.0);
+    EXPECT_LT(absolute.levelOffsetDb, -70.0);  // the gain, not the bands, would have to go
 }
 
 // A range wider than the measurement is fitted where the measurement is, and the fit says so.

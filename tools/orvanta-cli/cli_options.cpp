@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QString>
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <map>
@@ -297,6 +298,20 @@ class Walker {
         std::string v;
         if (arg == "--json") return o_.json = true;
         if (arg == "--absolute-target") return o_.absoluteTarget = true;
+        if (arg == "--apply-level") return o_.applyLevel = true;
+        if (name == "--lock") {
+            if (!value(name, arg, v)) return false;
+            std::size_t pos = 0;
+            while (pos <= v.size()) {
+                const std::size_t comma = std::min(v.find(',', pos), v.size());
+                int band = 0;
+                if (!parseInt(v.substr(pos, comma - pos), 1, 7, band))
+                    return fail("--lock: \"" + v + "\" is not bands 1..7 separated by commas");
+                o_.lockMask = std::uint8_t(o_.lockMask | (1u << (band - 1)));
+                pos = comma + 1;
+            }
+            return true;
+        }
         if (name == "--measurement") {
             if (!value(name, arg, v)) return false;
             if (v.empty()) return fail("--measurement needs a file name");
@@ -374,6 +389,16 @@ class Walker {
             return fail("give the output: --output N (1..6)");
         if (o_.command == Command::PresetFitEq && o_.measurementFile.empty())
             return fail("give the measurement: --measurement M.txt");
+        if (const int free = 7 - std::popcount(unsigned(o_.lockMask)); o_.bands > free) {
+            // Only an explicit --bands asks for more than the bands left; by default the fit
+            // takes all of them.
+            if (o_.bands < 7 || free == 0)
+                return fail(free == 0 ? std::string("--lock: every band is locked; nothing to fit")
+                                      : "--bands " + std::to_string(o_.bands) + ": with " +
+                                            std::to_string(7 - free) + " bands locked, " +
+                                            std::to_string(free) + " are left to fit");
+            o_.bands = free;
+        }
         if (o_.absoluteTarget && o_.targetFile.empty())
             return fail("--absolute-target keeps a target file's levels: give --target T.txt");
         if ((o_.command == Command::PresetImportEq || o_.command == Command::PresetFitEq) &&

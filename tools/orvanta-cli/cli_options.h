@@ -98,7 +98,9 @@ struct Options {
     double tiltDbPerOctave = 0;
     double rangeLoHz = 40, rangeHiHz = 16000;
     double maxBoostDb = 6, maxCutDb = 12;
-    int bands = 7;
+    int bands = 7;              // how many of the bands not locked the fit may use
+    std::uint8_t lockMask = 0;  // --lock: bit b, band b + 1 stays as it is
+    bool applyLevel = false;    // the output gain takes the level offset
 
     // fleet: files[0] is the site file (set: the settings follow it).
     std::string fleetDir;           // --out, --against or --from

@@ -273,7 +273,7 @@ Subcommands:
   export-eq IN.prs --output N       output N's EQ as a filter list on standard output
   fit-eq IN.prs --output N --measurement M.txt -o OUT.prs [--target flat|T.txt]
          [--absolute-target] [--tilt DB] [--range LOW-HIGH] [--max-boost DB] [--max-cut DB]
-         [--bands N] [--json]
+         [--bands N] [--lock B,B] [--apply-level] [--json]
                                     output N's bands fitted to a measurement
   report IN.prs -o OUT.pdf [--lang en|zh] [--title TEXT]
                                     the handover report of the file as a PDF
@@ -282,22 +282,31 @@ Exit codes: 0 done; 1 a file could not be saved (the old one stays); 2 bad argum
         {"preset fit-eq",
          R"(orvanta-cli preset fit-eq IN.prs --output N --measurement M.txt -o OUT.prs
          [--target flat|T.txt] [--absolute-target] [--tilt DB_PER_OCTAVE] [--range 40-16000]
-         [--max-boost 6] [--max-cut 12] [--bands 7] [--json]
+         [--max-boost 6] [--max-cut 12] [--bands 7] [--lock 3,5] [--apply-level] [--json]
 
 Sets the seven EQ bands of output N (1..6) so that the predicted curve - the measurement plus
 the output's EQ, crossover and gain, as the editor draws it - comes closest to the target over
-the range, both smoothed to 1/6 octave. The bands stay on the unit's grids (1/30-octave
-frequencies, 0.1 dB gain steps, its Q table) as peaks and shelves, each within the boost and
-cut limits (both given as positive dB); the crossover and the gain stay. --bands 1..6 uses
-fewer bands; unused ones become flat.
+the range, both smoothed to 1/6 octave, the target's level left free. The bands stay on the
+unit's grids (1/30-octave frequencies, 0.1 dB gain steps, its Q table) as peaks and shelves.
+The boost and cut limits (both given as positive dB) hold for each band and for the combined EQ
+of all seven everywhere from 20 Hz to 20 kHz; nothing is boosted outside the usable range,
+where the measurement lies within 10 dB of its median level in the range and above the
+output's high-pass. The crossover and the gain stay.
+--lock 3,5 keeps bands 3 and 5 as they are (they count in the combined EQ); --bands N is how
+many of the other bands the fit may use (unused ones become flat).
+--apply-level lets the output gain take the level offset, counted with the bands against the
+limits; without it the offset is only reported.
 The measurement is the text measurement programs export: lines of frequency, level in dB and
 optionally phase, separated by blanks, tabs, commas or semicolons, with comment lines (*, #, "
 or //), a header row and decimal commas allowed. The target is flat at the measurement's mean
 level in the range (raised by the output's gain), or a file of the same form: a shape, moved
 so that its mean in the range lies at that same level (--absolute-target keeps its own levels);
 --tilt tilts it by so many dB per octave about the middle of the range.
-Prints the bands and the RMS and largest error in the range before and after, and says so when
-the measurement covers only part of the range (--json: as one JSON object), and writes OUT.prs.
+Prints the bands, the RMS and largest error in the range before and after (each after its best
+level offset), the level offset or the gain change made, the usable range when it is narrower
+than the range, and each stretch where the limits keep the curve more than 1 dB from the
+target; says so when the measurement covers only part of the range (--json: as one JSON
+object), and writes OUT.prs.
 Refused, and nothing written (exit code 2): a measurement with fewer than 10 points,
 frequencies that do not rise, values that are not finite or levels beyond -300 to +300 dB (the
 line is named), or one that does not cover the range.

@@ -63,6 +63,27 @@ QJsonObject eqFitJson(const EqFit& fit) {
         o["asked_range_hz"] = QJsonArray{fit.askedLoHz, fit.askedHiHz};
         o["note"] = jsonText(EqFitRangeNote(fit));
     }
+    o["level_offset_db"] = rounded(fit.levelOffsetDb, 0.01);
+    o["level_applied"] = fit.levelApplied;
+    o["gain_change_db"] = rounded(fit.gainChangeDb, 0.01);
+    o["usable_range_hz"] =
+        QJsonArray{rounded(fit.usableLoHz, 0.001), rounded(fit.usableHiHz, 0.001)};
+    o["eq_range_db"] = QJsonArray{rounded(fit.eqMinDb, 0.01), rounded(fit.eqMaxDb, 0.01)};
+    QJsonArray shortfalls;
+    for (const FitShortfall& f : fit.shortfalls) {
+        const char* reason = f.reason == FitShortfall::BoostLimit ? "boost_limit"
+                             : f.reason == FitShortfall::CutLimit ? "cut_limit"
+                                                                  : "not_usable";
+        shortfalls.append(QJsonObject{
+            {"range_hz", QJsonArray{rounded(f.loHz, 0.001), rounded(f.hiHz, 0.001)}},
+            {"error_db", rounded(f.errorDb, 0.01)},
+            {"reason", reason},
+        });
+    }
+    o["shortfalls"] = shortfalls;
+    QJsonArray notes;
+    for (const std::string& note : EqFitNotes(fit)) notes.append(jsonText(note));
+    o["notes"] = notes;
     return o;
 }
 

@@ -104,6 +104,8 @@ const std::vector<SubcommandSpec>& subcommandTable() {
           {"--max-boost", V::Free, "", "", "3"},
           {"--max-cut", V::Free, "", "", "9"},
           {"--bands", V::Free, "", "", "5"},
+          {"--lock", V::Free, "", "", "3,5"},
+          {"--apply-level", V::None},
           kJsonSwitch}},
         {"preset report", Command::PresetReport, 1, false, kReportOptions},
     };

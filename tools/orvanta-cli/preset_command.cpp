@@ -112,6 +112,8 @@ int fitEq(const Options& o, const PresetRecord& rec, std::ostream& out, std::ost
     s.fileTarget = withTarget;
     s.absoluteTarget = o.absoluteTarget;
     s.bands = o.bands;
+    s.lockedMask = o.lockMask;
+    s.applyLevel = o.applyLevel;
     measured.setSettings(output, s);
     const EqFit fit = measured.fit(output, rec);
     if (!fit.ok) {

@@ -147,6 +147,7 @@ void MeasurementActions::applySettings() {
     // Choices the dialog does not offer stay as they are.
     s.absoluteTarget = kept.absoluteTarget;
     s.bands = kept.bands;
+    s.applyLevel = kept.applyLevel;
     // Flat and back: the file stays chosen for the output until another one is.
     outputs_.setSettings(out, s);
 }
@@ -175,6 +176,7 @@ void MeasurementActions::fit() {
                        scales::freqText(r.loHz).c_str(), scales::freqText(r.hiHz).c_str(),
                        r.before.rmsDb, r.before.maxDb, r.after.rmsDb, r.after.maxDb);
     if (r.rangeNarrowed) detail += "\n" + EqFitRangeNote(r);
+    for (const std::string& note : EqFitNotes(r)) detail += "\n" + note;
     info->ShowMessage("SID_INFO_EQ_FITTED", QString::fromStdString(detail), {});
 }
 

@@ -250,11 +250,15 @@ TEST_F(MeasurementWindow, FitToTargetIsOneUndoStepWithinTheLimitsAndLockedBands)
     ASSERT_TRUE(expected.ok) << expected.error;
     const auto [key, detail] = message();
     EXPECT_EQ(key, "SID_INFO_EQ_FITTED");
+    // The figures, then the fit's notes (level, usable range, where the limits hold it back).
+    std::string notes;
+    for (const std::string& note : EqFitNotes(expected)) notes += "\n" + note;
     EXPECT_EQ(detail.toStdString(),
               scales::format("%s - %s: %.2f / %.2f dB -> %.2f / %.2f dB",
                              scales::freqText(expected.loHz).c_str(),
                              scales::freqText(expected.hiHz).c_str(), expected.before.rmsDb,
-                             expected.before.maxDb, expected.after.rmsDb, expected.after.maxDb));
+                             expected.before.maxDb, expected.after.rmsDb, expected.after.maxDb) +
+                  notes);
     EXPECT_LT(expected.after.rmsDb, expected.before.rmsDb);
 
     EXPECT_EQ(w.session().history().size(), steps + 1);
