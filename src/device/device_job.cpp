@@ -347,7 +347,8 @@ void DeviceJob::sendSettings() {
     int commands = 0;
     {
         const auto judged = session_.JudgedWhole();
-        for (const ParamEdit& e : protectedOrder(request_.protection, model_.live, edits).edits) {
+        for (const ParamEdit& e :
+             protectedOrder(request_.protection, model_.live, edits, after.live).edits) {
             const EditResult done = session_.Edit(e);
             if (!done.refused.empty()) {
                 // Only a value the unit does not take can get here; what went before it is sent.

@@ -133,7 +133,8 @@ void LEditPath::endStep(bool awaitUnit) {
 }
 
 std::vector<ParamEdit> LEditPath::changeTo(const PresetRecord& to) const {
-    return protectedOrder(protection_, parts_.model.live, recordDiff(parts_.model.live, to)).edits;
+    return protectedOrder(protection_, parts_.model.live, recordDiff(parts_.model.live, to), to)
+        .edits;
 }
 
 std::size_t LEditPath::switchTo(const PresetRecord& to, UndoStep::Whole what) {

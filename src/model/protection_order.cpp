@@ -47,22 +47,36 @@ std::vector<ProtectionBreach> audibleBreaches(const ProtectionProfile& profile,
     return out;
 }
 
+namespace {
+
+std::uint16_t linkMaskOf(const PresetRecord& rec, int ch) {
+    return isInput(ch) ? rec.input(ch).linkMask() : rec.output(ch - kInputCount).linkMask();
+}
+
+void setLinkMaskOf(PresetRecord& rec, int ch, std::uint16_t mask) {
+    if (isInput(ch))
+        rec.input(ch).setLinkMask(mask);
+    else
+        rec.output(ch - kInputCount).setLinkMask(mask);
+}
+
+}  // namespace
+
 ProtectedOrder protectedOrder(const ProtectionProfile& profile, const PresetRecord& from,
-                              std::vector<ParamEdit> edits) {
+                              std::vector<ParamEdit> edits, const PresetRecord& to) {
     ProtectedOrder out;
-    if (profile.empty() || edits.empty()) {
-        out.edits = std::move(edits);
-        return out;
-    }
     RecordStepper step;
-    PresetRecord target = from;
-    for (const ParamEdit& e : edits) target = step.after(target, e);
+    PresetRecord state = from;
+    const auto take = [&](const ParamEdit& e) {
+        state = step.after(state, e);
+        out.edits.push_back(e);
+    };
 
     // What may be heard on the way: a breach as bad as it is heard at the start, or as it is
     // heard where the load ends (judged, or overridden, by the caller), and nothing beyond.
     const std::vector<ProtectionBreach> heardAtStart = audibleBreaches(profile, from);
     std::vector<ProtectionBreach> tolerated = heardAtStart;
-    for (const ProtectionBreach& b : audibleBreaches(profile, target))
+    for (const ProtectionBreach& b : audibleBreaches(profile, to))
         if (b.amount > amountOf(tolerated, b)) tolerated.push_back(b);
     const auto exposed = [&](const PresetRecord& rec) {
         std::vector<ProtectionBreach> over = audibleBreaches(profile, rec);
@@ -76,65 +90,85 @@ ProtectedOrder protectedOrder(const ProtectionProfile& profile, const PresetReco
                            [&](const ProtectionBreach& b) { return amountOf(now, b) < b.amount; });
     };
 
-    // What tightens first (a mute, an edit that eases a heard breach), what unmutes last, the
-    // rest in its own order between them.
-    std::vector<std::pair<int, ParamEdit>> ranked;
-    for (ParamEdit& e : edits) {
-        const int rank = e.kind == ParamKind::Mute    ? (e.value ? 0 : 2)
-                         : eases(step.after(from, e)) ? 0
-                                                      : 1;
-        ranked.emplace_back(rank, std::move(e));
-    }
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<ParamEdit> pending;
-    for (auto& r : ranked) pending.push_back(std::move(r.second));
-
-    PresetRecord state = from;
-    const auto take = [&](const ParamEdit& e) {
-        state = step.after(state, e);
-        out.edits.push_back(e);
+    // Places `batch` from the state reached so far: what tightens first (a mute, an edit that
+    // eases a heard breach), what unmutes last, the rest in its own order between them; each
+    // goes once it exposes nothing. Without rules, in its own order.
+    const auto place = [&](std::vector<ParamEdit> batch) {
+        if (profile.empty()) {
+            for (const ParamEdit& e : batch) take(e);
+            return;
+        }
+        std::vector<std::pair<int, ParamEdit>> ranked;
+        for (ParamEdit& e : batch) {
+            const int rank = e.kind == ParamKind::Mute     ? (e.value ? 0 : 2)
+                             : eases(step.after(state, e)) ? 0
+                                                           : 1;
+            ranked.emplace_back(rank, std::move(e));
+        }
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<ParamEdit> pending;
+        for (auto& r : ranked) pending.push_back(std::move(r.second));
+        while (!pending.empty()) {
+            auto safe = std::find_if(pending.begin(), pending.end(), [&](const ParamEdit& e) {
+                return exposed(step.after(state, e)).empty();
+            });
+            if (safe != pending.end()) {
+                take(*safe);
+                pending.erase(safe);
+                continue;
+            }
+            // Nothing can go without exposing a driver. An unmute waits for a later round,
+            // once the output is safe; anything else goes with the outputs it exposes muted
+            // first. Each turn sends an edit, drops an unmute or mutes another output, so the
+            // loop ends.
+            const ParamEdit first = pending.front();
+            pending.erase(pending.begin());
+            if (unmutes(first)) continue;
+            bool muted = false;
+            for (const ProtectionBreach& b : exposed(step.after(state, first))) {
+                if (outputMutedIn(state, b.output)) continue;
+                take(ParamEdit::mute(kInputCount + b.output, true));
+                if (std::find(out.mutedOnTheWay.begin(), out.mutedOnTheWay.end(), b.output) ==
+                    out.mutedOnTheWay.end())
+                    out.mutedOnTheWay.push_back(b.output);
+                muted = true;
+            }
+            // An edit that exposes an output a mute cannot hold (none is known) still goes,
+            // so that the load is never cut short.
+            if (muted)
+                pending.insert(pending.begin(), first);
+            else
+                take(first);
+        }
     };
-    while (!pending.empty()) {
-        // The first edit that exposes nothing goes next.
-        auto safe = std::find_if(pending.begin(), pending.end(), [&](const ParamEdit& e) {
-            return exposed(step.after(state, e)).empty();
-        });
-        if (safe != pending.end()) {
-            take(*safe);
-            pending.erase(safe);
-            continue;
-        }
-        // Nothing can go without exposing a driver. An unmute waits for the end, where what
-        // differs from the load's end is sent; anything else goes with the outputs it exposes
-        // muted first. Each turn sends an edit, drops an unmute or mutes another output, so the
-        // loop ends.
-        const ParamEdit first = pending.front();
-        if (unmutes(first)) {
-            pending.erase(pending.begin());
-            continue;
-        }
-        bool muted = false;
-        for (const ProtectionBreach& b : exposed(step.after(state, first))) {
-            if (outputMutedIn(state, b.output)) continue;
-            take(ParamEdit::mute(kInputCount + b.output, true));
-            if (std::find(out.mutedOnTheWay.begin(), out.mutedOnTheWay.end(), b.output) ==
-                out.mutedOnTheWay.end())
-                out.mutedOnTheWay.push_back(b.output);
-            muted = true;
-        }
-        // An edit that exposes an output the mute cannot hold (none is known) still goes, so
-        // that the load is never cut short.
-        if (!muted) {
-            take(first);
-            pending.erase(pending.begin());
-        }
+    // Places what still differs from `target` until nothing does: a round or two settle an
+    // unmute that waited or a mute put in on the way.
+    const auto settle = [&](const PresetRecord& target) {
+        for (int round = 0; round < 3 && !(state == target); ++round)
+            place(recordDiff(state, target));
+        return state == target;
+    };
+
+    place(std::move(edits));
+    if (settle(to)) return out;
+    // A linked channel's edit writes its whole group as the group stands at that moment, so
+    // values that differ within a group, or groups that change, cannot always be reached
+    // through the groups. Then every channel stands alone while the values are set, and the
+    // groups of `to` come last.
+    PresetRecord alone = to;
+    for (int ch = 0; ch < kChannelCount; ++ch) {
+        const auto own = std::uint16_t(1u << (ch - firstOfKind(ch)));
+        setLinkMaskOf(alone, ch, own);
+        if (linkMaskOf(state, ch) != own) take(ParamEdit::linkMask(ch, own));
     }
-    // Whatever still differs from where the edits in their own order end (the mutes above, an
-    // unmute that waited, a link group's values met in another order), unmutes last.
-    std::vector<ParamEdit> rest = recordDiff(state, target);
-    std::stable_partition(rest.begin(), rest.end(), [](const ParamEdit& e) { return !unmutes(e); });
-    for (const ParamEdit& e : rest) take(e);
+    // Alone, each edit writes its own channel and nothing can undo another; what an override
+    // leaves unsafe is sent as it is, so that the unit ends where the load does.
+    if (!settle(alone))
+        for (const ParamEdit& e : recordDiff(state, alone)) take(e);
+    for (int ch = 0; ch < kChannelCount; ++ch)
+        if (linkMaskOf(state, ch) != linkMaskOf(to, ch))
+            take(ParamEdit::linkMask(ch, linkMaskOf(to, ch)));
     return out;
 }
 

@@ -5,7 +5,7 @@
 // unmuted before its crossover arrives, lets a driver hear what it cannot stand. So what eases a
 // heard breach or mutes goes first, what unmutes goes last, an edit that would expose a driver
 // waits until another makes it safe, and only where no safe order exists is the output muted for
-// the rest of the load. The load still ends exactly where the edits in their own order end.
+// the rest of the load.
 
 #include <vector>
 
@@ -27,8 +27,10 @@ struct ProtectedOrder {
 
 // `edits` as applied in order to a unit holding `from` (each following the link groups of the
 // moment), reordered so that no state on the way lets an output be heard breaking a rule worse
-// than it is heard at the start or than the load leaves it. Without rules, `edits` unchanged.
+// than it is heard at the start or than it is heard in `to`, and followed by whatever still
+// differs from `to` there, so that the unit ends holding `to`. Without rules, `edits` keep
+// their order.
 ProtectedOrder protectedOrder(const ProtectionProfile& profile, const PresetRecord& from,
-                              std::vector<ParamEdit> edits);
+                              std::vector<ParamEdit> edits, const PresetRecord& to);
 
 }  // namespace orv

@@ -230,12 +230,17 @@ std::vector<ProtectionBreach> protectionWorsened(const ProtectionProfile& profil
                                                  const PresetRecord& before,
                                                  const PresetRecord& after) {
     const std::vector<ProtectionBreach> was = protectionBreaches(profile, before);
+    const auto muted = [](const PresetRecord& r, int output) {
+        return (r.outputMuteMask() >> output) & 1;
+    };
     std::vector<ProtectionBreach> out;
     for (ProtectionBreach& b : protectionBreaches(profile, after)) {
         double old = 0;
         for (const ProtectionBreach& w : was)
             if (w.output == b.output && w.rule == b.rule) old = w.amount;
-        if (b.amount > old) out.push_back(std::move(b));
+        // Unmuting an output lets its driver hear a breach it was spared.
+        const bool nowHeard = muted(before, b.output) && !muted(after, b.output);
+        if (b.amount > old || nowHeard) out.push_back(std::move(b));
     }
     return out;
 }

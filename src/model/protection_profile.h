@@ -55,8 +55,9 @@ struct ProtectionBreach {
 // Every rule `rec` breaks, by output and in the rules' order.
 std::vector<ProtectionBreach> protectionBreaches(const ProtectionProfile& profile,
                                                  const PresetRecord& rec);
-// The breaches that `after` has and `before` has not, or has by less: what an edit or a step of a
-// load may not bring about. A change that leaves a breach as it was, or lessens it, passes.
+// The breaches that `after` has and `before` has not, or has by less, and those of an output
+// `after` unmutes: what an edit or a load may not bring about. A change that leaves a breach as
+// it was, or lessens it, passes.
 std::vector<ProtectionBreach> protectionWorsened(const ProtectionProfile& profile,
                                                  const PresetRecord& before,
                                                  const PresetRecord& after);

@@ -165,7 +165,7 @@ bool parseLink(std::string_view link, SiteUnit& u, std::string& error) {
 bool parseLine(std::string_view line, SiteUnit& u, std::string& error) {
     const auto w = words(line);
     if (w.size() < 2) {
-        error = "a unit line is NAME LINK [id=N]";
+        error = "a unit line is NAME LINK [id=N] [protect=FILE]";
         return false;
     }
     if (!validName(w[0])) {
@@ -177,8 +177,18 @@ bool parseLine(std::string_view line, SiteUnit& u, std::string& error) {
     if (!parseLink(w[1], u, error)) return false;
     bool idGiven = false;
     for (std::size_t i = 2; i < w.size(); ++i) {
+        if (w[i].rfind("protect=", 0) == 0) {
+            if (!u.protectFile.empty() || w[i].size() == 8) {
+                error = u.protectFile.empty() ? "protect= needs a profile file"
+                                              : "protect= given twice";
+                return false;
+            }
+            u.protectFile = std::string(w[i].substr(8));
+            continue;
+        }
         if (w[i].rfind("id=", 0) != 0) {
-            error = "unexpected \"" + std::string(w[i]) + "\" (only id=N may follow the link)";
+            error = "unexpected \"" + std::string(w[i]) +
+                    "\" (only id=N and protect=FILE may follow the link)";
             return false;
         }
         if (idGiven || !parseNumber(w[i].substr(3), 10, 1, 254, u.id)) {

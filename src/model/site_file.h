@@ -5,6 +5,7 @@
 //   NAME tcp:HOST[:PORT] [id=N]      HOST an IPv4 address or [IPv6]
 //   NAME serial:DEVICE [id=N]        units on one device share a bus, told apart by ID
 //   NAME usb[:VVVV:PPPP] [id=N]      USB ID in hexadecimal
+//   ... protect=FILE                 the unit's protection profile (relative to the site file)
 //
 // Names are letters, digits, '_' and '-', and unique whatever their case: a name becomes a file
 // name (NAME.unt, where a dot would start the extension) and part of an environment variable,
@@ -27,7 +28,9 @@ struct SiteUnit {
     std::string device;      // serial: the device path
     bool usbIdGiven = false;
     std::uint16_t usbVendor = 0, usbProduct = 0;
-    int id = 1;    // 1..254
+    int id = 1;  // 1..254
+    // The protection profile named on the line, as written; empty: the one the editor keeps.
+    std::string protectFile;
     int line = 0;  // where the unit was named
 };
 

@@ -20,7 +20,7 @@ std::vector<LCmd> presetApplyCommands(std::uint8_t unitId, const PresetRecord& r
 
 std::vector<LCmd> protectedApplyCommands(std::uint8_t unitId, const ProtectionProfile& profile,
                                          const PresetRecord& from, const PresetRecord& rec) {
-    return editCommands(unitId, protectedOrder(profile, from, recordEdits(rec)).edits);
+    return editCommands(unitId, protectedOrder(profile, from, recordEdits(rec), rec).edits);
 }
 
 std::vector<LCmd> presetDiffCommands(std::uint8_t unitId, const PresetRecord& from,

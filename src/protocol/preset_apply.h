@@ -16,7 +16,8 @@ namespace orv {
 std::vector<LCmd> presetApplyCommands(std::uint8_t unitId, const PresetRecord& rec);
 
 // The same values sent to a unit holding `from` whose drivers `profile` guards, in the order
-// protectedOrder gives them (mutes it needs included).
+// protectedOrder gives them (mutes it needs included), then whatever the unit's link groups left
+// different from `rec`.
 std::vector<LCmd> protectedApplyCommands(std::uint8_t unitId, const ProtectionProfile& profile,
                                          const PresetRecord& from, const PresetRecord& rec);
 

@@ -172,6 +172,39 @@ TEST(Fleet, VerifyNamesEachDifferenceByUnitSlotAndField) {
     EXPECT_EQ(row(text, "u2").value(4), "1 difference");
 }
 
+// A site line's profile guards its unit alone: a change that would hurt its driver fails that
+// unit and leaves it as it was, the others take it; overridden, every unit takes it.
+TEST(Fleet, ASiteLinesProfileGuardsItsUnit) {
+    QTemporaryDir dir;
+    SimProcess units;
+    ASSERT_TRUE(units.start({"--units", "2"}));
+    QFile profile(dir.filePath("tweeter.protect"));
+    ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+    profile.write("out5 hf max-gain=+0dB\n");
+    profile.close();
+    const QString site = writeSite(
+        dir, tcpLine("u1", units.tcpPorts()[0]).replace("\n", " protect=tweeter.protect\n") +
+                 tcpLine("u2", units.tcpPorts()[1]));
+    CliResult r = runCli({"fleet", "set", site, "out5.gain=+3dB"});
+    EXPECT_EQ(r.exitCode, 1) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(row(r.out, "u1").value(2), "failed");
+    EXPECT_TRUE(row(r.out, "u1")
+                    .value(4)
+                    .contains("refused to protect the speakers: Out5: the "
+                              "gain is +3.0dB, above max-gain=+0.0dB"))
+        << r.out.toStdString();
+    EXPECT_EQ(row(r.out, "u2").value(2), "ok");
+    const auto out5Gain = [&](quint16 port) {
+        return runCli({"unit", "get", "--tcp", QString("127.0.0.1:%1").arg(port), "out5.gain"}).out;
+    };
+    EXPECT_EQ(out5Gain(units.tcpPorts()[0]), "out5.gain=+0.0dB\n");
+    EXPECT_EQ(out5Gain(units.tcpPorts()[1]), "out5.gain=+3.0dB\n");
+
+    r = runCli({"fleet", "set", site, "out5.gain=+3dB", "--override-protection"});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(out5Gain(units.tcpPorts()[0]), "out5.gain=+3.0dB\n");
+}
+
 TEST(Fleet, NothingIsReachedWhenTheSiteOrPasswordsAreRefused) {
     QTemporaryDir dir;
     SimProcess unit;
@@ -196,6 +229,9 @@ TEST(Fleet, NothingIsReachedWhenTheSiteOrPasswordsAreRefused) {
         {good, {"--only", "b"}, "--only: no unit \"b\""},
         {good, {"--passwords", passwords}, "others may read it"},
         {good, {}, "out9.mute"},  // a setting checked once, before any unit
+        {QString("a tcp:127.0.0.1:%1 protect=nothere.protect\n").arg(unit.tcpPort()),
+         {},
+         "site.txt:1: protect=: "},
     };
     for (const auto& c : cases) {
         const QString site = writeSite(dir, c.site);

@@ -7,7 +7,7 @@
 #include "model/file_codec.h"
 #include "model/protection_order.h"
 #include "model/scales.h"
-#include "parameter_apply.h"
+#include "unit-sim/parameter_apply.h"
 
 using namespace orv;
 using namespace orv::test;

@@ -100,7 +100,7 @@ TEST(ProtectionOrder, NoStateOnTheWayExposesADriverAndTheLoadEndsWhereItsEditsWo
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const PresetRecord target = run(c.from, c.edits);
-        const ProtectedOrder order = protectedOrder(profile, c.from, c.edits);
+        const ProtectedOrder order = protectedOrder(profile, c.from, c.edits, target);
         EXPECT_EQ(order.mutedOnTheWay, c.mutedOnTheWay);
         ASSERT_FALSE(order.edits.empty());
         if (c.first.channel != 99) {
@@ -122,7 +122,7 @@ TEST(ProtectionOrder, NoStateOnTheWayExposesADriverAndTheLoadEndsWhereItsEditsWo
 
 TEST(ProtectionOrder, WithoutRulesTheEditsKeepTheirOrder) {
     const std::vector<ParamEdit> edits = recordEdits(FactoryDefaults());
-    const ProtectedOrder order = protectedOrder({}, FactoryDefaults(), edits);
+    const ProtectedOrder order = protectedOrder({}, FactoryDefaults(), edits, FactoryDefaults());
     EXPECT_EQ(order.edits, edits);
     EXPECT_TRUE(order.mutedOnTheWay.empty());
 }

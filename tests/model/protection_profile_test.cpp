@@ -158,6 +158,14 @@ TEST(ProtectionProfile, AChangeThatBreaksARuleOrMakesABreachWorseIsNamed) {
              r.output(4).setCrossover({hz(500), hz(20000), kLinkwitz24, 0});
          },
          {"min-hpf"}},
+        {"an output unmuted while it breaks a rule",
+         [&] {
+             PresetRecord r = lowered;
+             r.setOutputMuteMask(1 << 4);
+             return r;
+         }(),
+         [](PresetRecord& r) { r.setOutputMuteMask(0); },
+         {"min-hpf"}},
     };
     for (const auto& c : cases) {
         PresetRecord after = c.from;

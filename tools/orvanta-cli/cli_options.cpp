@@ -264,6 +264,8 @@ class Walker {
         if (const auto timed = timeOption(name, arg)) return *timed;
         if (arg == "--json") return o_.json = true;
         if (arg == "--clamp") return o_.clamp = true;
+        if (arg == "--override-protection") return o_.overrideProtection = true;
+        if (arg == "--source-silenced") return o_.sourceSilenced = true;
         return fail("unknown option " + arg);
     }
 

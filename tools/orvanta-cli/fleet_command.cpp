@@ -1,5 +1,6 @@
 #include "fleet_command.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include "device/connection_scan.h"
 #include "device/file_fault.h"
 #include "device/file_save.h"
+#include "device/protection_store.h"
 #include "device/site_results.h"
 #include "json_output.h"
 #include "model/param_controls.h"
@@ -135,7 +137,7 @@ FleetCommand::FleetCommand(const Options& options, std::ostream& out, std::ostre
 FleetCommand::~FleetCommand() = default;
 
 void FleetCommand::start() {
-    if (!loadSite() || !loadPasswords()) return;
+    if (!loadSite() || !loadPasswords() || !loadProfiles()) return;
     // The settings once, before any unit is reached; each unit checks them again against
     // nothing but the same rules.
     for (std::size_t i = 1; options_.command == Command::FleetSet && i < options_.files.size();
@@ -213,6 +215,27 @@ bool FleetCommand::loadSite() {
     return true;
 }
 
+// Every profile the site names is read before any unit is reached: a unit whose profile
+// cannot be read must not be changed as if it had none.
+bool FleetCommand::loadProfiles() {
+    const std::string& site = options_.files.at(0);
+    const QDir beside = QFileInfo(QString::fromStdString(site)).dir();
+    for (const SiteUnit& u : units_) {
+        if (u.protectFile.empty()) continue;
+        ProtectionProfile profile;
+        std::string error;
+        if (!loadProtectionProfile(beside.filePath(QString::fromStdString(u.protectFile)), profile,
+                                   error, true)) {
+            err_ << "orvanta-cli: " << site << ":" << u.line << ": protect=: " << error
+                 << "; no unit was reached\n";
+            finish(kExitUsage);
+            return false;
+        }
+        profiles_[u.name] = profile;
+    }
+    return true;
+}
+
 // A password file readable by others gives its passwords away: it is refused, as ssh refuses a
 // private key that others can read.
 bool FleetCommand::loadPasswords() {
@@ -265,6 +288,12 @@ JobRequest FleetCommand::unitJob(std::size_t index) const {
     r.lockHint = "give its password in the environment variable " + fleetPasswordVariable(u.name) +
                  " or in the file of --passwords";
     r.clamp = options_.clamp;
+    if (const auto it = profiles_.find(u.name); it != profiles_.end()) {
+        r.protection = it->second;
+        r.storedProtection = false;
+    }
+    r.overrideProtection = options_.overrideProtection;
+    r.sourceSilenced = options_.sourceSilenced;
     r.timeoutSeconds = options_.timeoutSeconds;
     r.deadlineSeconds = options_.deadlineSeconds;
     const std::string file = joinPath(options_.fleetDir, u.name + ".unt");

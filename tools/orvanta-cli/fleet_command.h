@@ -58,6 +58,7 @@ class FleetCommand : public QObject {
 
     bool loadSite();
     bool loadPasswords();
+    bool loadProfiles();
     JobRequest unitJob(std::size_t index) const;
     void startUnit(std::size_t index);
     bool loadVerifyFiles(std::size_t index, std::string& cause);
@@ -79,6 +80,8 @@ class FleetCommand : public QObject {
     Environment environment_;
     std::vector<SiteUnit> units_;
     std::map<std::string, std::string> passwords_;
+    // The profiles the site file names, by unit name.
+    std::map<std::string, ProtectionProfile> profiles_;
     std::vector<std::unique_ptr<Unit>> state_;
     std::unique_ptr<FleetRunner> runner_;
     bool done_ = false;

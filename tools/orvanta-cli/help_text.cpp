@@ -72,7 +72,10 @@ A site file lists the units, one a line ('#' starts a comment):
   NAME serial:DEVICE [id=N]       units on one serial device share a bus and are told apart by ID
   NAME usb[:VVVV:PPPP] [id=N]
 NAME is 1..32 letters, digits, '_' or '-', unique whatever its case; ID 1..254 (default 1).
-A bad line is refused with its number (exit code 2) before any unit is reached.
+A line may end with protect=FILE, the unit's protection profile (a path relative to the site
+file); without it, set and restore use the profile the editor keeps for the unit, if any.
+A bad line, or a profile that cannot be read, is refused with its number (exit code 2) before
+any unit is reached.
 Options:
   --jobs N              units at work at the same time (default 16); units on one serial
                         device (or one USB ID, or one address and port) take turns, lowest ID
@@ -250,16 +253,22 @@ file's value first. A unit without DIR/NAME.prs is compared by its stored preset
 that differs counts as failed.
 )") + kFleet},
         {"fleet restore",
-         std::string(R"(orvanta-cli fleet restore SITE --from DIR [--clamp] [options]
+         std::string(
+             R"(orvanta-cli fleet restore SITE --from DIR [--clamp] [--override-protection] [--source-silenced] [options]
 
 Restores every unit as "unit restore" does from DIR/NAME.unt. Each file is checked before its
-unit is reached; a refused file fails that unit alone.
+unit is reached; a refused file fails that unit alone. A unit with a protection profile has
+every preset of its file judged, and is restored only with --source-silenced (see "unit
+restore --help"); --override-protection restores presets that break a rule, and says so.
 )") + kFleet},
         {"fleet set",
-         std::string(R"(orvanta-cli fleet set SITE NAME=VALUE... [--only NAMES] [--clamp] [options]
+         std::string(
+             R"(orvanta-cli fleet set SITE NAME=VALUE... [--only NAMES] [--clamp] [--override-protection] [options]
 
 Changes the same live parameters on every unit (or on those of --only) as "unit set" does.
-The settings are checked before any unit is reached.
+The settings are checked before any unit is reached, and on each unit with a protection
+profile against its rules: a unit they would break is not changed and fails, unless
+--override-protection is given.
 )") + kFleet},
         {"preset", R"(orvanta-cli preset SUBCOMMAND FILE... [options]
 

@@ -162,6 +162,8 @@ void TfmPresetList::onNameAccepted() {
         refusal = session_.Store(preset, name);
         // Off line the lists keep the new name, but nothing reaches the unit.
         if (!refusal && !session_.identified()) refusal = "SID_INFO_CON_FIRST";
+    } else if (recall) {
+        return recall(preset);
     } else {
         refusal = session_.Recall(preset);
     }

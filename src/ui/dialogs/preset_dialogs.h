@@ -57,6 +57,9 @@ class TfmPresetList : public QDialog {
     void choose(int row);
     // Shows a refusal ("SID_" key) in the information dialog.
     std::function<void(const char* sidKey)> refuse;
+    // Recalls the chosen preset instead of the session (the window judges it first); it shows
+    // its own refusals.
+    std::function<void(int preset)> recall;
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -84,6 +84,7 @@ void TfmMain::wireLinks() {
     matrix_->setNameClick([this](int ch) { dialogs_->channelName->ask(ch); });
     for (TfmPresetList* list : {dialogs_->storePreset, dialogs_->recallPreset})
         list->refuse = [this](const char* key) { messages_.ShowInformation(key, nullptr); };
+    dialogs_->recallPreset->recall = [this](int preset) { RecallGuarded(preset); };
     connect(presetBar_->storeButton(), &QPushButton::clicked, dialogs_->storePreset,
             &QDialog::open);
     connect(presetBar_->recallButton(), &QPushButton::clicked, dialogs_->recallPreset,

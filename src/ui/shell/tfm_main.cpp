@@ -292,6 +292,21 @@ void TfmMain::EditGuarded(const ParamEdit& e) {
     });
 }
 
+void TfmMain::RecallGuarded(int preset) {
+    const auto recallNow = [this, preset] {
+        if (const char* refused = session_.Recall(preset))
+            messages_.ShowInformation(refused, nullptr);
+    };
+    if (session_.protection().empty() || !session_.identified()) return recallNow();
+    // F00 is the unit's factory preset, known without reading it.
+    if (preset == 0) return GuardLoad(FactoryDefaults(), recallNow);
+    const char* refused = session_.ReadSlot(preset, [this, preset, recallNow] {
+        GuardLoad(recordOfImage(model_.live, model_.slots[std::size_t(preset - 1)].image.data()),
+                  recallNow);
+    });
+    if (refused) messages_.ShowInformation(refused, nullptr);
+}
+
 void TfmMain::GuardLoad(const PresetRecord& after, std::function<void()> send) {
     const std::vector<ProtectionBreach> breaches =
         protectionWorsened(session_.protection(), model_.live, after);

@@ -101,6 +101,9 @@ class TfmMain : public QMainWindow {
     // A whole record about to be sent (a file opened, an A/B switch) is judged as one: refused
     // like an edit when it would break the profile, and sent whole when overridden.
     void GuardLoad(const PresetRecord& after, std::function<void()> send);
+    // Recalls `preset`; on a protected unit the stored preset is read and judged first, as an
+    // opened file is.
+    void RecallGuarded(int preset);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

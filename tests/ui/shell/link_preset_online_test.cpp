@@ -13,12 +13,15 @@
 
 #include "e2e/session_harness.h"
 #include "link/link.h"
+#include "model/scales.h"
+#include "online_window.h"
 #include "shell_fixture.h"
 #include "support/sim_process.h"
 #include "ui/dialogs/copy_dialog.h"
 #include "ui/dialogs/link_select_dialog.h"
 #include "ui/dialogs/preset_dialogs.h"
 #include "ui/dialogs/process_window.h"
+#include "ui/dialogs/protection_dialog.h"
 #include "ui/shell/function_bar.h"
 #include "ui/shell/main_menu.h"
 #include "ui/shell/preset_bar.h"
@@ -37,13 +40,11 @@ bool settled(TfmMain& w) {
 }
 
 TEST(ShellOnLine, StoreRecallAndLinkEndHeldByTheUnit) {
-    SimProcess sim;
-    ASSERT_TRUE(sim.start({"--pty"})) << sim.errorText().toStdString();
-    StartOptions o = quietOptions({sim.ptyPath()});
-    o.startConnect = true;
-    ShellWindow s(o);
-    TfmMain& w = *s.w;
-    ASSERT_TRUE(waitForLink([&] { return w.session().online() && settled(w); }, 20000));
+    OnLineWindow on;
+    ASSERT_TRUE(on.start()) << on.sim.errorText().toStdString();
+    SimProcess& sim = on.sim;
+    TfmMain& w = *on.s->w;
+    ASSERT_TRUE(waitForLink([&] { return settled(w); }, 20000));
     // The "changed" mark: none for what was read from the unit, set by an edit, cleared by a
     // store and by a recall.
     QLabel* changed = w.presetBar()->changedLabel();
@@ -125,6 +126,50 @@ TEST(ShellOnLine, StoreRecallAndLinkEndHeldByTheUnit) {
     EXPECT_EQ(reader.model.gain(3), 235);
     EXPECT_EQ(reader.model.live, shown);
     reader.session.Disconnect();
+}
+
+// On a protected unit a recall is judged before the unit runs the preset: the stored preset is
+// read, and one that would hurt a driver is refused unless the user overrides.
+TEST(ShellOnLine, ARecallThatWouldHurtADriverIsRefusedUnlessOverridden) {
+    OnLineWindow on;
+    ASSERT_TRUE(on.start()) << on.sim.errorText().toStdString();
+    TfmMain& w = *on.s->w;
+    ASSERT_TRUE(waitForLink([&] { return settled(w); }, 20000));
+
+    // U01 holds Out5 at 0 dB; the profile then allows it -6 dB at most, and Out5 is brought there.
+    QTest::mouseClick(w.presetBar()->storeButton(), Qt::LeftButton);
+    w.dialogs().storePreset->choose(0);
+    TfmStoreName& name = *w.dialogs().storeName;
+    QTest::keyClicks(name.nameEdit(), "Loud");
+    QTest::keyClick(name.nameEdit(), Qt::Key_Return);
+    ASSERT_TRUE(waitForLink([&] { return settled(w); }, 10000));
+    ProtectionProfile profile;
+    std::string error;
+    ASSERT_TRUE(parseProtectionProfile("out5 hf max-gain=-6dB\n", profile, error)) << error;
+    w.session().SetProtection(profile);
+    const auto quiet = std::uint16_t(scales::channelGainToStep(-10));
+    ASSERT_TRUE(w.session().Edit(ParamEdit::gain(6, quiet)).refused.empty());
+    ASSERT_TRUE(waitForLink([&] { return settled(w); }, 10000));
+
+    TfmProtectionRefused* refused = w.dialogs().protectionRefused;
+    const auto recallU01 = [&] {
+        QTest::mouseClick(w.presetBar()->recallButton(), Qt::LeftButton);
+        w.dialogs().recallPreset->choose(1);
+        QTest::mouseClick(name.okButton(), Qt::LeftButton);
+        return waitFor([&] { return refused->isVisible(); }, 10000);
+    };
+    ASSERT_TRUE(recallU01());
+    EXPECT_TRUE(refused->messageLabel()->text().contains("Out5: the gain is +0.0dB"))
+        << refused->messageLabel()->text().toStdString();
+    QTest::mouseClick(refused->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForLink([&] { return settled(w); }, 10000));
+    EXPECT_EQ(w.model().gain(6), quiet) << "the unit still runs what it ran";
+
+    ASSERT_TRUE(recallU01());
+    QTest::mouseClick(refused->overrideButton(), Qt::LeftButton);
+    QTest::mouseClick(refused->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForLink([&] { return settled(w) && w.session().currentPreset() == 1; }, 10000));
+    EXPECT_EQ(w.model().gain(6), std::uint16_t(scales::channelGainToStep(0)));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "link/link.h"
 #include "link/traffic_log.h"
 #include "model/file_codec.h"
+#include "online_window.h"
 #include "shell_fixture.h"
 #include "support/sim_process.h"
 #include "ui/dialogs/exit_dialog.h"
@@ -25,34 +26,6 @@
 
 namespace orv::test {
 namespace {
-
-// A window started as the program starts it, its only serial port the simulator's terminal.
-struct OnLineWindow {
-    SimProcess sim;
-    std::unique_ptr<ShellWindow> s;
-    QStringList writes;  // command codes of the packets written, from the traffic log
-
-    bool start() {
-        if (!sim.start({"--pty"})) return false;
-        StartOptions o = quietOptions({sim.ptyPath()});
-        o.startConnect = true;
-        s = std::make_unique<ShellWindow>(o);
-        s->w->trafficLog().attach();
-        QObject::connect(&s->w->trafficLog(), &TrafficFeed::line, [this](const QString& line) {
-            const QStringList bytes = line.split(' ', Qt::SkipEmptyParts);
-            if (bytes.value(1) == "W") writes << bytes.value(7);
-        });
-        TfmMain& w = *s->w;
-        // The start ends with the scan dialog closed: it closes a scan step (100 ms) after the
-        // unit answered its version, and over the terminal the parameters may be in before that.
-        return waitFor(
-            [&] {
-                return w.session().online() && w.functionBar()->linkButton()->isEnabled() &&
-                       !w.dialogs().network->isVisible();
-            },
-            20000);
-    }
-};
 
 // Edits made with the mouse in the window, on line: after they are answered, a fresh connection
 // reads back from the unit exactly what the window's model holds.
