@@ -2,6 +2,7 @@
 
 #include <QAbstractSocket>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "model/file_codec.h"
 #include "model/param_ranges.h"
 #include "model/protection_order.h"
+#include "model/record_diff.h"
 #include "model/scales.h"
 #include "model/unit_file_check.h"
 #include "protocol/commands.h"
@@ -244,6 +246,13 @@ void DeviceJob::parametersLoaded() {
         return;
     }
     loaded_ = true;
+    if (request_.kind != JobKind::Resume)
+        if (const auto journal =
+                readLoadJournal(loadJournalPath(request_.target, session_.unitId())))
+            Q_EMIT notice(request_.connection +
+                          ": a protected load onto this unit did not finish (" + journal->what +
+                          "); unit resume finishes it, or with --mute-broken mutes the outputs "
+                          "whose rules are broken");
     // Nothing waits between the steps here, so idle polls would only look like progress.
     if (LLink* link = session_.link()) link->HoldPoll = true;
     switch (request_.kind) {
@@ -274,6 +283,10 @@ void DeviceJob::parametersLoaded() {
             if (!loadStoredProtection()) return;
             QTimer::singleShot(0, this, &DeviceJob::checkRecall);
             break;
+        case JobKind::Resume:
+            if (!loadStoredProtection()) return;
+            QTimer::singleShot(0, this, &DeviceJob::resumeLoad);
+            break;
         case JobKind::Set:
             if (!loadStoredProtection()) return;
             QTimer::singleShot(0, this, &DeviceJob::sendSettings);
@@ -287,9 +300,10 @@ void DeviceJob::sendPresetFile() {
     applyPresetBody(presetBody_, after);
     std::string note;
     if (!protectionAllows(after, note)) return;
-    applyTotal_ = int(protectedApplyCommands(std::uint8_t(session_.unitId()), request_.protection,
-                                             model_.live, after)
-                          .size());
+    const ProtectedOrder order =
+        protectedOrder(request_.protection, model_.live, recordEdits(after), after);
+    applyTotal_ = int(editCommands(std::uint8_t(session_.unitId()), order.edits).size());
+    if (!openJournal("apply " + request_.file, after, order.mutedOnTheWay)) return;
     applySent_ = true;
     screen_.progress().setup("Applying preset", applyTotal_);
     {
@@ -298,6 +312,7 @@ void DeviceJob::sendPresetFile() {
         session_.SendPresetFile(presetBody_);
     }
     session_.WhenAllAnswered([this, note] {
+        closeJournal();
         if (!done_)
             finish(JobOutcome::Done, "applied " + request_.file + " (" +
                                          std::to_string(applyTotal_) + " commands)" +
@@ -344,20 +359,11 @@ void DeviceJob::sendSettings() {
     }
     std::string note;
     if (!protectionAllows(after.live, note)) return;
-    int commands = 0;
-    {
-        const auto judged = session_.JudgedWhole();
-        for (const ParamEdit& e :
-             protectedOrder(request_.protection, model_.live, edits, after.live).edits) {
-            const EditResult done = session_.Edit(e);
-            if (!done.refused.empty()) {
-                // Only a value the unit does not take can get here; what went before it is sent.
-                finish(JobOutcome::Refused, request_.connection + ": refused: " + done.refused);
-                return;
-            }
-            commands += int(done.packetsQueued);
-        }
-    }
+    const ProtectedOrder order =
+        protectedOrder(request_.protection, model_.live, edits, after.live);
+    if (!openJournal("set", after.live, order.mutedOnTheWay)) return;
+    const int commands = sendJudged(order.edits);
+    if (done_) return;
     for (std::size_t i = 0; i < settings_.size(); ++i) {
         const ControlSetting& s = settings_[i];
         setReport_ += s.control.name() + "=" + controlText(s.control, model_);
@@ -375,6 +381,95 @@ void DeviceJob::sendSettings() {
     if (!note.empty()) setReport_ += note + "\n";
     setReport_ += "sent " + std::to_string(commands) + (commands == 1 ? " command" : " commands");
     session_.WhenAllAnswered([this] {
+        closeJournal();
+        if (!done_) finish(JobOutcome::Done, setReport_);
+    });
+}
+
+int DeviceJob::sendJudged(const std::vector<ParamEdit>& edits) {
+    const auto judged = session_.JudgedWhole();
+    int commands = 0;
+    for (const ParamEdit& e : edits) {
+        const EditResult done = session_.Edit(e);
+        if (!done.refused.empty()) {
+            // Only a value the unit does not take can get here; what went before it is sent.
+            finish(JobOutcome::Refused, request_.connection + ": refused: " + done.refused);
+            break;
+        }
+        commands += int(done.packetsQueued);
+    }
+    return commands;
+}
+
+bool DeviceJob::openJournal(const std::string& what, const PresetRecord& target,
+                            const std::vector<int>& mutedOnTheWay) {
+    if (request_.protection.empty()) return true;
+    const QString path = loadJournalPath(request_.target, session_.unitId());
+    std::string error;
+    if (!writeLoadJournal(path, {what, target, true, mutedOnTheWay}, error)) {
+        finish(JobOutcome::Failed,
+               request_.connection + ": the load's journal " + error + "; nothing was sent");
+        return false;
+    }
+    journal_ = path;
+    journalMuted_ = mutedOnTheWay;
+    return true;
+}
+
+void DeviceJob::closeJournal() {
+    if (journal_.isEmpty()) return;
+    clearLoadJournal(journal_);
+    journal_.clear();
+}
+
+void DeviceJob::resumeLoad() {
+    if (done_) return;
+    const QString path = loadJournalPath(request_.target, session_.unitId());
+    const std::optional<LoadJournal> journal = readLoadJournal(path);
+    if (!journal) {
+        finish(JobOutcome::Done, request_.connection + ": no load was left unfinished");
+        return;
+    }
+    if (request_.muteBroken) {
+        std::vector<ParamEdit> mutes;
+        std::string names;
+        for (const ProtectionBreach& b : protectionBreaches(request_.protection, model_.live)) {
+            const int ch = kInputCount + b.output;
+            if (model_.muted(ch) ||
+                std::any_of(mutes.begin(), mutes.end(),
+                            [&](const ParamEdit& m) { return m.channel == ch; }))
+                continue;
+            mutes.push_back(ParamEdit::mute(ch, true));
+            names += (names.empty() ? "" : ", ") + paramChannelLabel(ch);
+        }
+        journal_ = path;
+        const int commands = sendJudged(mutes);
+        if (done_) return;
+        setReport_ = names.empty() ? "no output breaks a rule; nothing was muted"
+                                   : "muted " + names + " (" + std::to_string(commands) +
+                                         (commands == 1 ? " command)" : " commands)");
+    } else {
+        if (!journal->targetKnown) {
+            finish(JobOutcome::Refused,
+                   request_.connection + ": the journal of the unfinished load (" + journal->what +
+                       ") does not say where it was going; --mute-broken mutes the outputs "
+                       "whose rules are broken");
+            return;
+        }
+        std::string note;
+        if (!protectionAllows(journal->target, note)) return;
+        journal_ = path;
+        const int commands =
+            sendJudged(protectedOrder(request_.protection, model_.live,
+                                      recordDiff(model_.live, journal->target), journal->target)
+                           .edits);
+        if (done_) return;
+        setReport_ = "finished " + journal->what + " (" + std::to_string(commands) +
+                     (commands == 1 ? " command)" : " commands)") +
+                     (note.empty() ? "" : "\n" + note);
+    }
+    session_.WhenAllAnswered([this] {
+        closeJournal();
         if (!done_) finish(JobOutcome::Done, setReport_);
     });
 }
@@ -622,11 +717,22 @@ int DeviceJob::presetsReceived() const {
 void DeviceJob::finish(JobOutcome outcome, const std::string& message) {
     if (done_) return;
     done_ = true;
+    std::string said = message;
+    if (!journal_.isEmpty() && outcome != JobOutcome::Done) {
+        // The journal stays for the next connect; the user learns what may be unsafe now.
+        std::string muted;
+        for (int o : journalMuted_)
+            muted += (muted.empty() ? "" : ", ") + paramChannelLabel(kInputCount + o);
+        said += "; the protected load did not finish" +
+                (muted.empty() ? std::string() : " (" + muted + " may be left muted)") +
+                ": unit resume finishes it, or with --mute-broken mutes the outputs whose rules "
+                "are broken";
+    }
     watchdog_.stop();
     deadline_.stop();
     screen_.progress().close();
     result_.outcome = outcome;
-    result_.message = message;
+    result_.message = said;
     // What the unit told of itself, before the disconnect forgets it.
     result_.facts = {session_.unitId(), session_.versionText(), locked_, session_.currentPreset(),
                      session_.presetLists()};

@@ -32,6 +32,7 @@ enum class JobKind {
     Get,      // parameters by name, read (the caller prints them)
     Set,      // parameters by name, written through the edit path
     Recall,   // a stored preset (or F00) made the live parameters, judged first when protected
+    Resume,   // a protected load that did not finish: finished, or what is unsafe muted
 };
 
 struct JobRequest {
@@ -61,6 +62,8 @@ struct JobRequest {
     // bypasses every crossover until the file's presets are written, and nothing sent can
     // guard that moment.
     bool sourceSilenced = false;
+    // Resume: mute the outputs whose rules are broken instead of finishing the load.
+    bool muteBroken = false;
 };
 
 // What the unit told of itself during the job (as far as it came).
@@ -130,6 +133,14 @@ class DeviceJob : public QObject, private JobScreen::Listener {
     // Recall: the preset read (when a profile guards the unit) and judged, then recalled.
     void checkRecall();
     void recallJudged();
+    // A protected load about to be sent is written down until the unit has answered it all;
+    // false (and the job ends) when it cannot be.
+    bool openJournal(const std::string& what, const PresetRecord& target,
+                     const std::vector<int>& mutedOnTheWay);
+    void closeJournal();
+    void resumeLoad();
+    // Sends `edits`, judged whole already, through the edit path; the commands queued.
+    int sendJudged(const std::vector<ParamEdit>& edits);
     std::string howFar() const;
     // Why the connect gave up, and why a connection that had found the unit ended.
     std::string connectCause() const;
@@ -168,6 +179,8 @@ class DeviceJob : public QObject, private JobScreen::Listener {
     bool applySent_ = false;
     bool recallSent_ = false;
     std::string protectionNote_;  // what an override let through, for the report
+    QString journal_;             // the open journal of a load under way
+    std::vector<int> journalMuted_;
     // Get and Set: the names and settings, checked before the unit is reached.
     std::vector<ParamControl> getNames_;
     std::vector<ControlSetting> settings_;

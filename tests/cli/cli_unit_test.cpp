@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -531,6 +532,65 @@ TEST(UnitRecall, AProtectedUnitJudgesEveryPresetARestoreWritesAndEachRecall) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.err.contains("\"U31\" is no preset: give 0 .. 30, F00 or U01 .. U30"))
         << r.err.toStdString();
+}
+
+// A protected apply that a dropped link cuts short leaves its journal: every later command says
+// so, and "unit resume" finishes the load, or mutes what is unsafe, and clears it.
+TEST(UnitResume, ALoadTheLinkCutShortIsSaidAndFinishedOrMadeSafe) {
+    QTemporaryDir dir;
+    const QString profile = dir.filePath("hall.protect"), show = dir.filePath("show.prs");
+    const std::string text = "out5 hf min-hpf=1200Hz\n";
+    ASSERT_TRUE(saveFile(profile.toStdString(), Bytes(text.begin(), text.end())));
+    PresetRecord target = FactoryDefaults();
+    target.output(4).setCrossover(
+        {std::uint16_t(scales::hzToStep(1500)), target.output(4).crossover().highCutFreq, 10, 0});
+    target.output(2).setGain(std::uint16_t(scales::channelGainToStep(-6)));
+    ASSERT_TRUE(saveFile(show.toStdString(), buildPresetFile(target)));
+    const QStringList env{"XDG_CONFIG_HOME=" + dir.filePath("config")};
+
+    // The unit closes the link part way through the file's commands.
+    SimProcess cut;
+    ASSERT_TRUE(cut.start({"--close-after", "80"}));
+    CliResult r = runCliWith(env, QStringList{"unit", "apply"} + connectionArgs(cut, false) +
+                                      QStringList{"--protect", profile, show});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("; the protected load did not finish")) << r.err.toStdString();
+    const QString journal = dir.filePath(
+        QString("config/orvanta/journal/tcp-127.0.0.1-%1-id1.load").arg(cut.tcpPort()));
+    EXPECT_TRUE(QFile::exists(journal));
+
+    // The next connect finds it: here a unit that answers everything, given the same journal.
+    SimProcess unit;
+    ASSERT_TRUE(unit.start());
+    const QString here = dir.filePath(
+        QString("config/orvanta/journal/tcp-127.0.0.1-%1-id1.load").arg(unit.tcpPort()));
+    ASSERT_TRUE(QFile::copy(journal, here));
+    const auto cli = [&](const char* sub, const QStringList& args) {
+        return runCliWith(env, QStringList{"unit", sub} + connectionArgs(unit, false) + args);
+    };
+    r = cli("info", {});
+    EXPECT_TRUE(r.err.contains("a protected load onto this unit did not finish (apply " + show +
+                               "); unit resume finishes it"))
+        << r.err.toStdString();
+    r = cli("resume", {"--protect", profile});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("finished apply " + show + " (")) << r.out.toStdString();
+    EXPECT_FALSE(QFile::exists(here));
+    r = cli("get", {"out5.hpf", "out3.gain", "out5.mute"});
+    EXPECT_TRUE(r.out.startsWith("out5.hpf=LINK/R-24dB 1.5")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("\nout3.gain=-6.0dB\nout5.mute=off\n")) << r.out.toStdString();
+    r = cli("resume", {"--protect", profile});
+    EXPECT_EQ(r.out.toStdString(), "TCP 127.0.0.1:" + std::to_string(unit.tcpPort()) +
+                                       ": no load was left unfinished\n");
+
+    // Made safe instead: the output whose rule is broken is muted.
+    ASSERT_TRUE(QFile::copy(journal, here));
+    ASSERT_EQ(cli("set", {"out5.hpf=off"}).exitCode, 0);
+    r = cli("resume", {"--protect", profile, "--mute-broken"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "muted Out5 (1 command)\n");
+    EXPECT_EQ(cli("get", {"out5.mute"}).out, "out5.mute=on\n");
+    EXPECT_FALSE(QFile::exists(here));
 }
 
 // "unit get" prints a delay as the Delay page shows it, and "unit set" takes that text back.

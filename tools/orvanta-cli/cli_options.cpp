@@ -185,6 +185,7 @@ class Walker {
         }
         if (arg == "--override-protection") return o_.overrideProtection = true;
         if (arg == "--source-silenced") return o_.sourceSilenced = true;
+        if (arg == "--mute-broken") return o_.muteBroken = true;
         if (arg == "--json") return o_.json = true;
         if (arg == "--clamp") return o_.clamp = true;
         if (arg == "--commands") return o_.commands = true;

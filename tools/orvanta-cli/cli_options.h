@@ -37,6 +37,7 @@ enum class Command {
     UnitSet,
     UnitReport,
     UnitRecall,
+    UnitResume,
     PresetShow,
     PresetDiff,
     PresetResponse,
@@ -85,10 +86,11 @@ struct Options {
     bool overrideProtection = false;
     // restore onto a unit with a profile: the user has silenced the source.
     bool sourceSilenced = false;
-    int preset = 0;      // recall: 0 (F00) .. 30
-    bool clamp = false;  // import-eq, apply, restore, set: bring values the unit cannot hold
-                         // into its range instead of refusing them
-    bool fit = false;    // import-eq: fit the list's summed response with the seven bands
+    int preset = 0;           // recall: 0 (F00) .. 30
+    bool muteBroken = false;  // resume: mute what breaks a rule instead of finishing the load
+    bool clamp = false;       // import-eq, apply, restore, set: bring values the unit cannot hold
+                              // into its range instead of refusing them
+    bool fit = false;         // import-eq: fit the list's summed response with the seven bands
 
     // fit-eq: the measurement, the target ("" flat, else a file), tilt, range and limits.
     std::string measurementFile;
@@ -119,7 +121,7 @@ struct Options {
                command == Command::UnitRead || command == Command::UnitApply ||
                command == Command::UnitInfo || command == Command::UnitGet ||
                command == Command::UnitSet || command == Command::UnitReport ||
-               command == Command::UnitRecall;
+               command == Command::UnitRecall || command == Command::UnitResume;
     }
     bool isReport() const {
         return command == Command::PresetReport || command == Command::UnitReport;

@@ -40,6 +40,7 @@ Usage:
   orvanta-cli unit get      CONNECTION [--json] [NAME...] live parameters (out3, out3.gain, ...)
   orvanta-cli unit set      CONNECTION NAME=VALUE...      live parameters, e.g. out3.gain=-3.5dB
   orvanta-cli unit recall   CONNECTION [--id N] PRESET    a stored preset (U01 .. U30, F00) made live
+  orvanta-cli unit resume   CONNECTION [--mute-broken]    finish a protected load the link cut short
   orvanta-cli fleet info    SITE                          every unit of a site file at once
   orvanta-cli fleet backup  SITE --out DIR                one NAME.unt (and NAME.prs) per unit
   orvanta-cli fleet verify  SITE --against DIR            each unit against its backup
@@ -132,6 +133,7 @@ Subcommands:
   get [NAME...]    prints live parameters as NAME=VALUE (--json: as JSON)
   set NAME=VALUE...  changes live parameters, as the editor's controls do
   recall PRESET    makes a stored preset (U01 .. U30, or F00) the live parameters
+  resume           finishes a protected load that a dropped link cut short
   report -o OUT.pdf  writes the handover report of the live parameters (see "unit report --help")
 )") + kConnection},
         {"unit backup", std::string(R"(orvanta-cli unit backup CONNECTION [--id N] OUT.unt
@@ -156,6 +158,19 @@ With a protection profile (--protect FILE, or the one the editor keeps for the u
 stored preset of the file is judged against it before anything is sent, and because the reset
 bypasses every crossover until the presets are written, the restore goes ahead only with
 --source-silenced: silence the source first.
+)") + kProtect +
+             kConnection},
+        {"unit resume",
+         std::string(
+             R"(orvanta-cli unit resume CONNECTION [--id N] [--protect FILE [--override-protection]] [--mute-broken]
+
+A load onto a unit with a protection profile (unit apply, unit set) is written down in
+~/.config/orvanta/journal/ until the unit has answered all of it. When the link drops in
+between, the unit may hold part of the old values and part of the new, and outputs the load had
+muted for a while stay muted; every command that reaches the unit then says so. Resume sends
+what still differs from where the load was going, in the same safe order, and clears the
+journal; --mute-broken instead mutes every output whose rules are broken and clears it. Without
+an unfinished load, resume says so and changes nothing.
 )") + kProtect +
              kConnection},
         {"unit recall",

@@ -67,6 +67,8 @@ const std::vector<SubcommandSpec>& subcommandTable() {
          joined({kConnectionOptions, {kClampSwitch}, kProtectOptions})},
         {"unit recall", Command::UnitRecall, 1, false,
          joined({kConnectionOptions, kProtectOptions})},
+        {"unit resume", Command::UnitResume, 0, false,
+         joined({kConnectionOptions, kProtectOptions, {{"--mute-broken", V::None}}})},
         {"unit report", Command::UnitReport, 0, false,
          joined({kConnectionOptions, kReportOptions})},
         {"fleet info", Command::FleetInfo, 1, false, kFleetOptions},

@@ -34,6 +34,9 @@ JobRequest unitJobRequest(const Options& o) {
         case Command::UnitRecall:
             r.kind = JobKind::Recall;
             break;
+        case Command::UnitResume:
+            r.kind = JobKind::Resume;
+            break;
         default:  // info, report: what the unit holds and tells
             r.kind = JobKind::Load;
             break;
@@ -53,6 +56,7 @@ JobRequest unitJobRequest(const Options& o) {
         r.file = o.files.front();
     r.preset = o.preset;
     r.sourceSilenced = o.sourceSilenced;
+    r.muteBroken = o.muteBroken;
     r.clamp = o.clamp;
     r.timeoutSeconds = o.timeoutSeconds;
     r.deadlineSeconds = o.deadlineSeconds;
