@@ -547,10 +547,7 @@ class Yardstick {
                     const std::size_t a = 3 * b + d;
                     const bool atLo = bands[b].x[d] <= lo.x[d] + 1e-12 && g[a] > 0;
                     const bool atHi = bands[b].x[d] >= hi.x[d] - 1e-12 && g[a] < 0;
-                    if (!atLo && !atHi) continue;
-                    for (std::size_t c = 0; c < p; ++c) A[a * p + c] = A[c * p + a] = 0;
-                    A[a * p + a] = 1;
-                    g[a] = 0;
+                    if (atLo || atHi) eqfit::HoldInStep(A, g, a, p);
                 }
             }
             bool improved = false, done = false;

@@ -519,10 +519,7 @@ class Fitter {
                     const std::size_t a = 3 * b + d;
                     const bool atLo = xs[b].x[d] <= lo.x[d] + 1e-12 && g[a] > 0;
                     const bool atHi = xs[b].x[d] >= hi.x[d] - 1e-12 && g[a] < 0;
-                    if (!atLo && !atHi) continue;
-                    for (std::size_t c = 0; c < p; ++c) A[a * p + c] = A[c * p + a] = 0;
-                    A[a * p + a] = 1;
-                    g[a] = 0;
+                    if (atLo || atHi) HoldInStep(A, g, a, p);
                 }
             }
             bool improved = false;
@@ -851,6 +848,12 @@ bool SolveLinear(std::vector<double> M, std::vector<double> b, std::vector<doubl
         x[c] = v / M[c * p + c];
     }
     return true;
+}
+
+void HoldInStep(std::vector<double>& A, std::vector<double>& g, std::size_t a, std::size_t p) {
+    for (std::size_t c = 0; c < p; ++c) A[a * p + c] = A[c * p + a] = 0;
+    A[a * p + a] = 1;
+    g[a] = 0;
 }
 
 std::optional<double> AppliedLevelDb(const SearchSpec& spec, double offsetDb,

@@ -120,6 +120,11 @@ std::vector<Cand> SearchBands(Smoother& smoother, std::vector<double> base, cons
 bool SolveLinear(std::vector<double> M, std::vector<double> b, std::vector<double>& x,
                  std::size_t p);
 
+// In the normal equations A d = g of a least-squares step (p x p, the step taken as -d), value
+// `a` held where it stands: a value at its bound that the step would push past it stays out, so
+// that the others still move.
+void HoldInStep(std::vector<double>& A, std::vector<double>& g, std::size_t a, std::size_t p);
+
 // The gain the output takes for a level `offsetDb` (what would bring the error's mean to zero)
 // when the combined EQ `eqDb` at the spec's points must stay within its limits, and the gain
 // within its room: the offset, or as near to it as allowed. Empty when no gain keeps the limits.
