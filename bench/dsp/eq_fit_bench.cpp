@@ -25,6 +25,7 @@
 
 #include "dsp/band_section.h"
 #include "dsp/eq_fit.h"
+#include "dsp/eq_fit_search.h"
 #include "dsp/filter_section.h"
 #include "dsp/plot.h"
 #include "dsp/plot_canvas.h"
@@ -205,8 +206,8 @@ class Scorer {
         for (int i = lo_; i <= hi_; ++i)
             target_[std::size_t(i - lo_)] =
                 c.target.tiltDbPerOctave * std::log2(grid.freqHz(i) / centreHz);
-        const GridCurve own = PredictedCurve(FactoryDefaults(), kOut, m_);
-        measured_ = smoothed(own.db);
+        predicted_ = PredictedCurve(FactoryDefaults(), kOut, m_).db;
+        measured_ = smoothed(predicted_);
         // Where the speaker plays: the smoothed measurement within 10 dB of its median in the
         // range, from the lowest such point to the highest.
         std::vector<double> sorted = measured_;
@@ -273,6 +274,8 @@ class Scorer {
     int usableHi() const { return usableHi_; }
     int half() const { return half_; }
     const std::vector<double>& measured() const { return measured_; }
+    // The measurement as the output draws it now (no fitted bands), unsmoothed.
+    const Grid& predicted() const { return predicted_; }
     const std::vector<double>& target() const { return target_; }
 
   private:
@@ -280,6 +283,7 @@ class Scorer {
     GridCurve m_;
     int lo_ = 0, hi_ = 0, eqLo_ = 0, eqHi_ = 0, half_ = 0, usableLo_ = 0, usableHi_ = 0;
     std::vector<double> measured_, target_;
+    Grid predicted_{};
 };
 
 // The combined EQ the fit leaves on the output: its bands and any change of the output gain.
@@ -299,7 +303,10 @@ Grid fittedEq(const EqFit& fit) {
 
 // The yardstick. Bands are peaks or shelves with continuous values; the cost is the scorer's
 // (level free) at every second point of the range, plus a steep penalty for the combined EQ past
-// a limit at every second point from 20 Hz to 20 kHz.
+// a limit at every second point from 20 Hz to 20 kHz. Many starts (bands placed one at a time at
+// large errors, then bands thrown elsewhere and other types tried), each moved to the least
+// squares by Levenberg-Marquardt over all the band values together; the best few rounded to the
+// grids and improved by steps there.
 class Yardstick {
   public:
     struct Band {
@@ -320,6 +327,7 @@ class Yardstick {
                 from_.push_back(std::max(j - s.half() / 2, spanFrom));
                 to_.push_back(std::min(j + s.half() / 2, spanTo));
                 fitHz_.push_back(ResponseGrid::instance().freqHz(i));
+                fitAt_.push_back(i);
                 base_.push_back(s.measured()[std::size_t(i - s.lo())] -
                                 s.target()[std::size_t(i - s.lo())]);
             }
@@ -331,40 +339,58 @@ class Yardstick {
         }
         samples_.resize(std::size_t(samples));
         prefix_.resize(std::size_t(samples) + 1);
+        // The measurement smoothed with the same windows as the bands, so that bands that undo
+        // it exactly leave no error here either.
+        for (int j = 0; j < samples; ++j) {
+            const int i = std::clamp(sampleLo_ + 2 * j, s.m().lo, s.m().hi);
+            samples_[std::size_t(j)] = s.predicted()[std::size_t(i)];
+        }
+        const std::vector<double> measured = smoothedSamples();
+        for (std::size_t k = 0; k < base_.size(); ++k)
+            base_[k] += measured[k] - s.measured()[std::size_t(fitAt_[k] - s.lo())];
     }
 
     // The best grid bands found, as a preset's output.
     PresetRecord run() {
         std::mt19937 rng(12345);
-        std::vector<Band> best;
-        double bestCost = 1e300;
-        const int starts = 12;
-        for (int start = 0; start < starts; ++start) {
+        struct Found {
+            std::vector<Band> bands;
+            double cost;
+        };
+        std::vector<Found> found;
+        constexpr int kStarts = 10, kHops = 8;
+        for (int start = 0; start < kStarts; ++start) {
             std::vector<Band> bands = greedy(rng, start == 0);
-            optimise(bands);
-            // Hops: one or two bands thrown elsewhere, kept when the whole improves.
-            for (int hop = 0; hop < 4; ++hop) {
+            double c = leastSquares(bands, 100);
+            // Hops: one or two bands thrown elsewhere (at a large error, or anywhere), all moved
+            // again, kept when the whole improves.
+            for (int hop = 0; hop < kHops; ++hop) {
                 std::vector<Band> trial = bands;
                 const int moved = 1 + int(rng() % 2);
                 for (int k = 0; k < moved; ++k) {
                     Band& b = trial[rng() % trial.size()];
-                    b = randomBand(rng);
+                    b = hop % 2 ? randomBand(rng) : atLargeError(trial, b, rng);
                 }
-                optimise(trial);
-                if (cost(trial) < cost(bands)) bands = trial;
+                const double v = leastSquares(trial, 60);
+                if (v < c) {
+                    c = v;
+                    bands = trial;
+                }
             }
-            const double c = cost(bands);
-            if (c < bestCost) {
-                bestCost = c;
-                best = bands;
-            }
-            candidates_.push_back(bands);
+            found.push_back({bands, c});
         }
-        // Every start's result rounded and improved on the grids; the best of them.
+        std::sort(found.begin(), found.end(),
+                  [](const Found& x, const Found& y) { return x.cost < y.cost; });
+        // The best few: each band tried as the other types too, then rounded and improved on
+        // the grids; the best of them.
+        constexpr std::size_t kRounded = 4;
+        found.resize(std::min(found.size(), kRounded));
         PresetRecord bestRec = FactoryDefaults();
         double bestRms = 1e300;
-        for (const std::vector<Band>& bands : candidates_) {
-            std::vector<PeqBand> g = onGrids(bands);
+        for (Found& f : found) {
+            f.cost = leastSquares(f.bands, 400);
+            otherTypes(f.bands, f.cost);
+            std::vector<PeqBand> g = onGrids(f.bands);
             gridDescent(g);
             Grid eq = sum(g);
             if (s_.limits(eq).overDb > 1e-9 || s_.limits(eq).outsideBoostDb > 1e-9) continue;
@@ -380,13 +406,24 @@ class Yardstick {
     }
 
   private:
+    static constexpr double kPenalty = 1e3;  // a dB past a limit costs as much as this dB^2
+
     double qMax(int type) const { return std::log2(scales::qFromStep(peq::qPosMaxOfType(type))); }
 
+    Band lowest(int type) const {
+        return {
+            type,
+            {std::log2(scales::stepToHz(0)), -s_.c().o.maxCutDb, std::log2(scales::qFromStep(0))}};
+    }
+    Band highest(int type) const {
+        return {
+            type,
+            {std::log2(scales::stepToHz(scales::kFreqStepMax)), s_.c().o.maxBoostDb, qMax(type)}};
+    }
+
     Band bounded(Band b) const {
-        b.x[0] = std::clamp(b.x[0], std::log2(scales::stepToHz(0)),
-                            std::log2(scales::stepToHz(scales::kFreqStepMax)));
-        b.x[1] = std::clamp(b.x[1], -s_.c().o.maxCutDb, s_.c().o.maxBoostDb);
-        b.x[2] = std::clamp(b.x[2], std::log2(scales::qFromStep(0)), qMax(b.type));
+        const Band lo = lowest(b.type), hi = highest(b.type);
+        for (int d = 0; d < 3; ++d) b.x[d] = std::clamp(b.x[d], lo.x[d], hi.x[d]);
         return b;
     }
 
@@ -397,40 +434,158 @@ class Yardstick {
         const Biquad c =
             SectionBiquad(PeqSectionCode(b.type), std::exp2(b.x[0]), b.x[1], std::exp2(b.x[2]));
         EvaluateMagnitudeAt(c, sampleLo_, sampleHi_, 2, samples_.data());
-        prefix_[0] = 0;
-        for (std::size_t j = 0; j < samples_.size(); ++j) prefix_[j + 1] = prefix_[j] + samples_[j];
-        std::vector<double> out(n + m);
-        for (std::size_t k = 0; k < n; ++k)
-            out[k] = (prefix_[std::size_t(to_[k] + 1)] - prefix_[std::size_t(from_[k])]) /
-                     double(to_[k] - from_[k] + 1);
+        std::vector<double> out = smoothedSamples();
+        out.resize(n + m);
         for (std::size_t j = 0; j < m; ++j) out[n + j] = samples_[std::size_t(limitAt_[j])];
         return out;
     }
 
-    double costOfSum(const std::vector<double>& total) const {
-        const std::size_t n = from_.size();
-        double sum = 0, sq = 0;
+    // The samples smoothed at the fit's points.
+    std::vector<double> smoothedSamples() const {
+        prefix_[0] = 0;
+        for (std::size_t j = 0; j < samples_.size(); ++j) prefix_[j + 1] = prefix_[j] + samples_[j];
+        std::vector<double> out(from_.size());
+        for (std::size_t k = 0; k < out.size(); ++k)
+            out[k] = (prefix_[std::size_t(to_[k] + 1)] - prefix_[std::size_t(from_[k])]) /
+                     double(to_[k] - from_[k] + 1);
+        return out;
+    }
+
+    // How far the combined EQ `v` at limit point j lies past a limit (negative: below the cut).
+    double pastLimit(std::size_t j, double v) const {
+        return std::max(0.0, v - cap_[j]) - std::max(0.0, -s_.c().o.maxCutDb - v);
+    }
+
+    // The cost as a sum of squares: one row a fit point (the error less its mean: the level is
+    // free), one a limit point (steeply, how far the EQ passes a limit).
+    double residuals(const std::vector<double>& total, std::vector<double>& r) const {
+        const std::size_t n = from_.size(), m = limitAt_.size();
+        r.resize(n + m);
+        double mean = 0;
+        for (std::size_t k = 0; k < n; ++k) mean += base_[k] + total[k];
+        mean /= double(n);
+        double c = 0;
         for (std::size_t k = 0; k < n; ++k) {
-            const double d = base_[k] + total[k];
-            sum += d;
-            sq += d * d;
+            r[k] = base_[k] + total[k] - mean;
+            c += r[k] * r[k];
         }
-        double c = sq - sum * sum / double(n);
-        for (std::size_t j = 0; j < limitAt_.size(); ++j) {
-            const double v = total[n + j];
-            const double over = std::max({v - cap_[j], -s_.c().o.maxCutDb - v, 0.0});
-            c += 1e3 * over * over;
+        for (std::size_t j = 0; j < m; ++j) {
+            r[n + j] = std::sqrt(kPenalty) * pastLimit(j, total[n + j]);
+            c += r[n + j] * r[n + j];
         }
         return c;
     }
 
-    double cost(const std::vector<Band>& bands) const {
+    double costOfSum(const std::vector<double>& total) const {
+        std::vector<double> r;
+        return residuals(total, r);
+    }
+
+    std::vector<double> totalOf(const std::vector<Band>& bands) const {
         std::vector<double> total(from_.size() + limitAt_.size(), 0.0);
         for (const Band& b : bands) {
             const std::vector<double> c = curve(b);
             for (std::size_t i = 0; i < total.size(); ++i) total[i] += c[i];
         }
-        return costOfSum(total);
+        return total;
+    }
+
+    double cost(const std::vector<Band>& bands) const { return costOfSum(totalOf(bands)); }
+
+    // Levenberg-Marquardt over every value of every band (frequency, gain and Q on log scales),
+    // the Jacobian by forward differences, values held within their bounds (one at a bound and
+    // pushed past it leaves the step); at most `iterations` steps. Returns the cost reached.
+    double leastSquares(std::vector<Band>& bands, int iterations) const {
+        const std::size_t nb = bands.size(), p = 3 * nb, n = from_.size(), m = limitAt_.size();
+        std::vector<std::vector<double>> curves(nb);
+        std::vector<double> total(n + m, 0.0), r;
+        for (std::size_t b = 0; b < nb; ++b) {
+            curves[b] = curve(bands[b]);
+            for (std::size_t i = 0; i < total.size(); ++i) total[i] += curves[b][i];
+        }
+        double current = residuals(total, r);
+        double lambda = 1e-3;
+        const double h[3] = {0.002, 0.01, 0.004};
+        std::vector<double> J((n + m) * p);
+        std::vector<std::size_t> active;  // rows that count: the fit points, limits passed
+        for (int iter = 0; iter < iterations; ++iter) {
+            active.clear();
+            for (std::size_t i = 0; i < n + m; ++i)
+                if (i < n || r[i] != 0) active.push_back(i);
+            for (std::size_t b = 0; b < nb; ++b)
+                for (std::size_t d = 0; d < 3; ++d) {
+                    Band x = bands[b];
+                    const double step = x.x[d] + h[d] > highest(x.type).x[d] ? -h[d] : h[d];
+                    x.x[d] += step;
+                    const std::vector<double> c = curve(x);
+                    double mean = 0;
+                    for (std::size_t k = 0; k < n; ++k) mean += c[k] - curves[b][k];
+                    mean /= double(n);
+                    const std::size_t a = 3 * b + d;
+                    for (std::size_t i : active) {
+                        const double dv = (c[i] - curves[b][i]) / step;
+                        J[i * p + a] = i < n ? dv - mean / step : std::sqrt(kPenalty) * dv;
+                    }
+                }
+            std::vector<double> A(p * p, 0.0), g(p, 0.0);
+            for (std::size_t i : active) {
+                const double* row = &J[i * p];
+                for (std::size_t a = 0; a < p; ++a) {
+                    if (row[a] == 0) continue;
+                    g[a] += row[a] * r[i];
+                    for (std::size_t c = a; c < p; ++c) A[a * p + c] += row[a] * row[c];
+                }
+            }
+            double largest = 0;
+            for (std::size_t a = 0; a < p; ++a) {
+                for (std::size_t c = 0; c < a; ++c) A[a * p + c] = A[c * p + a];
+                largest = std::max(largest, A[a * p + a]);
+            }
+            for (std::size_t b = 0; b < nb; ++b) {
+                const Band lo = lowest(bands[b].type), hi = highest(bands[b].type);
+                for (std::size_t d = 0; d < 3; ++d) {
+                    const std::size_t a = 3 * b + d;
+                    const bool atLo = bands[b].x[d] <= lo.x[d] + 1e-12 && g[a] > 0;
+                    const bool atHi = bands[b].x[d] >= hi.x[d] - 1e-12 && g[a] < 0;
+                    if (atLo || atHi) eqfit::HoldInStep(A, g, a, p);
+                }
+            }
+            bool improved = false, done = false;
+            for (int tries = 0; tries < 10 && !improved; ++tries) {
+                std::vector<double> M = A, step;
+                for (std::size_t a = 0; a < p; ++a)
+                    M[a * p + a] += lambda * (A[a * p + a] + 1e-9 * largest) + 1e-12;
+                if (!eqfit::SolveLinear(M, g, step, p)) {
+                    lambda *= 10;
+                    continue;
+                }
+                std::vector<Band> trial = bands;
+                for (std::size_t b = 0; b < nb; ++b) {
+                    for (std::size_t d = 0; d < 3; ++d) trial[b].x[d] -= step[3 * b + d];
+                    trial[b] = bounded(trial[b]);
+                }
+                std::vector<std::vector<double>> trialCurves(nb);
+                std::vector<double> trialTotal(n + m, 0.0), trialR;
+                for (std::size_t b = 0; b < nb; ++b) {
+                    trialCurves[b] = curve(trial[b]);
+                    for (std::size_t i = 0; i < n + m; ++i) trialTotal[i] += trialCurves[b][i];
+                }
+                const double v = residuals(trialTotal, trialR);
+                if (v < current) {
+                    done = current - v < 1e-10 * current;
+                    bands = trial;
+                    curves = trialCurves;
+                    r = trialR;
+                    current = v;
+                    lambda = std::max(lambda / 4, 1e-9);
+                    improved = true;
+                } else {
+                    lambda *= 4;
+                }
+            }
+            if (!improved || done) break;
+        }
+        return current;
     }
 
     Band randomBand(std::mt19937& rng) const {
@@ -445,32 +600,45 @@ class Yardstick {
         return bounded(b);
     }
 
-    // Bands placed one at a time at one of the largest errors (the largest on the first start),
-    // each the type and Q that suit it best there.
-    std::vector<Band> greedy(std::mt19937& rng, bool largest) {
-        std::vector<Band> bands;
+    // The error at the fit's points, less its mean.
+    std::vector<double> errorOf(const std::vector<double>& total) const {
+        std::vector<double> r;
+        residuals(total, r);
+        r.resize(from_.size());
+        return r;
+    }
+
+    // The band that suits the error best about `hz`, on top of `total`: each type and Q of a
+    // list, shelves with their corner up to two octaves either side (a step's largest error lies
+    // at its far end), each at the gain that fits best (the level free); only `type` when given.
+    Band bestAbout(const std::vector<double>& total, double hz, int type = -1) const {
         const std::size_t n = from_.size();
-        std::vector<double> total(n + limitAt_.size(), 0.0);
-        for (int count = 0; count < s_.c().o.bands; ++count) {
-            double mean = 0;
-            for (std::size_t k = 0; k < n; ++k) mean += base_[k] + total[k];
-            mean /= double(n);
-            std::vector<std::size_t> order(n);
-            for (std::size_t k = 0; k < n; ++k) order[k] = k;
-            auto err = [&](std::size_t k) { return base_[k] + total[k] - mean; };
-            std::partial_sort(order.begin(), order.begin() + 8, order.end(),
-                              [&](std::size_t a, std::size_t b) {
-                                  return std::fabs(err(a)) > std::fabs(err(b));
-                              });
-            const std::size_t j = order[largest ? 0 : rng() % 8];
-            const double hz = fitHz_[j];
-            Band best;
-            double bestCost = costOfSum(total);
-            for (int type = 0; type <= 2; ++type)
+        Band best;
+        best.x[1] = 0;
+        double bestCost = costOfSum(total);
+        std::vector<double> t;
+        double sumW = 0;
+        for (std::size_t k = 0; k < n; ++k) sumW += base_[k] + total[k];
+        for (int ty = 0; ty <= 2; ++ty) {
+            if (type >= 0 && ty != type) continue;
+            for (double shift : {0.0, -0.5, 0.5, -1.0, 1.0, -2.0, 2.0}) {
+                if (ty == 0 && shift != 0) continue;
                 for (double q : {0.5, 0.71, 1.0, 1.4, 2.0, 3.0, 5.0, 8.0, 14.0}) {
-                    const Band b = bounded({type, {std::log2(hz), -err(j), std::log2(q)}});
+                    Band b = bounded({ty, {std::log2(hz) + shift, 6, std::log2(q)}});
+                    const std::vector<double> u = curve(b);
+                    double su = 0, wu = 0, uu = 0;
+                    for (std::size_t k = 0; k < n; ++k) {
+                        su += u[k];
+                        wu += (base_[k] + total[k]) * u[k];
+                        uu += u[k] * u[k];
+                    }
+                    wu -= sumW * su / double(n);
+                    uu -= su * su / double(n);
+                    if (!(uu > 0)) continue;
+                    b.x[1] = -wu / uu * 6;
+                    b = bounded(b);
                     const std::vector<double> c = curve(b);
-                    std::vector<double> t = total;
+                    t = total;
                     for (std::size_t i = 0; i < t.size(); ++i) t[i] += c[i];
                     const double v = costOfSum(t);
                     if (v < bestCost) {
@@ -478,62 +646,84 @@ class Yardstick {
                         best = b;
                     }
                 }
-            bands.push_back(best);
-            optimise(bands, bands.size() - 1);
-            const std::vector<double> c = curve(bands.back());
-            for (std::size_t i = 0; i < total.size(); ++i) total[i] += c[i];
+            }
+        }
+        return best;
+    }
+
+    // One of the eight largest errors, or the largest.
+    std::size_t largeError(const std::vector<double>& e, std::mt19937& rng, bool largest) const {
+        std::vector<std::size_t> order(e.size());
+        for (std::size_t k = 0; k < e.size(); ++k) order[k] = k;
+        std::partial_sort(
+            order.begin(), order.begin() + 8, order.end(),
+            [&](std::size_t a, std::size_t b) { return std::fabs(e[a]) > std::fabs(e[b]); });
+        return order[largest ? 0 : rng() % 8];
+    }
+
+    // Band `b` of `bands` taken out and placed at one of the largest errors the others leave.
+    Band atLargeError(const std::vector<Band>& bands, const Band& b, std::mt19937& rng) const {
+        std::vector<double> total = totalOf(bands);
+        const std::vector<double> own = curve(b);
+        for (std::size_t i = 0; i < total.size(); ++i) total[i] -= own[i];
+        const std::vector<double> e = errorOf(total);
+        return bestAbout(total, fitHz_[largeError(e, rng, false)]);
+    }
+
+    // Bands placed one at a time at one of the largest errors (the largest on the first start),
+    // each the type and Q that suit it best there, all moved together after each.
+    std::vector<Band> greedy(std::mt19937& rng, bool largest) const {
+        std::vector<Band> bands;
+        for (int count = 0; count < s_.c().o.bands; ++count) {
+            const std::vector<double> total = totalOf(bands);
+            const std::vector<double> e = errorOf(total);
+            bands.push_back(bestAbout(total, fitHz_[largeError(e, rng, largest)]));
+            leastSquares(bands, 12);
         }
         return bands;
     }
 
-    // Each value of each band (or of band `only`) in turn, in both directions, steps halved
-    // when none helps.
-    void optimise(std::vector<Band>& bands, std::size_t only = SIZE_MAX) const {
-        std::vector<std::vector<double>> curves;
-        std::vector<double> total(from_.size() + limitAt_.size(), 0.0);
-        for (const Band& b : bands) {
-            curves.push_back(curve(b));
-            for (std::size_t i = 0; i < total.size(); ++i) total[i] += curves.back()[i];
-        }
-        double best = costOfSum(total);
-        double step[3] = {0.25, 1.5, 0.5};
-        while (step[0] > 1.0 / 300) {
-            bool moved = false;
-            for (std::size_t k = 0; k < bands.size(); ++k)
-                for (int d = 0; d < 3 && (only == SIZE_MAX || only == k); ++d)
-                    for (int sign : {-1, 1}) {
-                        Band n = bands[k];
-                        n.x[d] += sign * step[d];
-                        n = bounded(n);
-                        const std::vector<double> c = curve(n);
-                        std::vector<double> t = total;
-                        for (std::size_t i = 0; i < t.size(); ++i) t[i] += c[i] - curves[k][i];
-                        const double v = costOfSum(t);
-                        if (v < best) {
-                            best = v;
-                            bands[k] = n;
-                            curves[k] = c;
-                            total = t;
-                            moved = true;
-                        }
-                    }
-            if (!moved)
-                for (double& st : step) st /= 2;
-        }
+    // Each band in turn as each other type (peak, low or high shelf) about its place, all moved
+    // again; kept when the whole improves.
+    void otherTypes(std::vector<Band>& bands, double& c) const {
+        for (std::size_t k = 0; k < bands.size(); ++k)
+            for (int type = 0; type <= 2; ++type) {
+                if (type == bands[k].type) continue;
+                std::vector<Band> trial = bands;
+                std::vector<double> total = totalOf(bands);
+                const std::vector<double> own = curve(bands[k]);
+                for (std::size_t i = 0; i < total.size(); ++i) total[i] -= own[i];
+                trial[k] = bestAbout(total, std::exp2(bands[k].x[0]), type);
+                const double v = leastSquares(trial, 40);
+                // A low shelf up is a high shelf down with the level moved: only a real gain
+                // counts.
+                if (v < c * (1 - 1e-6)) {
+                    c = v;
+                    bands = trial;
+                }
+            }
     }
 
+    // The nearest grid setting of each band: frequency and Q on log scales, gain to 0.1 dB.
     std::vector<PeqBand> onGrids(const std::vector<Band>& bands) const {
         std::vector<PeqBand> out;
+        const int flat = scales::bandGainToStep(0);
         for (const Band& x : bands) {
             PeqBand b;
             b.type = std::uint8_t(x.type);
             b.freq = std::uint16_t(
                 std::clamp(scales::hzToStep(std::exp2(x.x[0])), 0, scales::kFreqStepMax));
-            b.gain = std::uint16_t(std::clamp(scales::bandGainToStep(x.x[1]),
+            b.gain = std::uint16_t(std::clamp(flat + int(std::lround(x.x[1] * 10)),
                                               scales::bandGainToStep(-s_.c().o.maxCutDb),
                                               scales::bandGainToStep(s_.c().o.maxBoostDb)));
-            b.q = std::uint8_t(
-                std::clamp(scales::qToStep(std::exp2(x.x[2])), 0, peq::qPosMaxOfType(x.type)));
+            double nearest = 1e300;
+            for (int q = 0; q <= peq::qPosMaxOfType(x.type); ++q) {
+                const double d = std::fabs(std::log2(scales::qFromStep(q)) - x.x[2]);
+                if (d < nearest) {
+                    nearest = d;
+                    b.q = std::uint8_t(q);
+                }
+            }
             out.push_back(b);
         }
         return out;
@@ -619,6 +809,12 @@ class Yardstick {
                     n.type = std::uint8_t(t);
                     n.q = std::uint8_t(std::min<int>(n.q, peq::qPosMaxOfType(t)));
                     moves.push_back(n);
+                    // A shelf turned round with its gain turned over: the same step, the level
+                    // moved.
+                    if (t != 0 && cur.type != 0 && t != cur.type) {
+                        n.gain = std::uint16_t(std::clamp(2 * flat - cur.gain, gainLo, gainHi));
+                        moves.push_back(n);
+                    }
                 }
                 for (const PeqBand& n : moves) {
                     if (n == bands[k]) continue;
@@ -638,10 +834,9 @@ class Yardstick {
 
     const Scorer& s_;
     int sampleLo_ = 0, sampleHi_ = 0;
-    std::vector<int> from_, to_, limitAt_;
+    std::vector<int> from_, to_, limitAt_, fitAt_;
     std::vector<double> base_, cap_, fitHz_;
     mutable std::vector<double> samples_, prefix_;
-    std::vector<std::vector<Band>> candidates_;
     std::map<std::uint64_t, Grid> gridCache_;
 };
 

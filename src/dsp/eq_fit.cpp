@@ -281,6 +281,10 @@ struct PastLimit {
     bool high = true;
 };
 
+// A limit counts as held within a ten-thousandth of a dB (as in the search): the limits are the
+// user's, and sums of curves carry rounding of far less than that.
+constexpr double kHeldDb = 1e-4;
+
 PastLimit pastLimitOf(const SearchSpec& spec, const Curve& eq, double gainDb) {
     PastLimit p;
     for (std::size_t j = 0; j < spec.capDb.size(); ++j) {
@@ -344,7 +348,8 @@ EqFit FitEq(const PresetRecord& rec, const Measurement& measurement, const EqFit
     PresetRecord fixedRec = rec;
     fixedRec.setBandBypassMask(o.output, std::uint16_t(rec.bandBypassMask(o.output) | freeMask));
     // The fixed part smoothed at the grid's full resolution, the bands the search tries on
-    // every fourth grid point: a band's curve is smooth enough for that.
+    // every fourth grid point (a band's curve is smooth enough for that), and the bands found
+    // refined at full resolution.
     Smoother baseSmoother(m.lo, m.hi, su.lo, su.hi, o.smoothOctaves, 1, kFitStride);
     Smoother fitSmoother(m.lo, m.hi, su.lo, su.hi, o.smoothOctaves, kFitStride, kFitStride);
     std::vector<double> base = smoothedPrediction(baseSmoother, fixedRec, o.output, m);
@@ -371,7 +376,7 @@ EqFit FitEq(const PresetRecord& rec, const Measurement& measurement, const EqFit
     spec.gainHi =
         std::min(scales::kBandGainStepMax, kFlatGain + int(std::lround(o.maxBoostDb * 10)));
     spec.count = std::min(o.bands, std::popcount(unsigned(freeMask)));
-    const std::vector<Cand> cands = SearchBands(fitSmoother, std::move(base), spec);
+    const std::vector<Cand> cands = SearchBands(fitSmoother, std::move(base), spec, &baseSmoother);
     assign(r, cands, freeMask, o.output);
 
     // The search held the limits at every eighth point; every point holds them now, a fitted
@@ -393,12 +398,12 @@ EqFit FitEq(const PresetRecord& rec, const Measurement& measurement, const EqFit
                               scales::kChannelGainStepMax);
             // The gain's steps are coarser below -20 dB: one step back towards where it was
             // when the nearest passes a limit.
-            if (pastLimitOf(every, eq, scales::channelGainDb(step) - gainDb).db > 0.005)
+            if (pastLimitOf(every, eq, scales::channelGainDb(step) - gainDb).db > kHeldDb)
                 step += step > gainStep ? -1 : step < gainStep ? 1 : 0;
         }
         r.gainChangeDb = scales::channelGainDb(step) - gainDb;
         const PastLimit past = pastLimitOf(every, eq, r.gainChangeDb);
-        if (past.db <= 0.005) {
+        if (past.db <= kHeldDb) {
             if (step != gainStep) {
                 ParamEdit e = ParamEdit::gain(kInputCount + o.output, std::uint16_t(step));
                 e.queued = true;

@@ -103,6 +103,17 @@ class Fitter {
         return bands_;
     }
 
+    // The bands of a search on sparser samples, moved together and then step by step on these
+    // finer ones while the error falls: the sparse samples smooth a band a little differently from
+    // the measurement, and the last tenths of a dB lie in that difference.
+    std::vector<Cand> polish(const std::vector<Cand>& bands) {
+        bands_.resize(bands.size());
+        for (std::size_t k = 0; k < bands.size(); ++k) set(k, bands[k]);
+        joint();
+        descend();
+        return bands_;
+    }
+
   private:
     static constexpr double kInf = std::numeric_limits<double>::infinity();
     // A limit counts as held within this much: far below the gain grid's 0.1 dB.
@@ -508,17 +519,14 @@ class Fitter {
                     const std::size_t a = 3 * b + d;
                     const bool atLo = xs[b].x[d] <= lo.x[d] + 1e-12 && g[a] > 0;
                     const bool atHi = xs[b].x[d] >= hi.x[d] - 1e-12 && g[a] < 0;
-                    if (!atLo && !atHi) continue;
-                    for (std::size_t c = 0; c < p; ++c) A[a * p + c] = A[c * p + a] = 0;
-                    A[a * p + a] = 1;
-                    g[a] = 0;
+                    if (atLo || atHi) HoldInStep(A, g, a, p);
                 }
             }
             bool improved = false;
             for (int tries = 0; tries < 8 && !improved; ++tries) {
                 std::vector<double> M = A, step(p);
                 for (std::size_t a = 0; a < p; ++a) M[a * p + a] += lambda * (A[a * p + a] + 1e-9);
-                if (!solve(M, g, step, p)) {
+                if (!SolveLinear(M, g, step, p)) {
                     lambda *= 10;
                     continue;
                 }
@@ -651,32 +659,6 @@ class Fitter {
         return out;
     }
 
-    // Gaussian elimination with partial pivoting of the p x p system M x = b.
-    static bool solve(std::vector<double> M, std::vector<double> b, std::vector<double>& x,
-                      std::size_t p) {
-        for (std::size_t c = 0; c < p; ++c) {
-            std::size_t piv = c;
-            for (std::size_t r = c + 1; r < p; ++r)
-                if (std::fabs(M[r * p + c]) > std::fabs(M[piv * p + c])) piv = r;
-            if (!(std::fabs(M[piv * p + c]) > 1e-300)) return false;
-            if (piv != c) {
-                for (std::size_t k = 0; k < p; ++k) std::swap(M[c * p + k], M[piv * p + k]);
-                std::swap(b[c], b[piv]);
-            }
-            for (std::size_t r = c + 1; r < p; ++r) {
-                const double f = M[r * p + c] / M[c * p + c];
-                for (std::size_t k = c; k < p; ++k) M[r * p + k] -= f * M[c * p + k];
-                b[r] -= f * b[c];
-            }
-        }
-        for (std::size_t c = p; c-- > 0;) {
-            double v = b[c];
-            for (std::size_t k = c + 1; k < p; ++k) v -= M[c * p + k] * x[k];
-            x[c] = v / M[c * p + c];
-        }
-        return true;
-    }
-
     // The bands as continuous filters moved all together to the least squares, then brought
     // back onto the grids: this finds joint moves of overlapping bands that single steps do
     // not. Kept only where it comes out better.
@@ -731,7 +713,7 @@ class Fitter {
     // extremes of the error, a peak of the Q that suits it best or a shelf; the best of them
     // then takes its own steps.
     void place(std::size_t k) {
-        const std::size_t tried = 4;
+        const std::size_t batch = 4, most = 16;
         const std::vector<double> e = error();
         std::vector<std::size_t> extremes;
         for (std::size_t i = 0; i < e.size(); ++i) {
@@ -740,32 +722,37 @@ class Fitter {
                 (i + 1 == e.size() || a > std::fabs(e[i + 1])))
                 extremes.push_back(i);
         }
+        const std::size_t kept = std::min(most, extremes.size());
         std::partial_sort(
-            extremes.begin(), extremes.begin() + std::ptrdiff_t(std::min(tried, extremes.size())),
-            extremes.end(),
+            extremes.begin(), extremes.begin() + std::ptrdiff_t(kept), extremes.end(),
             [&e](std::size_t a, std::size_t b) { return std::fabs(e[a]) > std::fabs(e[b]); });
-        extremes.resize(std::min(tried, extremes.size()));
+        // The largest errors first; where the limits leave no band any room there (a roll-off
+        // that may not be boosted, a cut already at its limit), the next ones.
         const auto& grid = ResponseGrid::instance();
-        std::vector<Cand> cands;
-        for (std::size_t j : extremes) {
-            const int freq =
-                std::clamp(scales::hzToStep(grid.freqHz(s_.points()[j])), 0, scales::kFreqStepMax);
-            for (int q : {4, 10, 16, 22, 28, 35, 44, 52, 60})
-                cands.push_back({0, freq, kFlatGain, q});
-            // The largest error of a step lies at its far end: shelves are tried with their
-            // corner up to two octaves inwards too.
-            for (int d : {0, 15, 30, 60}) {
-                for (int q : {4, peq::kShelfQPosStart, 22}) {
-                    cands.push_back({1, std::min(freq + d, scales::kFreqStepMax), kFlatGain, q});
-                    cands.push_back({2, std::max(freq - d, 0), kFlatGain, q});
+        for (std::size_t from = 0; from < kept; from += batch) {
+            std::vector<Cand> cands;
+            for (std::size_t x = from; x < std::min(from + batch, kept); ++x) {
+                const int freq = std::clamp(scales::hzToStep(grid.freqHz(s_.points()[extremes[x]])),
+                                            0, scales::kFreqStepMax);
+                for (int q : {4, 10, 16, 22, 28, 35, 44, 52, 60})
+                    cands.push_back({0, freq, kFlatGain, q});
+                // The largest error of a step lies at its far end: shelves are tried with their
+                // corner up to two octaves inwards too.
+                for (int d : {0, 15, 30, 60}) {
+                    for (int q : {4, peq::kShelfQPosStart, 22}) {
+                        cands.push_back(
+                            {1, std::min(freq + d, scales::kFreqStepMax), kFlatGain, q});
+                        cands.push_back({2, std::max(freq - d, 0), kFlatGain, q});
+                    }
                 }
             }
+            double limit = cost();
+            Cand best;
+            if (!bestChecked(state_, cands, limit, best)) continue;
+            set(k, best);
+            climb(k);
+            return;
         }
-        double limit = cost();
-        Cand best;
-        if (!bestChecked(state_, cands, limit, best)) return;
-        set(k, best);
-        climb(k);
     }
 
     // Bands that do next to nothing (under half a dB) or the job of another (same type, within a
@@ -830,9 +817,43 @@ class Fitter {
 
 }  // namespace
 
-std::vector<Cand> SearchBands(Smoother& smoother, std::vector<double> base,
-                              const SearchSpec& spec) {
-    return Fitter(smoother, std::move(base), spec).run();
+std::vector<Cand> SearchBands(Smoother& smoother, std::vector<double> base, const SearchSpec& spec,
+                              Smoother* fine) {
+    std::vector<Cand> bands = Fitter(smoother, base, spec).run();
+    if (!fine) return bands;
+    return Fitter(*fine, std::move(base), spec).polish(bands);
+}
+
+bool SolveLinear(std::vector<double> M, std::vector<double> b, std::vector<double>& x,
+                 std::size_t p) {
+    x.resize(p);
+    for (std::size_t c = 0; c < p; ++c) {
+        std::size_t piv = c;
+        for (std::size_t r = c + 1; r < p; ++r)
+            if (std::fabs(M[r * p + c]) > std::fabs(M[piv * p + c])) piv = r;
+        if (!(std::fabs(M[piv * p + c]) > 1e-300)) return false;
+        if (piv != c) {
+            for (std::size_t k = 0; k < p; ++k) std::swap(M[c * p + k], M[piv * p + k]);
+            std::swap(b[c], b[piv]);
+        }
+        for (std::size_t r = c + 1; r < p; ++r) {
+            const double f = M[r * p + c] / M[c * p + c];
+            for (std::size_t k = c; k < p; ++k) M[r * p + k] -= f * M[c * p + k];
+            b[r] -= f * b[c];
+        }
+    }
+    for (std::size_t c = p; c-- > 0;) {
+        double v = b[c];
+        for (std::size_t k = c + 1; k < p; ++k) v -= M[c * p + k] * x[k];
+        x[c] = v / M[c * p + c];
+    }
+    return true;
+}
+
+void HoldInStep(std::vector<double>& A, std::vector<double>& g, std::size_t a, std::size_t p) {
+    for (std::size_t c = 0; c < p; ++c) A[a * p + c] = A[c * p + a] = 0;
+    A[a * p + a] = 1;
+    g[a] = 0;
 }
 
 std::optional<double> AppliedLevelDb(const SearchSpec& spec, double offsetDb,

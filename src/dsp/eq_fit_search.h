@@ -110,8 +110,20 @@ constexpr int kLimitStride = 8;
 
 // The bands (at most spec.count, flat ones unused) that bring `base` - the smoothed error without
 // them, at the smoother's points - closest to zero in least squares, within the spec's limits.
-// Deterministic.
-std::vector<Cand> SearchBands(Smoother& smoother, std::vector<double> base, const SearchSpec& spec);
+// With `fine` (a smoother with the same points and windows that samples every grid point, as
+// `base` was smoothed), the bands found are refined with it at the end. Deterministic.
+std::vector<Cand> SearchBands(Smoother& smoother, std::vector<double> base, const SearchSpec& spec,
+                              Smoother* fine = nullptr);
+
+// The p x p system M x = b (M row by row) by Gaussian elimination with partial pivoting; false
+// when M is singular. For the least-squares steps of the search and of its yardstick.
+bool SolveLinear(std::vector<double> M, std::vector<double> b, std::vector<double>& x,
+                 std::size_t p);
+
+// In the normal equations A d = g of a least-squares step (p x p, the step taken as -d), value
+// `a` held where it stands: a value at its bound that the step would push past it stays out, so
+// that the others still move.
+void HoldInStep(std::vector<double>& A, std::vector<double>& g, std::size_t a, std::size_t p);
 
 // The gain the output takes for a level `offsetDb` (what would bring the error's mean to zero)
 // when the combined EQ `eqDb` at the spec's points must stay within its limits, and the gain

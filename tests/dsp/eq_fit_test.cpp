@@ -99,7 +99,7 @@ TEST(EqFit, ExactAnswersOnTheGridAreFound) {
         o.hiHz = 20000;
         const EqFit fit = FitEq(FactoryDefaults(), measured(answer, 80.0, -1), target, o);
         ASSERT_TRUE(fit.ok) << fit.error;
-        EXPECT_LT(fit.after.rmsDb, 0.1) << EqFitReport(fit);
+        EXPECT_LT(fit.after.rmsDb, 0.005) << EqFitReport(fit);
         EXPECT_NEAR(fit.levelOffsetDb, 0, 0.005);
         EXPECT_GT(fit.before.rmsDb, 2.0);
         EXPECT_EQ(fit.edits.size(), 7u);
@@ -257,7 +257,7 @@ TEST(EqFit, TheLevelIsFreeAndTheGainTakesItWhenAsked) {
         bool apply;
         double gainDb;  // the change the output gain takes
         bool flat;      // the curve flattened (else held at the boost limit)
-    } cases[] = {{6, false, 0, true}, {6, true, 3.0, true}, {4, true, 2.9, false}};
+    } cases[] = {{6, false, 0, true}, {6, true, 3.0, true}, {4, true, 3.0, false}};
     for (const auto& c : cases) {
         const EqFitOptions o = wideOptions(c.boost, 12, c.apply);
         const EqFit fit = FitEq(FactoryDefaults(), measured(answer, 80.0, -1), target, o);
