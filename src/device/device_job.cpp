@@ -2,7 +2,6 @@
 
 #include <QAbstractSocket>
 #include <QTimer>
-#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -431,17 +430,10 @@ void DeviceJob::resumeLoad() {
         return;
     }
     if (request_.muteBroken) {
-        std::vector<ParamEdit> mutes;
+        const std::vector<ParamEdit> mutes = muteBrokenEdits(request_.protection, model_.live);
         std::string names;
-        for (const ProtectionBreach& b : protectionBreaches(request_.protection, model_.live)) {
-            const int ch = kInputCount + b.output;
-            if (model_.muted(ch) ||
-                std::any_of(mutes.begin(), mutes.end(),
-                            [&](const ParamEdit& m) { return m.channel == ch; }))
-                continue;
-            mutes.push_back(ParamEdit::mute(ch, true));
-            names += (names.empty() ? "" : ", ") + paramChannelLabel(ch);
-        }
+        for (const ParamEdit& m : mutes)
+            names += (names.empty() ? "" : ", ") + paramChannelLabel(m.channel);
         journal_ = path;
         const int commands = sendJudged(mutes);
         if (done_) return;

@@ -62,6 +62,17 @@ void setLinkMaskOf(PresetRecord& rec, int ch, std::uint16_t mask) {
 
 }  // namespace
 
+std::vector<ParamEdit> muteBrokenEdits(const ProtectionProfile& profile, const PresetRecord& live) {
+    std::vector<ParamEdit> out;
+    PresetRecord state = live;
+    for (const ProtectionBreach& b : protectionBreaches(profile, live)) {
+        if (outputMutedIn(state, b.output)) continue;
+        out.push_back(ParamEdit::mute(kInputCount + b.output, true));
+        state = recordAfter(state, out.back());
+    }
+    return out;
+}
+
 ProtectedOrder protectedOrder(const ProtectionProfile& profile, const PresetRecord& from,
                               std::vector<ParamEdit> edits, const PresetRecord& to) {
     ProtectedOrder out;

@@ -33,4 +33,8 @@ struct ProtectedOrder {
 ProtectedOrder protectedOrder(const ProtectionProfile& profile, const PresetRecord& from,
                               std::vector<ParamEdit> edits, const PresetRecord& to);
 
+// Mutes for every output that breaks a rule of `profile` in `live` and is not muted yet: what
+// makes a unit safe when a load cannot be finished.
+std::vector<ParamEdit> muteBrokenEdits(const ProtectionProfile& profile, const PresetRecord& live);
+
 }  // namespace orv

@@ -128,4 +128,49 @@ void TfmProtectionRefused::showStage() {
     cancelButton()->setDefault(confirming_);
 }
 
+TfmLoadUnfinished::TfmLoadUnfinished(QWidget* parent)
+    : LMessageDialog("lbMessage", "bnLater", parent) {
+    setObjectName("fmLoadUnfinished");
+    mute_ = new QPushButton(this);
+    mute_->setObjectName("bnMuteBroken");
+    addButton(mute_);
+    disconnect(okButton(), &QPushButton::clicked, this, &QDialog::accept);
+    connect(okButton(), &QPushButton::clicked, this, [this] {
+        std::function<void()> then = std::exchange(finish_, nullptr);
+        muteBroken_ = nullptr;
+        accept();
+        if (then) then();
+    });
+    connect(mute_, &QPushButton::clicked, this, [this] {
+        std::function<void()> then = std::exchange(muteBroken_, nullptr);
+        finish_ = nullptr;
+        accept();
+        if (then) then();
+    });
+}
+
+void TfmLoadUnfinished::Ask(const QString& what, std::function<void()> finish,
+                            std::function<void()> muteBroken) {
+    what_ = what;
+    finish_ = std::move(finish);
+    muteBroken_ = std::move(muteBroken);
+    open();
+    showTexts();
+}
+
+void TfmLoadUnfinished::showEvent(QShowEvent* event) {
+    LMessageDialog::showEvent(event);
+    showTexts();
+}
+
+void TfmLoadUnfinished::showTexts() {
+    setMessageKey("SID_PROTECTION_UNFINISHED", what_);
+    okButton()->setText(LookupText("SID_PROTECTION_FINISH"));
+    okButton()->setVisible(finish_ != nullptr);
+    mute_->setText(LookupText("SID_PROTECTION_MUTE_BROKEN"));
+    cancelButton()->setText(LookupText("SID_PROTECTION_LATER"));
+    // Muting is the choice that is safe whatever the unit holds now.
+    mute_->setDefault(true);
+}
+
 }  // namespace orv

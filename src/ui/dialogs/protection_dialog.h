@@ -3,7 +3,8 @@
 // connected unit (one output a line, as the command line's --protect file); a profile that does
 // not read is refused with its line and nothing is saved. TfmProtectionRefused tells the user
 // that an edit was refused because it would hurt a driver, names the output and the rule, and
-// offers "Override once..." behind a second question that says what may break.
+// offers "Override once..." behind a second question that says what may break. TfmLoadUnfinished
+// tells, on connecting, that a protected load onto the unit did not finish.
 
 #include <QDialog>
 #include <QString>
@@ -68,6 +69,32 @@ class TfmProtectionRefused : public LMessageDialog {
     QString breaches_;
     bool confirming_ = false;
     std::function<void()> overrideOnce_;
+};
+
+// A protected load onto the connected unit did not finish (the link dropped part way): outputs it
+// muted for a while may still be muted, and the unit may hold part of the old values and part of
+// the new. Offers to finish the load or to mute every output whose rules are broken; Later keeps
+// the journal for the next connect.
+class TfmLoadUnfinished : public LMessageDialog {
+    Q_OBJECT
+  public:
+    explicit TfmLoadUnfinished(QWidget* parent = nullptr);
+
+    // `what` names the load ("open show.prs"); `finish` is empty when the journal does not say
+    // where the load was going.
+    void Ask(const QString& what, std::function<void()> finish, std::function<void()> muteBroken);
+
+    QPushButton* muteButton() const { return mute_; }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void showTexts();
+
+    QPushButton* mute_ = nullptr;
+    QString what_;
+    std::function<void()> finish_, muteBroken_;
 };
 
 }  // namespace orv

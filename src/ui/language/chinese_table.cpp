@@ -248,6 +248,11 @@ const LanguageRow kChineseRows[] = {
     {"SID_PROTECTION_CONFIRM", "发送此设置可能损坏这些输出后面的扬声器单元。仍然发送一次吗？"},
     {"SID_PROTECTION_SEND_ANYWAY", "仍然发送"},
     {"SID_PROTECTION_UNREADABLE", "无法读取本机的扬声器保护文件，编辑将不受其检查："},
+    {"SID_PROTECTION_UNFINISHED",
+     "本机上一次受保护的载入没有完成：载入途中静音的输出可能仍在静音，本机可能混有新旧两套数值。"},
+    {"SID_PROTECTION_FINISH", "完成载入"},
+    {"SID_PROTECTION_MUTE_BROKEN", "静音不安全的输出"},
+    {"SID_PROTECTION_LATER", "稍后"},
 };
 
 }  // namespace

@@ -259,6 +259,12 @@ const LanguageRow kEnglishRows[] = {
     {"SID_PROTECTION_SEND_ANYWAY", "Send anyway"},
     {"SID_PROTECTION_UNREADABLE",
      "The unit's protection profile cannot be read, so no edit is checked against it:"},
+    {"SID_PROTECTION_UNFINISHED",
+     "A protected load onto this unit did not finish: outputs it muted on the way may still be "
+     "muted, and the unit may hold part of the old values and part of the new."},
+    {"SID_PROTECTION_FINISH", "Finish the load"},
+    {"SID_PROTECTION_MUTE_BROKEN", "Mute what is unsafe"},
+    {"SID_PROTECTION_LATER", "Later"},
 };
 
 }  // namespace

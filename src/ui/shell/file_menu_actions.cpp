@@ -105,10 +105,14 @@ void FileMenuActions::openPresetChosen(const QString& path) {
     // judges the whole file before any of it is sent.
     PresetRecord after = main_.model().live;
     applyPresetBody(body, after);
-    main_.GuardLoad(after, [this, file] {
-        const Byte* kept = nullptr;
-        if (checkPresetFile(file, &kept) == FileResult::Ok) main_.session().SendPresetFile(kept);
-    });
+    main_.GuardLoad(
+        after,
+        [this, file] {
+            const Byte* kept = nullptr;
+            if (checkPresetFile(file, &kept) == FileResult::Ok)
+                main_.session().SendPresetFile(kept);
+        },
+        "open " + QFileInfo(path).fileName().toStdString());
 }
 
 void FileMenuActions::ImportEq() {

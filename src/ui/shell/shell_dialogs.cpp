@@ -32,6 +32,7 @@ ShellDialogs::ShellDialogs(LDeviceSession& session, TrafficFeed& log, QWidget* w
       lockSetup(new TfmLockSetup(session, w)),
       protection(new TfmProtection(w)),
       protectionRefused(new TfmProtectionRefused(w)),
+      loadUnfinished(new TfmLoadUnfinished(w)),
       network(new TfmNetwork(session, w)),
       process(new TfmProcess(w)),
       information(new TfmInformation(w)),
@@ -87,6 +88,7 @@ ShellDialogs::~ShellDialogs() {
     delete lockSetup;
     delete protection;
     delete protectionRefused;
+    delete loadUnfinished;
     delete lockPassword;
     delete rs232English_;
     delete rs232Chinese_;

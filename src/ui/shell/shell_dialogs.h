@@ -22,6 +22,7 @@ class TfmLockPassWord;
 class TfmLockSetup;
 class TfmProtection;
 class TfmProtectionRefused;
+class TfmLoadUnfinished;
 class TfmMemo;
 class TrafficFeed;
 class TfmInformation;
@@ -52,6 +53,7 @@ struct ShellDialogs {
     TfmLockSetup* lockSetup;
     TfmProtection* protection;
     TfmProtectionRefused* protectionRefused;
+    TfmLoadUnfinished* loadUnfinished;
     TfmNetwork* network;
     TfmProcess* process;
     TfmInformation* information;

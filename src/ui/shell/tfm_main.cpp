@@ -14,6 +14,7 @@
 #include "controls/progress_bar.h"
 #include "device/protection_store.h"
 #include "dsp/plot.h"
+#include "model/protection_order.h"
 #include "orvanta_version.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/exit_dialog.h"
@@ -281,6 +282,35 @@ void TfmMain::LoadStoredProtection() {
         dialogs_->information->ShowMessage("SID_PROTECTION_UNREADABLE",
                                            QString::fromStdString(error), {});
     session_.SetProtection(profile);
+    OfferUnfinishedLoad();
+}
+
+void TfmMain::OfferUnfinishedLoad() {
+    const QString path = loadJournalPath(session_.connection().lastTarget(), session_.unitId());
+    const std::optional<LoadJournal> journal = readLoadJournal(path);
+    if (!journal) return;
+    // Whatever is sent now was judged when the load began, or is a mute.
+    const auto clearOnceAnswered = [this, path] {
+        session_.WhenAllAnswered([path] { clearLoadJournal(path); });
+    };
+    std::function<void()> finish;
+    if (journal->targetKnown)
+        finish = [this, target = journal->target, clearOnceAnswered] {
+            {
+                const auto judged = session_.JudgedWhole();
+                session_.SwitchTo(target, UndoStep::Whole::File);
+            }
+            clearOnceAnswered();
+        };
+    dialogs_->loadUnfinished->Ask(
+        QString::fromStdString(journal->what), finish, [this, clearOnceAnswered] {
+            {
+                const auto judged = session_.JudgedWhole();
+                for (const ParamEdit& e : muteBrokenEdits(session_.protection(), model_.live))
+                    session_.Edit(e);
+            }
+            clearOnceAnswered();
+        });
 }
 
 void TfmMain::EditGuarded(const ParamEdit& e) {
@@ -307,13 +337,23 @@ void TfmMain::RecallGuarded(int preset) {
     if (refused) messages_.ShowInformation(refused, nullptr);
 }
 
-void TfmMain::GuardLoad(const PresetRecord& after, std::function<void()> send) {
+void TfmMain::GuardLoad(const PresetRecord& after, std::function<void()> send,
+                        const std::string& what) {
     const std::vector<ProtectionBreach> breaches =
         protectionWorsened(session_.protection(), model_.live, after);
     // The whole load was judged here: its steps are not judged again one by one.
-    const auto sendWhole = [this, send = std::move(send)] {
+    const auto sendWhole = [this, after, what, send = std::move(send)] {
         const auto judged = session_.JudgedWhole();
+        // A protected load is written down until the unit has answered all of it, so that a
+        // link that drops part way is found on the next connect.
+        QString journal;
+        if (!session_.protection().empty() && session_.identified()) {
+            journal = loadJournalPath(session_.connection().lastTarget(), session_.unitId());
+            std::string error;
+            if (!writeLoadJournal(journal, {what, after, true, {}}, error)) journal.clear();
+        }
         send();
+        if (!journal.isEmpty()) session_.WhenAllAnswered([journal] { clearLoadJournal(journal); });
     };
     if (breaches.empty()) return sendWhole();
     dialogs_->protectionRefused->Tell(breachLines(breaches), sendWhole);

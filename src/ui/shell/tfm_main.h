@@ -100,7 +100,12 @@ class TfmMain : public QMainWindow {
     void EditGuarded(const ParamEdit& e);
     // A whole record about to be sent (a file opened, an A/B switch) is judged as one: refused
     // like an edit when it would break the profile, and sent whole when overridden.
-    void GuardLoad(const PresetRecord& after, std::function<void()> send);
+    // `what` names the load in the journal kept while it is sent ("open show.prs").
+    void GuardLoad(const PresetRecord& after, std::function<void()> send,
+                   const std::string& what = "A/B switch");
+    // A protected load onto the connected unit that did not finish is offered to be finished,
+    // or what is unsafe muted.
+    void OfferUnfinishedLoad();
     // Recalls `preset`; on a protected unit the stored preset is read and judged first, as an
     // opened file is.
     void RecallGuarded(int preset);

@@ -6,11 +6,14 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTemporaryDir>
 
+#include "device/protection_store.h"
 #include "e2e/session_harness.h"
 #include "link/link.h"
 #include "model/scales.h"
@@ -170,6 +173,50 @@ TEST(ShellOnLine, ARecallThatWouldHurtADriverIsRefusedUnlessOverridden) {
     QTest::mouseClick(refused->okButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForLink([&] { return settled(w) && w.session().currentPreset() == 1; }, 10000));
     EXPECT_EQ(w.model().gain(6), std::uint16_t(scales::channelGainToStep(0)));
+}
+
+// A protected load the link cut short is found on the next connect: the window offers to finish
+// it, or to mute every output whose rules are broken, and either clears the journal.
+TEST(ShellOnLine, AnUnfinishedProtectedLoadIsFinishedOrMadeSafe) {
+    QTemporaryDir config;
+    const QByteArray keptConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    OnLineWindow on;
+    ASSERT_TRUE(on.start()) << on.sim.errorText().toStdString();
+    TfmMain& w = *on.s->w;
+    ASSERT_TRUE(waitForLink([&] { return settled(w); }, 20000));
+    const LinkTarget target = w.session().connection().lastTarget();
+    ProtectionProfile profile;
+    std::string error;
+    ASSERT_TRUE(saveProtectionProfile(protectionProfilePath(target, 1), "out5 hf min-hpf=1200Hz\n",
+                                      profile, error))
+        << error;
+    const QString journal = loadJournalPath(target, 1);
+    PresetRecord meant = w.model().live;
+    meant.output(4).setCrossover(
+        {std::uint16_t(scales::hzToStep(1500)), meant.output(4).crossover().highCutFreq, 10, 0});
+    meant.output(2).setGain(std::uint16_t(scales::channelGainToStep(-6)));
+    ASSERT_TRUE(writeLoadJournal(journal, {"open show.prs", meant, true, {4}}, error)) << error;
+
+    TfmLoadUnfinished* offer = w.dialogs().loadUnfinished;
+    w.LoadStoredProtection();
+    ASSERT_TRUE(offer->isVisible());
+    EXPECT_TRUE(offer->messageLabel()->text().contains("open show.prs"));
+    QTest::mouseClick(offer->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !QFile::exists(journal); }, 10000));
+    EXPECT_EQ(w.model().gain(4), std::uint16_t(scales::channelGainToStep(-6)));
+    EXPECT_EQ(w.model().live.output(4).crossover(), meant.output(4).crossover());
+
+    // The high-pass bypassed behind the profile's back, and the load found again: muted instead.
+    w.session().SetProtection({});
+    w.session().Edit(ParamEdit::highPass(6, meant.output(4).crossover().lowCutFreq, 0));
+    ASSERT_TRUE(writeLoadJournal(journal, {"open show.prs", meant, true, {}}, error)) << error;
+    w.LoadStoredProtection();
+    ASSERT_TRUE(offer->isVisible());
+    QTest::mouseClick(offer->muteButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !QFile::exists(journal); }, 10000));
+    EXPECT_TRUE(w.model().muted(6));
+    qputenv("XDG_CONFIG_HOME", keptConfig);
 }
 
 }  // namespace
