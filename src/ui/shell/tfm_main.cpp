@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -276,11 +278,14 @@ QString breachLines(const std::vector<ProtectionBreach>& breaches) {
 void TfmMain::LoadStoredProtection() {
     ProtectionProfile profile;
     std::string error;
-    if (!loadProtectionProfile(
-            protectionProfilePath(session_.connection().lastTarget(), session_.unitId()), profile,
-            error))
+    const bool read = loadProtectionProfile(
+        protectionProfilePath(session_.connection().lastTarget(), session_.unitId()), profile,
+        error);
+    if (!read && QString::fromStdString(error) !=
+                     std::exchange(profileWarned_, QString::fromStdString(error)))
         dialogs_->information->ShowMessage("SID_PROTECTION_UNREADABLE",
                                            QString::fromStdString(error), {});
+    if (read) profileWarned_.clear();
     session_.SetProtection(profile);
     OfferUnfinishedLoad();
 }
@@ -288,7 +293,11 @@ void TfmMain::LoadStoredProtection() {
 void TfmMain::OfferUnfinishedLoad() {
     const QString path = loadJournalPath(session_.connection().lastTarget(), session_.unitId());
     const std::optional<LoadJournal> journal = readLoadJournal(path);
-    if (!journal) return;
+    // Offered once for each journal written; Later keeps it for the next start of the editor.
+    const QFileInfo file(path);
+    const QString stamp =
+        path + file.lastModified().toString(Qt::ISODateWithMs) + QString::number(file.size());
+    if (!journal || std::exchange(journalOffered_, stamp) == stamp) return;
     // Whatever is sent now was judged when the load began, or is a mute.
     const auto clearOnceAnswered = [this, path] {
         session_.WhenAllAnswered([path] { clearLoadJournal(path); });

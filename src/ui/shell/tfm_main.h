@@ -141,6 +141,9 @@ class TfmMain : public QMainWindow {
     LDeviceSession session_;
     std::unique_ptr<MainMenu> menu_;
     std::unique_ptr<ShellDialogs> dialogs_;
+    // What was last said about the stored profile and an unfinished load: the parameters are
+    // read again after every recall, and the same words each time would only nag.
+    QString profileWarned_, journalOffered_;
     std::unique_ptr<FileMenuActions> files_;
     EditMenu* editMenu_ = nullptr;  // undo, redo and A/B (tfm_main_edit.cpp)
     void wireEditMenu();
