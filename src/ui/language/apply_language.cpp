@@ -9,6 +9,7 @@
 #include "controls/peq_allpass.h"
 #include "ui/language/caption_rules.h"
 #include "ui/language/language.h"
+#include "ui/language/mnemonics.h"
 
 namespace orv {
 
@@ -99,7 +100,7 @@ void ApplyLanguage(QWidget* root, const LanguageScreenState& state) {
         if (rule.kind == CaptionKind::BandTable) {
             applyBandTable(control);
         } else {
-            setCaption(control, captionText(rule, control, state));
+            setCaption(control, MenuCaption(rule.objectName, captionText(rule, control, state)));
         }
     }
 }

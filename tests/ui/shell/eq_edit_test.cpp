@@ -308,11 +308,11 @@ TEST(EqEditing, ResetIsOneUndoStep) {
     EXPECT_EQ(s.w->session().history().size(), steps + 1);
     ASSERT_NE(s.w->session().history().nextUndo(), nullptr);
     EXPECT_EQ(s.w->session().history().nextUndo()->whole, UndoStep::Whole::EqReset);
-    EXPECT_EQ(s.w->menu().undo->text(), "Undo Out1 EQ Reset");
+    EXPECT_EQ(shownText(s.w->menu().undo), "Undo Out1 EQ Reset");
     EXPECT_EQ(s.w->model().band(2, 1), FactoryDefaults().output(0).band(1));
     ASSERT_TRUE(s.w->session().Undo());
     EXPECT_TRUE(s.w->model().live == before);
-    EXPECT_EQ(s.w->menu().redo->text(), "Redo Out1 EQ Reset");
+    EXPECT_EQ(shownText(s.w->menu().redo), "Redo Out1 EQ Reset");
     EXPECT_DOUBLE_EQ(table->GetGainValue(5), -6.0);
 }
 

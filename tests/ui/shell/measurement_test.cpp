@@ -262,7 +262,7 @@ TEST_F(MeasurementWindow, FitToTargetIsOneUndoStepWithinTheLimitsAndLockedBands)
     EXPECT_LT(expected.after.rmsDb, expected.before.rmsDb);
 
     EXPECT_EQ(w.session().history().size(), steps + 1);
-    EXPECT_EQ(w.menu().undo->text(), "Undo Out1 EQ fit");
+    EXPECT_EQ(shownText(w.menu().undo), "Undo Out1 EQ fit");
     for (int b = 0; b < kBandCount; ++b) {
         const PeqBand got = w.model().band(2, b);
         EXPECT_EQ(got, expected.bands[std::size_t(b)]) << "band " << b + 1;
