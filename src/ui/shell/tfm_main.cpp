@@ -67,7 +67,8 @@ TfmMain::TfmMain(const StartOptions& options, QWidget* parent)
     modelView_.setDialogs(dialogs_.get());
     for (OutputPage* page : outputs_)
         page->askEqReset = [this](int ch) {
-            dialogs_->peqReset->ask(ch, [this](int c) { resetEq(c); });
+            dialogs_->peqReset->ask(ch, channelTitle(ch, model_.channelName(ch)),
+                                    [this](int c) { resetEq(c); });
         };
     files_ = std::make_unique<FileMenuActions>(*this);
     measurements_ = std::make_unique<MeasurementActions>(*this);

@@ -146,11 +146,14 @@ TEST(EqEditing, ResetRestoresModelTableAndCurve) {
     EqWindow s;
     s.w->model().setBand(2, 3, PeqBand{180, 100, 40, 0});
     s.w->model().setBandBypass(2, 5, true);
+    s.w->model().setChannelName(2, "Sub L   ");
     s.w->RefreshFromModel();
     QTest::mouseClick(child<QAbstractButton>(s.w.get(), "vrbEqResetOut1"), Qt::LeftButton);
     TfmPeqRst* ask = s.w->dialogs().peqReset;
     ASSERT_TRUE(ask->isVisible());
     EXPECT_EQ(ask->channel(), 2);
+    // The question says which output it resets.
+    EXPECT_EQ(ask->messageLabel()->text(), "Are you sure to RESET EQ ?\nOut1 Sub L");
     QTest::mouseClick(ask->okButton(), Qt::LeftButton);
     s.letTimersRun();
     const ConstOutputRecord factory = FactoryDefaults().output(0);
