@@ -248,6 +248,14 @@ const LanguageRow kChineseRows[] = {
     {"SID_PROTECTION_CONFIRM", "发送此设置可能损坏这些输出后面的扬声器单元。仍然发送一次吗？"},
     {"SID_PROTECTION_SEND_ANYWAY", "仍然发送"},
     {"SID_PROTECTION_UNREADABLE", "无法读取本机的扬声器保护文件，编辑将不受其检查："},
+    {"SID_DISCONNECTED", "未连接"},
+    {"SID_CLEAR", "清除"},
+    {"SID_HIDE_LEVEL_POLLS", "隐藏电平查询"},
+    {"SID_PAUSE", "暂停"},
+    {"SID_ABOUT_PRODUCT", "产品名称 : Orvanta"},
+    {"SID_ABOUT_VERSION", "版本 : V"},
+    {"SID_SITE_OK", "成功"},
+    {"SID_SITE_FAILED", "失败"},
 };
 
 }  // namespace

@@ -259,6 +259,15 @@ const LanguageRow kEnglishRows[] = {
     {"SID_PROTECTION_SEND_ANYWAY", "Send anyway"},
     {"SID_PROTECTION_UNREADABLE",
      "The unit's protection profile cannot be read, so no edit is checked against it:"},
+    // Texts that stood only in English in the window and its service windows.
+    {"SID_DISCONNECTED", "Disconnected"},
+    {"SID_CLEAR", "Clear"},
+    {"SID_HIDE_LEVEL_POLLS", "Hide level polls"},
+    {"SID_PAUSE", "Pause"},
+    {"SID_ABOUT_PRODUCT", "Product Name : Orvanta"},
+    {"SID_ABOUT_VERSION", "Version : V"},
+    {"SID_SITE_OK", "ok"},
+    {"SID_SITE_FAILED", "failed"},
 };
 
 }  // namespace

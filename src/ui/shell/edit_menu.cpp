@@ -130,18 +130,19 @@ QString EditMenu::stepName(const UndoStep& s) {
     return name;
 }
 
-void EditMenu::nameLastStep(const QString& name) {
+void EditMenu::nameLastStep(int ch, const char* key) {
     const UndoStep* s = session_.history().nextUndo();
     if (!s || s->whole == UndoStep::Whole::None) return;
     if (notes_.size() == kNoteLimit) notes_.erase(notes_.begin());
-    notes_.push_back({s->after, name});
+    notes_.push_back({s->after, ch, key});
     refresh();
 }
 
 QString EditMenu::nameOf(const UndoStep& s) const {
     if (s.whole != UndoStep::Whole::None)
         for (auto n = notes_.rbegin(); n != notes_.rend(); ++n)
-            if (n->after == s.after) return n->name;
+            if (n->after == s.after)
+                return channelSuffix(n->channel) + QLatin1Char(' ') + text(n->key);
     return stepName(s);
 }
 

@@ -37,6 +37,7 @@
 #include "ui/editors/page_widgets.h"
 #include "ui/language/language.h"
 #include "ui/language/language_menu.h"
+#include "ui/language/qt_translations.h"
 #include "ui/shell/file_menu_actions.h"
 #include "ui/shell/function_bar.h"
 #include "ui/shell/main_menu.h"
@@ -242,6 +243,7 @@ LanguageScreenState TfmMain::languageState() const {
 }
 
 void TfmMain::ApplyLanguage() {
+    UseQtTranslations(CurrentLanguage());
     orv::ApplyLanguage(this, languageState());
 }
 

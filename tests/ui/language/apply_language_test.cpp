@@ -76,7 +76,7 @@ TEST(CaptionRulesTest, EveryRuleNamesItsOwnControl) {
     QSet<QString> names;
     for (const CaptionRule& rule : CaptionRules()) names.insert(rule.objectName);
     EXPECT_EQ(names.size(), qsizetype(CaptionRules().size()));
-    EXPECT_EQ(names.size(), 240);  // 39 menu entries and 201 window controls
+    EXPECT_EQ(names.size(), 241);  // 39 menu entries and 202 window controls
 }
 
 TEST_F(ApplyLanguageTest, EveryKeyedControlShowsItsTextInEitherLanguage) {

@@ -156,6 +156,11 @@ TEST(MainWindow, TheLanguageSwitchRecaptionsAndTheMarkedLanguageAppliesNothing) 
     EXPECT_EQ(preset->text(), LookupText("SID_PRESET"));
     EXPECT_EQ(w.functionBar()->linkButton()->text(), LookupText("SID_OFFLINE"));
     EXPECT_EQ(shownText(m.exit), LookupText("SID_EXIT"));
+    EXPECT_EQ(child<QLabel>(&w, "lbShowIp")->text(), QString::fromUtf8("未连接"));
+    // Qt's own dialogs and buttons follow: the file dialogs' columns, the standard buttons.
+    EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Date Modified"),
+              QString::fromUtf8("修改日期"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("取消"));
 
     // Picking the language already marked touches no caption.
     preset->setText("untouched");
@@ -164,6 +169,8 @@ TEST(MainWindow, TheLanguageSwitchRecaptionsAndTheMarkedLanguageAppliesNothing) 
 
     m.language->entry(Language::English)->trigger();
     EXPECT_EQ(shownText(m.file), englishFile);
+    EXPECT_EQ(child<QLabel>(&w, "lbShowIp")->text(), "Disconnected");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
     EXPECT_EQ(preset->text(), LookupText("SID_PRESET"));
 }
 

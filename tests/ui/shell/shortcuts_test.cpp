@@ -13,6 +13,7 @@
 #include "ui/dialogs/link_select_dialog.h"
 #include "ui/editors/output_page.h"
 #include "ui/editors/page.h"
+#include "ui/language/language_menu.h"
 #include "ui/shell/function_bar.h"
 #include "ui/shell/main_menu.h"
 #include "ui/shell/shell_dialogs.h"
