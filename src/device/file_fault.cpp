@@ -44,21 +44,23 @@ std::string saveFailedText(const std::string& path, const std::string& reason) {
     return path + ": cannot be written (" + reason + ")";
 }
 
-bool loadPresetFile(const std::string& path, PresetRecord& rec, std::string& error) {
+bool readPresetFile(const std::string& path, Bytes& file, const Byte** body, std::string& reason) {
     // One byte past a preset file's size is enough to tell a longer file.
-    Bytes file;
     std::uintmax_t size = 0;
-    std::string reason;
-    if (!readFileStart(path, kPresetFileSize + 1, file, size, reason)) {
-        error = path + ": " + reason;
-        return false;
-    }
-    const Byte* body = nullptr;
+    if (!readFileStart(path, kPresetFileSize + 1, file, size, reason)) return false;
     const FileResult result =
-        size == kPresetFileSize ? checkPresetFile(file, &body) : FileResult::WrongSize;
-    if (result != FileResult::Ok) {
-        error =
-            path + ": " + fileFaultText(result, std::size_t(size), "preset file", kPresetFileSize);
+        size == kPresetFileSize ? checkPresetFile(file, body) : FileResult::WrongSize;
+    if (result == FileResult::Ok) return true;
+    reason = fileFaultText(result, std::size_t(size), "preset file", kPresetFileSize);
+    return false;
+}
+
+bool loadPresetFile(const std::string& path, PresetRecord& rec, std::string& error) {
+    Bytes file;
+    const Byte* body = nullptr;
+    std::string reason;
+    if (!readPresetFile(path, file, &body, reason)) {
+        error = path + ": " + reason;
         return false;
     }
     rec = FactoryDefaults();

@@ -22,6 +22,11 @@ const char* folderFault(const std::string& dir);
 // else "cannot be written (no such folder: DIR)" and the like.
 std::string outputFolderFault(const std::string& path);
 
+// The preset file at `path` read and checked whole: `file` holds it and `body` points at its 520
+// record bytes; false with the reason in plain words in `reason` ("no such file", "not a preset
+// file (535 bytes, a preset file has 536)").
+bool readPresetFile(const std::string& path, Bytes& file, const Byte** body, std::string& reason);
+
 // The preset file at `path` read and checked whole into `rec` (factory values where the file
 // holds none); false with "PATH: reason" in `error`. The one reading of a preset file for the
 // command line, the fleet and the device jobs.

@@ -3,6 +3,9 @@
 
 #include <QDialog>
 
+class QLabel;
+class QPushButton;
+
 namespace orv {
 
 class TfmAbout : public QDialog {
@@ -12,6 +15,10 @@ class TfmAbout : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+
+  private:
+    QLabel *product_, *version_;
+    QPushButton* ok_;
 };
 
 }  // namespace orv

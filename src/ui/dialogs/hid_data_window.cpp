@@ -11,6 +11,7 @@
 
 #include "device/traffic_feed.h"
 #include "protocol/commands.h"
+#include "ui/language/language.h"
 
 namespace orv {
 
@@ -91,11 +92,11 @@ TfmHidData::TfmHidData(TrafficFeed& log, QWidget* parent) : QWidget(parent, Qt::
     hbHidData_->setWordWrap(false);
     hbHidData_->setTextElideMode(Qt::ElideNone);
     hbHidData_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    bnClear_ = new QPushButton("Clear", this);
+    bnClear_ = new QPushButton(this);
     bnClear_->setObjectName("bnClear");
-    cbHideLevels_ = new QCheckBox("Hide level polls", this);
+    cbHideLevels_ = new QCheckBox(this);
     cbHideLevels_->setObjectName("cbHideLevels");
-    cbPause_ = new QCheckBox("Pause", this);
+    cbPause_ = new QCheckBox(this);
     cbPause_->setObjectName("cbPause");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(hbHidData_);
@@ -141,6 +142,9 @@ std::size_t TfmHidData::heldTextBytes() const {
 }
 
 void TfmHidData::showEvent(QShowEvent* event) {
+    bnClear_->setText(LookupText("SID_CLEAR"));
+    cbHideLevels_->setText(LookupText("SID_HIDE_LEVEL_POLLS"));
+    cbPause_->setText(LookupText("SID_PAUSE"));
     log_.attach();
     QWidget::showEvent(event);
 }

@@ -41,6 +41,13 @@ TfmLockPassWord::TfmLockPassWord(LDeviceSession& session, QWidget* parent)
         message_ = ownedMessage_.get();
     }
     message_->setObjectName("passwordMessage");
+    // The box belongs to the owner window, so closing it would leave the keyboard there: after a
+    // refused password the next try is typed at once.
+    connect(message_, &QMessageBox::finished, this, [this] {
+        if (!isVisible()) return;
+        activateWindow();
+        edName_->setFocus();
+    });
 
     connect(edName_, &QLineEdit::returnPressed, btnOK_, &QPushButton::click);
     connect(btnOK_, &QPushButton::clicked, this,

@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/language/language.h"
+
 namespace orv {
 
 TfmMemo::TfmMemo(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -12,13 +14,18 @@ TfmMemo::TfmMemo(QWidget* parent) : QWidget(parent, Qt::Window) {
     memo_ = new QPlainTextEdit("Memo", this);
     memo_->setObjectName("Memo");
     memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto* clear = new QPushButton("Clear", this);
-    clear->setObjectName("bnClearMemo");
+    clear_ = new QPushButton(this);
+    clear_->setObjectName("bnClearMemo");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(memo_);
-    layout->addWidget(clear, 0, Qt::AlignLeft);
+    layout->addWidget(clear_, 0, Qt::AlignLeft);
     resize(480, 360);
-    connect(clear, &QPushButton::clicked, memo_, &QPlainTextEdit::clear);
+    connect(clear_, &QPushButton::clicked, memo_, &QPlainTextEdit::clear);
+}
+
+void TfmMemo::showEvent(QShowEvent* event) {
+    clear_->setText(LookupText("SID_CLEAR"));
+    QWidget::showEvent(event);
 }
 
 }  // namespace orv

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QPlainTextEdit;
+class QPushButton;
 
 namespace orv {
 
@@ -14,8 +15,12 @@ class TfmMemo : public QWidget {
 
     QPlainTextEdit* memo() const { return memo_; }
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     QPlainTextEdit* memo_ = nullptr;
+    QPushButton* clear_ = nullptr;
 };
 
 }  // namespace orv

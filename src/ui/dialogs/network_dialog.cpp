@@ -358,7 +358,11 @@ void TfmNetwork::showSite() {
             if (QString::fromStdString(r.name).compare(QString::fromStdString(u.name),
                                                        Qt::CaseInsensitive) != 0)
                 continue;
-            last = QString::fromStdString(r.result + " " + r.time);
+            // The file keeps "ok" and "failed" for the command line too; shown in the language.
+            const QString result = r.result == "ok"       ? LookupText("SID_SITE_OK")
+                                   : r.result == "failed" ? LookupText("SID_SITE_FAILED")
+                                                          : QString::fromStdString(r.result);
+            last = result + QLatin1Char(' ') + QString::fromStdString(r.time);
             if (!r.cause.empty()) last += QStringLiteral(": ") + QString::fromStdString(r.cause);
         }
         std::string link = siteLinkText(u);

@@ -13,8 +13,9 @@ TfmPeqRst::TfmPeqRst(QWidget* parent) : LMessageDialog("lbReset", "btnCancel", p
     connect(okButton(), &QPushButton::clicked, this, &TfmPeqRst::onOk);
 }
 
-void TfmPeqRst::ask(int ch, std::function<void(int)> reset) {
+void TfmPeqRst::ask(int ch, const QString& channel, std::function<void(int)> reset) {
     ch_ = ch;
+    setMessageKey("SID_PEQRST_RESET", channel);
     reset_ = std::move(reset);
     open();
 }

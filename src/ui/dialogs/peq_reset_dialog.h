@@ -11,8 +11,9 @@ class TfmPeqRst : public LMessageDialog {
     Q_OBJECT
   public:
     explicit TfmPeqRst(QWidget* parent = nullptr);
-    // Shows the dialog for channel `ch`; OK runs `reset(ch)`.
-    void ask(int ch, std::function<void(int ch)> reset);
+    // Shows the dialog for channel `ch`, named under the question as `channel` says ("Out3
+    // Sub L"); OK runs `reset(ch)`.
+    void ask(int ch, const QString& channel, std::function<void(int ch)> reset);
     int channel() const { return ch_; }
 
   protected:

@@ -3,10 +3,12 @@
 #include <QColor>
 #include <QFont>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "device/device_session.h"
 #include "device/unit_text.h"
@@ -139,7 +141,21 @@ void TfmPresetList::showEvent(QShowEvent* event) {
         {LookupText(QStringLiteral("SID_PST_NUM")), LookupText(QStringLiteral("SID_PST_NAME"))});
     cancel_->setText(LookupText(QStringLiteral("SID_CANCEL")));
     fill();
+    // The arrow keys start from the preset in use (the store list has no F00 row).
+    const int row = session_.currentPreset() - (store_ ? 1 : 0);
+    list_->setCurrentCell(std::clamp(row, 0, list_->rowCount() - 1), 0);
+    list_->setFocus();
     QDialog::showEvent(event);
+}
+
+void TfmPresetList::keyPressEvent(QKeyEvent* event) {
+    // The list leaves Return to the dialog, whose default button would be Cancel.
+    const bool confirm = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (confirm && list_->hasFocus() && list_->currentRow() >= 0) {
+        choose(list_->currentRow());
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfmPresetList::choose(int row) {

@@ -63,6 +63,8 @@ class TfmPresetList : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // Return or Enter in the list chooses the row under the cursor.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void fill();

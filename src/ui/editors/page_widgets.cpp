@@ -15,6 +15,7 @@
 
 #include "controls/on_off_look.h"
 #include "controls/progress_bar.h"
+#include "device/unit_text.h"
 
 namespace orv {
 
@@ -23,6 +24,12 @@ QString channelSuffix(int ch) {
     if (ch == 1) return QStringLiteral("InB");
     if (ch >= 2 && ch <= 7) return QStringLiteral("Out%1").arg(ch - 1);
     return {};
+}
+
+QString channelTitle(int ch, const std::string& storedName) {
+    const QString name = fromUnitText(storedName).trimmed();
+    const QString suffix = channelSuffix(ch);
+    return name.isEmpty() || name == suffix ? suffix : suffix + QLatin1Char(' ') + name;
 }
 
 QFrame* makePanel(QWidget* parent, const QString& name, int x, int y, int w, int h) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string>
 
 class QAbstractButton;
 class QFrame;
@@ -21,6 +22,9 @@ class LProgressBar;
 
 // "InA", "InB", "Out1".."Out6" for channel 0..7; empty outside.
 QString channelSuffix(int ch);
+// The channel as a message names it: "Out3", followed by its stored name when it has one
+// ("Out3 Sub L").
+QString channelTitle(int ch, const std::string& storedName);
 
 // A framed panel (the group panels and plain panels of the pages).
 QFrame* makePanel(QWidget* parent, const QString& name, int x, int y, int w, int h);

@@ -9,6 +9,7 @@
 #include "controls/peq_allpass.h"
 #include "ui/language/caption_rules.h"
 #include "ui/language/language.h"
+#include "ui/language/mnemonics.h"
 
 namespace orv {
 
@@ -77,6 +78,7 @@ QString captionText(const CaptionRule& rule, QObject* control, const LanguageScr
             return QStringLiteral("Out %1  ").arg(state.compDisplayChannel - 1) +
                    LookupText(rule.key);
         case CaptionKind::Key:
+        case CaptionKind::LinkStatus:
         case CaptionKind::BandTable:
             break;
     }
@@ -96,10 +98,11 @@ void ApplyLanguage(QWidget* root, const LanguageScreenState& state) {
     const auto& rules = CaptionRules();
     for (const auto& [i, control] : found) {
         const CaptionRule& rule = rules[size_t(i)];
+        if (rule.kind == CaptionKind::LinkStatus && state.online) continue;
         if (rule.kind == CaptionKind::BandTable) {
             applyBandTable(control);
         } else {
-            setCaption(control, captionText(rule, control, state));
+            setCaption(control, MenuCaption(rule.objectName, captionText(rule, control, state)));
         }
     }
 }

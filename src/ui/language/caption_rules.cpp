@@ -80,6 +80,7 @@ void addPresetBarAndStrips(Rules& rules) {
     add(rules, "lPreset", "SID_PRESET");
     add(rules, "lbPstChanged", "SID_PRESET_CHANGED");
     add(rules, "lAddress", "SID_ADDRESS");
+    add(rules, "lbShowIp", "SID_DISCONNECTED", CaptionKind::LinkStatus);
     add(rules, "bStore", "SID_BT_STORE");
     add(rules, "bRecall", "SID_BT_RECALL");
     addInputs(rules, "rzbMuteBackup", "SID_MUTE");

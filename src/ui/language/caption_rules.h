@@ -12,6 +12,7 @@ enum class CaptionKind {
     Key,           // the text of `key`
     ConnectEntry,  // "SID_DISCONNECT" while on line, else "SID_CONNECT"
     LinkButton,    // "SID_ONLINE" while on line, else "SID_OFFLINE"
+    LinkStatus,    // the text of `key` while off line; on line the link's own words stay
     Polarity,      // "SID_PHASE_ON" while the button is down (checked), else "SID_PHASE_OFF"
     GateTitle,     // "In ", the shown input's letter, two blanks, the text of `key`
     CompTitle,     // "Out ", the shown output's number, two blanks, the text of `key`

@@ -253,6 +253,14 @@ const LanguageRow kChineseRows[] = {
     {"SID_PROTECTION_FINISH", "完成载入"},
     {"SID_PROTECTION_MUTE_BROKEN", "静音不安全的输出"},
     {"SID_PROTECTION_LATER", "稍后"},
+    {"SID_DISCONNECTED", "未连接"},
+    {"SID_CLEAR", "清除"},
+    {"SID_HIDE_LEVEL_POLLS", "隐藏电平查询"},
+    {"SID_PAUSE", "暂停"},
+    {"SID_ABOUT_PRODUCT", "产品名称 : Orvanta"},
+    {"SID_ABOUT_VERSION", "版本 : V"},
+    {"SID_SITE_OK", "成功"},
+    {"SID_SITE_FAILED", "失败"},
 };
 
 }  // namespace

@@ -265,6 +265,15 @@ const LanguageRow kEnglishRows[] = {
     {"SID_PROTECTION_FINISH", "Finish the load"},
     {"SID_PROTECTION_MUTE_BROKEN", "Mute what is unsafe"},
     {"SID_PROTECTION_LATER", "Later"},
+    // Texts that stood only in English in the window and its service windows.
+    {"SID_DISCONNECTED", "Disconnected"},
+    {"SID_CLEAR", "Clear"},
+    {"SID_HIDE_LEVEL_POLLS", "Hide level polls"},
+    {"SID_PAUSE", "Pause"},
+    {"SID_ABOUT_PRODUCT", "Product Name : Orvanta"},
+    {"SID_ABOUT_VERSION", "Version : V"},
+    {"SID_SITE_OK", "ok"},
+    {"SID_SITE_FAILED", "failed"},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ui/editors/page_widgets.h"
 #include "ui/language/language.h"
 #include "ui/language/language_menu.h"
+#include "ui/language/mnemonics.h"
 #include "ui/shell/main_menu.h"
 
 namespace orv {
@@ -129,31 +130,36 @@ QString EditMenu::stepName(const UndoStep& s) {
     return name;
 }
 
-void EditMenu::nameLastStep(const QString& name) {
+void EditMenu::nameLastStep(int ch, const char* key) {
     const UndoStep* s = session_.history().nextUndo();
     if (!s || s->whole == UndoStep::Whole::None) return;
     if (notes_.size() == kNoteLimit) notes_.erase(notes_.begin());
-    notes_.push_back({s->after, name});
+    notes_.push_back({s->after, ch, key});
     refresh();
 }
 
 QString EditMenu::nameOf(const UndoStep& s) const {
     if (s.whole != UndoStep::Whole::None)
         for (auto n = notes_.rbegin(); n != notes_.rend(); ++n)
-            if (n->after == s.after) return n->name;
+            if (n->after == s.after)
+                return channelSuffix(n->channel) + QLatin1Char(' ') + text(n->key);
     return stepName(s);
 }
 
 void EditMenu::refresh() {
-    menu_.edit->setTitle(text("SID_EDIT"));
+    // Written here rather than by the caption rules, so the access keys are added here too.
+    const auto caption = [](QAction* entry, const QString& text) {
+        entry->setText(MenuCaption(entry->objectName(), text));
+    };
+    menu_.edit->setTitle(MenuCaption(menu_.edit->objectName(), text("SID_EDIT")));
     const LEditHistory& h = session_.history();
-    menu_.undo->setText(withStep("SID_UNDO", h.nextUndo(), *this));
-    menu_.redo->setText(withStep("SID_REDO", h.nextRedo(), *this));
+    caption(menu_.undo, withStep("SID_UNDO", h.nextUndo(), *this));
+    caption(menu_.redo, withStep("SID_REDO", h.nextRedo(), *this));
     menu_.undo->setEnabled(session_.CanUndo());
     menu_.redo->setEnabled(session_.CanRedo());
 
-    menu_.abSetA->setText(text("SID_AB_SET_A"));
-    menu_.abSetB->setText(text("SID_AB_SET_B"));
+    caption(menu_.abSetA, text("SID_AB_SET_A"));
+    caption(menu_.abSetB, text("SID_AB_SET_B"));
     QString state;
     if (const auto active = ab_.active()) {
         state = QStringLiteral("  (%1 %2")
@@ -161,10 +167,10 @@ void EditMenu::refresh() {
         if (ab_.drifted()) state += QStringLiteral(", ") + text("SID_AB_DRIFTED");
         state += QLatin1Char(')');
     }
-    menu_.abSwitch->setText(text("SID_AB_SWITCH") + state);
+    caption(menu_.abSwitch, text("SID_AB_SWITCH") + state);
     const bool both = ab_.has(LAbCompare::A) && ab_.has(LAbCompare::B);
     menu_.abSwitch->setEnabled(both && session_.transferStep() == TransferStep::None);
-    menu_.abSave->setText(text("SID_AB_SAVE"));
+    caption(menu_.abSave, text("SID_AB_SAVE"));
     menu_.abSave->setEnabled(both);
 }
 

@@ -35,8 +35,9 @@ class EditMenu : public QObject {
     // What a step changed, as the menu names it: "Out3 gain", "Out1 EQ band 4", "preset file".
     static QString stepName(const UndoStep& s);
     // Names the step just recorded (a whole-record step the window made of several edits, such
-    // as an EQ reset) in the Undo and Redo captions; a step of single edits keeps its own name.
-    void nameLastStep(const QString& name);
+    // as an EQ fit) in the Undo and Redo captions as channel `ch` and the text of `key`, read in
+    // the language of the moment; a step of single edits keeps its own name.
+    void nameLastStep(int ch, const char* key);
     // The name the menu shows for `s`: one given by nameLastStep, else stepName.
     QString nameOf(const UndoStep& s) const;
 
@@ -55,7 +56,8 @@ class EditMenu : public QObject {
     // Names given to whole-record steps, found again by the record the step ends with.
     struct StepNote {
         PresetRecord after;
-        QString name;
+        int channel;
+        const char* key;
     };
     std::vector<StepNote> notes_;
 };

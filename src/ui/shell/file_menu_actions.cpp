@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "device/file_fault.h"
 #include "device/file_save.h"
 #include "device/unit_text.h"
 #include "dsp/eq_import.h"
@@ -87,10 +88,10 @@ void FileMenuActions::openPresetChosen(const QString& path) {
     remember(path);
     Bytes file;
     const Byte* body = nullptr;
+    std::string reason;
     // A file that cannot be read or is not a preset file changes nothing.
-    if (!readWholeFile(path.toStdString(), file) ||
-        checkPresetFile(file, &body) != FileResult::Ok) {
-        main_.messages().ShowInformation("SID_INFO_ERROR_FILE", nullptr);
+    if (!readPresetFile(path.toStdString(), file, &body, reason)) {
+        showFileError("SID_INFO_ERROR_FILE", path, reason, 1);
         return;
     }
     // A value the unit does not take is refused before the model or the unit sees any of them.
@@ -130,8 +131,13 @@ void FileMenuActions::importEqChosen(const QString& path, int out) {
     Bytes file;
     std::uintmax_t size = 0;
     std::string reason;
-    if (!readFileStart(path.toStdString(), kMaxBytes + 1, file, size, reason) || size > kMaxBytes) {
-        main_.messages().ShowInformation("SID_INFO_ERROR_FILE", nullptr);
+    if (!readFileStart(path.toStdString(), kMaxBytes + 1, file, size, reason)) {
+        showFileError("SID_INFO_ERROR_FILE", path, reason, 1);
+        return;
+    }
+    if (size > kMaxBytes) {
+        showFileError("SID_INFO_ERROR_FILE", path,
+                      "too long for a filter list (" + std::to_string(size) + " bytes)", 1);
         return;
     }
     const FilterListParse parsed =
@@ -218,7 +224,7 @@ void FileMenuActions::openUnitChosen(const QString& path) {
     std::string reason;
     // One byte past a unit file's size tells a longer file, which is none.
     if (!readFileStart(path.toStdString(), kUnitFileSize + 1, file, size, reason)) {
-        main_.messages().ShowInformation("SID_INFO_ERROR_FILE", nullptr);
+        showFileError("SID_INFO_ERROR_FILE", path, reason, 1);
         return;
     }
     // The download starts by erasing the unit's presets: the whole file is checked first.

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 
 #include "ui/language/language_menu.h"
+#include "ui/language/mnemonics.h"
 
 namespace orv {
 
@@ -58,8 +59,9 @@ MainMenu::MainMenu(QMenuBar* bar) {
     undo = entry(edit, "Undo");
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     redo = entry(edit, "Redo");
+    // The menu shows the first key only: Ctrl+Y is the one most users know.
     redo->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     edit->addSeparator();
     abSetA = entry(edit, "AbSetA");
     abSetB = entry(edit, "AbSetB");
@@ -84,7 +86,9 @@ MainMenu::MainMenu(QMenuBar* bar) {
     const char* pageTexts[kPageCount] = {"Gain", "Gate", "Comp", "Delay", "Matrix", "Out1",
                                          "Out2", "Out3", "Out4", "Out5",  "Out6"};
     for (int k = 0; k < kPageCount; ++k) {
-        pages[std::size_t(k)] = entry(pageMenu, pageNames[k], true, pageTexts[k]);
+        pages[std::size_t(k)] = entry(pageMenu, pageNames[k]);
+        pages[std::size_t(k)]->setText(
+            MenuCaption(QString::fromLatin1(pageNames[k]), QString::fromLatin1(pageTexts[k])));
         pages[std::size_t(k)]->setShortcut(QKeySequence(Qt::Key_F2 + k));
     }
     link = topEntry(bar, "Link");

@@ -168,9 +168,7 @@ void MeasurementActions::fit() {
     OutputPage* page = main_.outputPage(out);
     for (const ParamEdit& e : r.edits) page->emitEdit(e);
     main_.session().EndStep(false);
-    if (EditMenu* edit = main_.editMenu())
-        edit->nameLastStep(channelSuffix(ch) + QLatin1Char(' ') +
-                           LookupText(QStringLiteral("SID_UNDO_FIT")));
+    if (EditMenu* edit = main_.editMenu()) edit->nameLastStep(ch, "SID_UNDO_FIT");
     std::string detail =
         scales::format("%s - %s: %.2f / %.2f dB -> %.2f / %.2f dB",
                        scales::freqText(r.loHz).c_str(), scales::freqText(r.hiHz).c_str(),

@@ -13,8 +13,8 @@ PresetBar::PresetBar(QWidget* parent) : QFrame(parent) {
     setFrameShape(QFrame::StyledPanel);
     makeLabel(this, QStringLiteral("lAddress"), QStringLiteral("Address"), 10, 10, 70, 20);
     id_ = makeLabel(this, QStringLiteral("lbShowIdNumber"), QString(), 84, 10, 70, 20);
-    ip_ = makeLabel(this, QStringLiteral("lbShowIp"), QStringLiteral("Disconnected"), 160, 10, 200,
-                    20);
+    ip_ = makeLabel(this, QStringLiteral("lbShowIp"),
+                    LookupText(QStringLiteral("SID_DISCONNECTED")), 160, 10, 200, 20);
     makeLabel(this, QStringLiteral("lPreset"), QStringLiteral("Preset"), 400, 10, 70, 20);
     number_ = makeLabel(this, QStringLiteral("lbPstNum"), QString(), 474, 10, 50, 20);
     name_ = makeLabel(this, QStringLiteral("lbPstName"), QString(), 528, 10, 170, 20);

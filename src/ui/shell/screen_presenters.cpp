@@ -60,7 +60,9 @@ void ConnectionPresenter::OnlineChanged(bool online, const std::string& status) 
     w_.menu().connected->setText(
         LookupText(online ? QStringLiteral("SID_DISCONNECT") : QStringLiteral("SID_CONNECT")));
     w_.setWindowTitle(TfmMain::caption());
-    w_.presetBar()->linkLabel()->setText(QString::fromStdString(status));
+    // Off line the label reads in the user's language; on line it names the link.
+    w_.presetBar()->linkLabel()->setText(online ? QString::fromStdString(status)
+                                                : LookupText(QStringLiteral("SID_DISCONNECTED")));
     if (!online) {
         button->setEnabled(true);
         button->setChecked(false);

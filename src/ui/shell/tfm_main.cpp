@@ -40,6 +40,7 @@
 #include "ui/editors/page_widgets.h"
 #include "ui/language/language.h"
 #include "ui/language/language_menu.h"
+#include "ui/language/qt_translations.h"
 #include "ui/shell/file_menu_actions.h"
 #include "ui/shell/function_bar.h"
 #include "ui/shell/main_menu.h"
@@ -70,7 +71,8 @@ TfmMain::TfmMain(const StartOptions& options, QWidget* parent)
     modelView_.setDialogs(dialogs_.get());
     for (OutputPage* page : outputs_)
         page->askEqReset = [this](int ch) {
-            dialogs_->peqReset->ask(ch, [this](int c) { resetEq(c); });
+            dialogs_->peqReset->ask(ch, channelTitle(ch, model_.channelName(ch)),
+                                    [this](int c) { resetEq(c); });
         };
     files_ = std::make_unique<FileMenuActions>(*this);
     measurements_ = std::make_unique<MeasurementActions>(*this);
@@ -244,6 +246,7 @@ LanguageScreenState TfmMain::languageState() const {
 }
 
 void TfmMain::ApplyLanguage() {
+    UseQtTranslations(CurrentLanguage());
     orv::ApplyLanguage(this, languageState());
 }
 

@@ -84,6 +84,8 @@ TEST_F(LockFixture, PasswordSetInUpperCaseIsAskedForOnTheNextConnection) {
     EXPECT_EQ(unlock.passwordEdit()->text(), "****");
     EXPECT_EQ(unlock.passwordEdit()->selectedText(), "****");
     unlock.messageBox()->accept();
+    // The next try is typed straight into the field.
+    EXPECT_TRUE(waitFor([&] { return unlock.passwordEdit()->hasFocus(); }));
 
     // The password as typed in lower case is the one that was set.
     typeInto(unlock.passwordEdit(), "ab1");

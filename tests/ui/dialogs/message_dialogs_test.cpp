@@ -109,7 +109,7 @@ TEST(InformationDialog, EveryWaitingCallerIsToldOnceWhenTheBoxCloses) {
     EXPECT_EQ(second, 1);
 }
 
-TEST(AboutDialog, FixedTextsAndLanguageCaption) {
+TEST(AboutDialog, TextsInEitherLanguage) {
     LanguageGuard guard;
     TfmAbout about;
     about.show();
@@ -124,7 +124,11 @@ TEST(AboutDialog, FixedTextsAndLanguageCaption) {
     ASSERT_TRUE(SetCurrentLanguage(Language::ChineseGB));
     about.show();
     EXPECT_EQ(about.windowTitle(), QString::fromUtf8("关于"));
-    EXPECT_EQ(about.findChild<QPushButton*>("btnOK")->text(), "OK");
+    EXPECT_EQ(about.findChild<QLabel*>("ProductName")->text(),
+              QString::fromUtf8("产品名称 : Orvanta"));
+    EXPECT_EQ(about.findChild<QLabel*>("Version")->text(),
+              QString::fromUtf8("版本 : V" ORVANTA_VERSION));
+    EXPECT_EQ(about.findChild<QPushButton*>("btnOK")->text(), QString::fromUtf8("确定"));
 }
 
 // The question before a download names the file and what it replaces, and each way out answers

@@ -12,20 +12,23 @@
 #include <QPushButton>
 #include <QSet>
 
+#include "../../support/menu_text.h"
 #include "controls/peq_allpass.h"
 #include "ui/language/caption_rules.h"
 #include "ui/language/language.h"
 #include "ui/language/language_table.h"
+#include "ui/language/mnemonics.h"
 
 namespace orv {
 namespace {
 
 const QString kDesign = QStringLiteral("design");
 
+// As the user reads it: a menu entry's access key left out.
 QString caption(const QObject* control) {
     if (control->metaObject()->indexOfProperty("text") >= 0)
-        return control->property("text").toString();
-    return control->property("title").toString();
+        return test::shownText(control->property("text").toString());
+    return test::shownText(control->property("title").toString());
 }
 
 // A main window with one control for every caption rule: menu entries as actions (submenus as
@@ -73,7 +76,7 @@ TEST(CaptionRulesTest, EveryRuleNamesItsOwnControl) {
     QSet<QString> names;
     for (const CaptionRule& rule : CaptionRules()) names.insert(rule.objectName);
     EXPECT_EQ(names.size(), qsizetype(CaptionRules().size()));
-    EXPECT_EQ(names.size(), 240);  // 39 menu entries and 201 window controls
+    EXPECT_EQ(names.size(), 241);  // 39 menu entries and 202 window controls
 }
 
 TEST_F(ApplyLanguageTest, EveryKeyedControlShowsItsTextInEitherLanguage) {
@@ -205,6 +208,47 @@ TEST_F(ApplyLanguageTest, SkipsAbsentControlsDialogsAndOtherNames) {
     EXPECT_EQ(dialogLabel->text(), kDesign);
 
     ApplyLanguage(nullptr, LanguageScreenState{});
+}
+
+TEST_F(ApplyLanguageTest, MenuEntriesCarryTheirAccessKeyInEachLanguagesForm) {
+    struct Case {
+        const char* name;
+        const char* english;
+        const char* chinese;
+    };
+    const Case cases[] = {
+        {"File", "&File", "文件(&F)"},
+        {"Exit", "E&xit", "退出(&X)"},
+        // A letter that begins a word is taken there, not where it first occurs.
+        {"ExportReport", "Export &Report...", "导出交付报告(&R)..."},
+        // The caption that reads in the other language takes that language's form.
+        {"LanguageSel", "语言(&L)", "&Language"},
+        {"English", "&English", "&English"},
+        {"ChineseSimplified", "中文(&C)", "中文(&C)"},
+        // Not a menu entry: the text stands as it is.
+        {"lPreset", "Preset", "预设"},
+    };
+    for (Language language : {Language::English, Language::ChineseGB}) {
+        FakeMainWindow fake;
+        SetCurrentLanguage(language);
+        ApplyLanguage(&fake.window, LanguageScreenState{});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QObject* control = fake[c.name];
+            const QString shown = control->metaObject()->indexOfProperty("text") >= 0
+                                      ? control->property("text").toString()
+                                      : control->property("title").toString();
+            EXPECT_EQ(shown,
+                      QString::fromUtf8(language == Language::English ? c.english : c.chinese));
+        }
+    }
+}
+
+TEST(MnemonicsTest, AnAmpersandInTheTextStaysVisible) {
+    EXPECT_EQ(WithMnemonic("Save A&B", QChar('S')), "&Save A&&B");
+    EXPECT_EQ(WithMnemonic("保存 A&B", QChar('S')), "保存 A&&B(&S)");
+    // A letter the text lacks is added after it.
+    EXPECT_EQ(WithMnemonic("Out3", QChar('x')), "Out3(&X)");
 }
 
 }  // namespace

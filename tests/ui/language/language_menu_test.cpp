@@ -86,8 +86,9 @@ TEST_F(LanguageMenuTest, PickingTheOtherLanguageSwitchesMarksAndReappliesOnce) {
     EXPECT_EQ(label->text(), "输入");
     EXPECT_EQ(languages->marked(), Language::ChineseGB);
 
-    // The menu's own captions followed; the menu title reads in the other language.
-    EXPECT_EQ(menu->findChild<QMenu*>("LanguageSel")->title(), "Language");
+    // The menu's own captions followed; the menu title reads in the other language, with its
+    // access key in that language's form.
+    EXPECT_EQ(menu->findChild<QMenu*>("LanguageSel")->title(), "&Language");
 
     label->setText("sentinel");
     entry(Language::ChineseGB)->trigger();

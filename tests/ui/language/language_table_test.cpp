@@ -35,9 +35,9 @@ TEST_F(LanguageTableTest, TablesAreCommentThenKeyTextPairsThenEmptyLine) {
 TEST_F(LanguageTableTest, BothTablesHoldTheSameKeysInTheSameOrder) {
     const QStringList keys = EnglishTable().keys();
     EXPECT_EQ(ChineseTable().keys(), keys);
-    EXPECT_EQ(keys.size(), 236);
+    EXPECT_EQ(keys.size(), 244);
     EXPECT_EQ(keys.first(), "SID_FILE");
-    EXPECT_EQ(keys.last(), "SID_PROTECTION_LATER");
+    EXPECT_EQ(keys.last(), "SID_SITE_FAILED");
 
     // Exactly two keys are written twice.
     QSet<QString> seen;

@@ -22,25 +22,25 @@ TEST(EditMenu, KeyBurstIsOneStepUndoneAndRedoneByShortcut) {
     auto* slider = child<QSlider>(&w, "isGainBackupOut3");
     ASSERT_TRUE(slider);
     EXPECT_FALSE(m.undo->isEnabled());
-    EXPECT_EQ(m.undo->text(), "Undo");
+    EXPECT_EQ(shownText(m.undo), "Undo");
 
     slider->setFocus();
     for (int i = 0; i < 25; ++i) QTest::keyClick(slider, Qt::Key_Up);
     EXPECT_EQ(w.model().gain(4), 305);
     EXPECT_EQ(w.session().history().size(), 1u);
     EXPECT_TRUE(m.undo->isEnabled());
-    EXPECT_EQ(m.undo->text(), "Undo Out3 gain");
+    EXPECT_EQ(shownText(m.undo), "Undo Out3 gain");
 
     SetCurrentLanguage(Language::ChineseGB);
     w.editMenu()->refresh();
-    EXPECT_EQ(m.undo->text(), QString::fromUtf8("撤销 Out3 音量"));
+    EXPECT_EQ(shownText(m.undo), QString::fromUtf8("撤销 Out3 音量"));
     SetCurrentLanguage(Language::English);
     w.editMenu()->refresh();
 
     QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(w.model().gain(4), 280);
     EXPECT_EQ(slider->value(), 0);
-    EXPECT_EQ(m.redo->text(), "Redo Out3 gain");
+    EXPECT_EQ(shownText(m.redo), "Redo Out3 gain");
     QTest::keyClick(&w, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(w.model().gain(4), 305);
     EXPECT_EQ(slider->value(), 25);
@@ -84,16 +84,16 @@ TEST(EditMenu, AbEntriesSetSwitchAndShowTheLiveState) {
     slider->setValue(-100);
     m.abSetB->trigger();
     EXPECT_TRUE(m.abSwitch->isEnabled());
-    EXPECT_EQ(m.abSwitch->text(), "Switch A/B  (B active)");
+    EXPECT_EQ(shownText(m.abSwitch), "Switch A/B  (B active)");
 
     m.abSwitch->trigger();
     EXPECT_EQ(slider->value(), 0);
-    EXPECT_EQ(m.abSwitch->text(), "Switch A/B  (A active)");
+    EXPECT_EQ(shownText(m.abSwitch), "Switch A/B  (A active)");
     slider->setValue(7);
-    EXPECT_EQ(m.abSwitch->text(), "Switch A/B  (A active, changed)");
+    EXPECT_EQ(shownText(m.abSwitch), "Switch A/B  (A active, changed)");
     m.abSwitch->trigger();
     EXPECT_EQ(slider->value(), -100);
-    EXPECT_EQ(m.undo->text(), "Undo A/B switch");
+    EXPECT_EQ(shownText(m.undo), "Undo A/B switch");
 }
 
 }  // namespace

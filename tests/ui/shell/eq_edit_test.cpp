@@ -146,11 +146,14 @@ TEST(EqEditing, ResetRestoresModelTableAndCurve) {
     EqWindow s;
     s.w->model().setBand(2, 3, PeqBand{180, 100, 40, 0});
     s.w->model().setBandBypass(2, 5, true);
+    s.w->model().setChannelName(2, "Sub L   ");
     s.w->RefreshFromModel();
     QTest::mouseClick(child<QAbstractButton>(s.w.get(), "vrbEqResetOut1"), Qt::LeftButton);
     TfmPeqRst* ask = s.w->dialogs().peqReset;
     ASSERT_TRUE(ask->isVisible());
     EXPECT_EQ(ask->channel(), 2);
+    // The question says which output it resets.
+    EXPECT_EQ(ask->messageLabel()->text(), "Are you sure to RESET EQ ?\nOut1 Sub L");
     QTest::mouseClick(ask->okButton(), Qt::LeftButton);
     s.letTimersRun();
     const ConstOutputRecord factory = FactoryDefaults().output(0);
@@ -308,11 +311,11 @@ TEST(EqEditing, ResetIsOneUndoStep) {
     EXPECT_EQ(s.w->session().history().size(), steps + 1);
     ASSERT_NE(s.w->session().history().nextUndo(), nullptr);
     EXPECT_EQ(s.w->session().history().nextUndo()->whole, UndoStep::Whole::EqReset);
-    EXPECT_EQ(s.w->menu().undo->text(), "Undo Out1 EQ Reset");
+    EXPECT_EQ(shownText(s.w->menu().undo), "Undo Out1 EQ Reset");
     EXPECT_EQ(s.w->model().band(2, 1), FactoryDefaults().output(0).band(1));
     ASSERT_TRUE(s.w->session().Undo());
     EXPECT_TRUE(s.w->model().live == before);
-    EXPECT_EQ(s.w->menu().redo->text(), "Redo Out1 EQ Reset");
+    EXPECT_EQ(shownText(s.w->menu().redo), "Redo Out1 EQ Reset");
     EXPECT_DOUBLE_EQ(table->GetGainValue(5), -6.0);
 }
 

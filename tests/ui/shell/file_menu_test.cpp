@@ -98,6 +98,7 @@ TEST_F(FileMenu, AnOpenedPresetShowsItsBandsAndCurves) {
     EXPECT_FALSE(table->GetBypassValue(0));
 }
 
+// The message keeps its words and names the file and what is wrong with it.
 TEST_F(FileMenu, AFileThatCannotBeReadOrIsNoPresetChangesNothing) {
     Bytes good = buildPresetFile(w.model().live);
     Bytes shortFile(good.begin(), good.end() - 1);
@@ -107,10 +108,23 @@ TEST_F(FileMenu, AFileThatCannotBeReadOrIsNoPresetChangesNothing) {
     ASSERT_TRUE(saveFile(path("bad.prs").toStdString(), badSignature));
     w.model().setGain(2, 42);
     const PresetRecord before = w.model().live;
-    for (const char* name : {"short.prs", "bad.prs", "missing.prs"}) {
-        open(path(name));
-        EXPECT_EQ(shownMessage(), "SID_INFO_ERROR_FILE") << name;
-        EXPECT_TRUE(w.model().live.bytes == before.bytes) << name;
+    const struct {
+        const char* name;
+        const char* detail;
+    } cases[] = {
+        {"short.prs", "short.prs: not a preset file (535 bytes, a preset file has 536)"},
+        {"bad.prs", "bad.prs: not a preset file of this unit (wrong signature)"},
+        {"missing.prs", "missing.prs: no such file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(path(c.name));
+        TfmInformation* info = w.dialogs().information;
+        ASSERT_TRUE(waitFor([&] { return info->isVisible(); }, 2000));
+        EXPECT_EQ(info->messageLabel()->text(),
+                  QStringLiteral("Open File Error !!\n") + QString::fromLatin1(c.detail));
+        EXPECT_EQ(shownMessage(), "SID_INFO_ERROR_FILE");
+        EXPECT_TRUE(w.model().live.bytes == before.bytes);
     }
 }
 

@@ -167,7 +167,7 @@ TEST(LinkWindow, SetIsOneUndoStep) {
     QTest::mouseClick(d.setButton(), Qt::LeftButton);
     EXPECT_EQ(w.model().gain(kOut(3)), 333);
     EXPECT_EQ(w.session().history().size(), 3u);
-    EXPECT_EQ(w.menu().undo->text(), "Undo channel link");
+    EXPECT_EQ(shownText(w.menu().undo), "Undo channel link");
 
     w.menu().undo->trigger();
     EXPECT_EQ(w.model().live, before);

@@ -147,15 +147,20 @@ TEST(MainWindow, TheLanguageSwitchRecaptionsAndTheMarkedLanguageAppliesNothing) 
     TfmMain& w = *s.w;
     MainMenu& m = w.menu();
     auto* preset = child<QLabel>(&w, "lPreset");
-    const QString englishFile = m.file->title();
+    const QString englishFile = shownText(m.file);
 
     m.language->entry(Language::ChineseGB)->trigger();
     EXPECT_EQ(CurrentLanguage(), Language::ChineseGB);
-    EXPECT_NE(m.file->title(), englishFile);
-    EXPECT_EQ(m.file->title(), LookupText("SID_FILE"));
+    EXPECT_NE(shownText(m.file), englishFile);
+    EXPECT_EQ(shownText(m.file), LookupText("SID_FILE"));
     EXPECT_EQ(preset->text(), LookupText("SID_PRESET"));
     EXPECT_EQ(w.functionBar()->linkButton()->text(), LookupText("SID_OFFLINE"));
-    EXPECT_EQ(m.exit->text(), LookupText("SID_EXIT"));
+    EXPECT_EQ(shownText(m.exit), LookupText("SID_EXIT"));
+    EXPECT_EQ(child<QLabel>(&w, "lbShowIp")->text(), QString::fromUtf8("未连接"));
+    // Qt's own dialogs and buttons follow: the file dialogs' columns, the standard buttons.
+    EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Date Modified"),
+              QString::fromUtf8("修改日期"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("取消"));
 
     // Picking the language already marked touches no caption.
     preset->setText("untouched");
@@ -163,7 +168,9 @@ TEST(MainWindow, TheLanguageSwitchRecaptionsAndTheMarkedLanguageAppliesNothing) 
     EXPECT_EQ(preset->text(), "untouched");
 
     m.language->entry(Language::English)->trigger();
-    EXPECT_EQ(m.file->title(), englishFile);
+    EXPECT_EQ(shownText(m.file), englishFile);
+    EXPECT_EQ(child<QLabel>(&w, "lbShowIp")->text(), "Disconnected");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
     EXPECT_EQ(preset->text(), LookupText("SID_PRESET"));
 }
 
@@ -232,7 +239,7 @@ TEST(MainWindow, TrafficLogAndMessageListOpenFromTheKeyboard) {
     ShellWindow s;
     MainMenu& m = s.w->menu();
     EXPECT_TRUE(m.trafficLog->isVisible());
-    EXPECT_EQ(m.trafficLog->text(), LookupText("SID_TRAFFIC_LOG"));
+    EXPECT_EQ(shownText(m.trafficLog), LookupText("SID_TRAFFIC_LOG"));
     s.w->activateWindow();
     QTest::keyClick(s.w.get(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(waitFor([&] { return s.w->dialogs().hidData->isVisible(); }, 5000));

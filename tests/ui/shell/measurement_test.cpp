@@ -28,6 +28,7 @@
 #include "ui/dialogs/information_dialog.h"
 #include "ui/editors/output_measurement.h"
 #include "ui/editors/output_page.h"
+#include "ui/language/language_menu.h"
 #include "ui/shell/function_bar.h"
 #include "ui/shell/main_menu.h"
 #include "ui/shell/measurement_actions.h"
@@ -262,7 +263,11 @@ TEST_F(MeasurementWindow, FitToTargetIsOneUndoStepWithinTheLimitsAndLockedBands)
     EXPECT_LT(expected.after.rmsDb, expected.before.rmsDb);
 
     EXPECT_EQ(w.session().history().size(), steps + 1);
-    EXPECT_EQ(w.menu().undo->text(), "Undo Out1 EQ fit");
+    EXPECT_EQ(shownText(w.menu().undo), "Undo Out1 EQ fit");
+    // The step's name follows a change of language.
+    w.menu().language->entry(Language::ChineseGB)->trigger();
+    EXPECT_EQ(shownText(w.menu().undo), QString::fromUtf8("撤销 Out1 EQ 拟合"));
+    w.menu().language->entry(Language::English)->trigger();
     for (int b = 0; b < kBandCount; ++b) {
         const PeqBand got = w.model().band(2, b);
         EXPECT_EQ(got, expected.bands[std::size_t(b)]) << "band " << b + 1;

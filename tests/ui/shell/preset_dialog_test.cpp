@@ -135,6 +135,50 @@ TEST(PresetDialogs, RecallOffLineIsRefused) {
     }
 }
 
+// From the keyboard: the arrows move from the preset in use, Return opens the chosen slot's name
+// dialog and Return there confirms it.
+TEST(PresetDialogs, ArrowsPickASlotAndReturnConfirmsIt) {
+    const struct {
+        bool store;
+        int downs;
+        const char* title;
+    } cases[] = {
+        {false, 0, "F00 : "}, {false, 3, "U03 : "}, {true, 0, "U01 : "}, {true, 2, "U03 : "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        PresetWindow s;
+        TfmPresetList& list = c.store ? s.store() : s.recall();
+        QTest::mouseClick(
+            c.store ? s.w->presetBar()->storeButton() : s.w->presetBar()->recallButton(),
+            Qt::LeftButton);
+        // The list holds the keyboard as soon as the dialog is up.
+        ASSERT_TRUE(waitFor([&] { return list.list()->hasFocus(); }, 5000));
+        for (int k = 0; k < c.downs; ++k) QTest::keyClick(list.list(), Qt::Key_Down);
+        QTest::keyClick(list.list(), Qt::Key_Return);
+        ASSERT_TRUE(s.name().isVisible());
+        EXPECT_EQ(s.name().title()->text(), c.title);
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return QApplication::focusWidget() &&
+                       s.name().isAncestorOf(QApplication::focusWidget());
+            },
+            5000));
+        QWidget* focus = QApplication::focusWidget();
+        if (c.store) {
+            EXPECT_EQ(focus, s.name().nameEdit());
+            QTest::keyClicks(focus, "Keys");
+        }
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_FALSE(s.name().isVisible());
+        EXPECT_FALSE(list.isVisible());
+        // Off line both are refused, after the store has named the chosen slot.
+        EXPECT_EQ(s.shownMessage(), "SID_INFO_CON_FIRST");
+        if (c.store) {
+            EXPECT_EQ(s.w->session().presetLists().storeName(c.downs), "Keys          ");
+        }
+    }
+}
+
 TEST(PresetDialogs, NothingStartsWhileATransferRuns) {
     PresetWindow s;
     s.w->session().SetTransferStep(TransferStep::Copy);

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <memory>
 
+#include "../../support/menu_text.h"
 #include "../../support/window_wait.h"
 #include "ui/language/language.h"
 #include "ui/shell/tfm_main.h"

@@ -6,13 +6,17 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
 
 #include "controls/fft_draw_phase.h"
 #include "shell_fixture.h"
+#include "ui/dialogs/link_select_dialog.h"
 #include "ui/editors/output_page.h"
 #include "ui/editors/page.h"
+#include "ui/language/language_menu.h"
 #include "ui/shell/function_bar.h"
 #include "ui/shell/main_menu.h"
+#include "ui/shell/shell_dialogs.h"
 
 namespace orv::test {
 namespace {
@@ -80,6 +84,67 @@ TEST(Shortcuts, EqBypassKeyActsOnTheShownOutputOnly) {
     EXPECT_FALSE(w.model().eqBypassed(3));
     QTest::keyClick(&w, Qt::Key_F2);  // the Gain page has no EQ to bypass
     EXPECT_FALSE(w.menu().eqBypass->isEnabled());
+}
+
+// Every entry shown in the menu bar and its menus, menu by menu.
+void checkAccessKeys(const QList<QAction*>& entries, const QString& where) {
+    QSet<QKeySequence> seen;
+    for (QAction* a : entries) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        SCOPED_TRACE((where + " / " + a->text()).toStdString());
+        const QKeySequence key = QKeySequence::mnemonic(a->text());
+        EXPECT_FALSE(key.isEmpty());
+        EXPECT_FALSE(seen.contains(key));
+        seen.insert(key);
+        if (a->menu()) checkAccessKeys(a->menu()->actions(), a->text());
+    }
+}
+
+TEST(Shortcuts, EveryMenuAndEntryHasItsOwnAccessKeyInBothLanguages) {
+    ShellWindow s;
+    for (Language language : {Language::English, Language::ChineseGB}) {
+        s.w->menu().language->entry(language)->trigger();
+        ASSERT_EQ(CurrentLanguage(), language);
+        checkAccessKeys(s.w->menuBar()->actions(), "menu bar");
+    }
+}
+
+TEST(Shortcuts, AltOpensTheMenusAndTheFunctionKeysStillSwitchPages) {
+    ShellWindow s;
+    TfmMain& w = *s.w;
+    ASSERT_TRUE(waitActive(&w));
+    QMenuBar* bar = w.menuBar();
+
+    // Alt alone puts the menu bar under the keyboard; Escape gives the keys back.
+    QTest::keyPress(&w, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(&w, Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_EQ(bar->activeAction(), w.menu().file->menuAction());
+    QTest::keyClick(bar, Qt::Key_Escape);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+
+    // Alt+F opens File; Escape closes it.
+    QTest::keyClick(&w, Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return w.menu().file->isVisible(); }, 5000));
+    QTest::keyClick(w.menu().file, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !w.menu().file->isVisible(); }, 5000));
+
+    // An entry of the bar without a menu runs at once: Alt+I is Link.
+    QTest::keyClick(&w, Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return w.dialogs().linkSel->isVisible(); }, 5000));
+    w.dialogs().linkSel->reject();
+
+    // F10 stays a page key (Out4).
+    QTest::keyClick(&w, Qt::Key_F10);
+    EXPECT_EQ(w.currentPage(), page::kOut1 + 3);
+}
+
+TEST(Shortcuts, RedoShowsCtrlYAndKeepsCtrlShiftZ) {
+    ShellWindow s;
+    const QList<QKeySequence> keys = s.w->menu().redo->shortcuts();
+    ASSERT_EQ(keys.size(), 2);
+    // The menu shows the first key only.
+    EXPECT_EQ(keys[0], QKeySequence(Qt::CTRL | Qt::Key_Y));
+    EXPECT_EQ(keys[1], QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
 }
 
 }  // namespace
