@@ -6,6 +6,7 @@
 #include <random>
 #include <span>
 #include <unordered_map>
+#include <utility>
 
 #include "dsp/band_section.h"
 #include "model/peq_entry.h"
@@ -24,10 +25,13 @@ class Fitter {
 
   public:
     static constexpr std::size_t kSpareBands = 2;
-    static constexpr int kHops = 28;
-    static constexpr int kHopIterations = 30;
-    // An RMS error this small leaves nothing to look further for.
-    static constexpr double kNothingLeftDb = 3e-3;
+    // Chains of throws (see hops): so many, of so many throws each.
+    static constexpr int kChains = 3, kHops = 14;
+    // Least-squares steps after a throw, and after each band placed in a fresh chain's start.
+    static constexpr int kHopIterations = 15, kPlacedIterations = 12;
+    // An RMS error this small (far under what the 0.1 dB gain steps leave on most curves) is
+    // not worth throwing bands for.
+    static constexpr double kNothingLeftDb = 0.02;
 
     Fitter(Smoother& s, std::vector<double> base, const SearchSpec& spec)
         : s_(s),
@@ -110,7 +114,7 @@ class Fitter {
                 state_ = savedState;
             }
         }
-        hops(kHops);
+        hops(kChains, kHops);
         return bands_;
     }
 
@@ -294,10 +298,29 @@ class Fitter {
         return s;
     }
 
+    // The products of a curve `u` with the state `w` and with itself over the fit's points, the
+    // means taken out where the level is free (`wSum`: the sum of w there): u scaled by
+    // -wu / uu on top of w fits best in least squares.
+    template <class Values>
+    std::pair<double, double> projection(const std::vector<double>& w, double wSum,
+                                         const Values& u) const {
+        double su = 0, wu = 0, uu = 0;
+        for (std::size_t i = 0; i < n_; ++i) {
+            su += u[i];
+            wu += w[i] * u[i];
+            uu += u[i] * u[i];
+        }
+        if (spec_.freeLevel) {
+            const double n = double(n_);
+            wu -= wSum * su / n;
+            uu -= su * su / n;
+        }
+        return {wu, uu};
+    }
+
     Modelled modelled(const std::vector<double>& w, const Without& ws, const Cand& c) {
         Modelled m{Cand{}, ws.exact, Cand{}, ws.model};
         const int refs[2] = {c.flat() ? kFlatGain + 60 : c.gain, c.flat() ? kFlatGain - 60 : 0};
-        const double n = double(n_);
         for (int ref : refs) {
             if (ref == 0) continue;
             const int sign = ref > kFlatGain ? 1 : -1;
@@ -305,16 +328,7 @@ class Fitter {
             Cand r = c;
             r.gain = ref;
             const std::span<const float> u = curve(r);
-            double su = 0, wu = 0, uu = 0;
-            for (std::size_t i = 0; i < n_; ++i) {
-                su += u[i];
-                wu += w[i] * u[i];
-                uu += u[i] * u[i];
-            }
-            if (spec_.freeLevel) {
-                wu -= ws.sum * su / n;
-                uu -= su * su / n;
-            }
+            const auto [wu, uu] = projection(w, ws.sum, u);
             if (valid(r)) {
                 const double atRef = costWith(w, r);
                 if (atRef < m.exactCost) {
@@ -577,6 +591,15 @@ class Fitter {
         return current;
     }
 
+    // The soft cost of `total` with band c added (`with` holds the sum).
+    double softScoreWith(const std::vector<double>& total, const Continuous& c,
+                         std::vector<double>& with) {
+        const std::vector<double> v = continuousCurve(c);
+        with = total;
+        for (std::size_t i = 0; i < with.size(); ++i) with[i] += v[i];
+        return softScore(with);
+    }
+
     // A start as a measurement program's fit goes: continuous bands placed one at a time at the
     // largest error (a peak or shelf of the Q that suits it best there), each band moved alone
     // after each placement, and only the result brought onto the grids.
@@ -597,10 +620,7 @@ class Fitter {
             for (int type = 0; type <= 2; ++type)
                 for (double q : {0.5, 0.71, 1.0, 1.4, 2.0, 3.0, 5.0, 8.0}) {
                     const Continuous c = bounded({type, {std::log2(hz), -e[j], std::log2(q)}});
-                    const std::vector<double> curveOf = continuousCurve(c);
-                    with = r;
-                    for (std::size_t i = 0; i < r.size(); ++i) with[i] += curveOf[i];
-                    const double v = softScore(with);
+                    const double v = softScoreWith(r, c, with);
                     if (v < bestCost) {
                         bestCost = v;
                         best = c;
@@ -634,12 +654,7 @@ class Fitter {
         const std::vector<double> own = continuousCurve(c);
         for (std::size_t i = 0; i < r.size(); ++i) without[i] -= own[i];
         std::vector<double> with;
-        auto costOf = [&](const Continuous& x) {
-            const std::vector<double> v = continuousCurve(x);
-            with = without;
-            for (std::size_t i = 0; i < v.size(); ++i) with[i] += v[i];
-            return softScore(with);
-        };
+        auto costOf = [&](const Continuous& x) { return softScoreWith(without, x, with); };
         double best = costOf(c);
         double step[3] = {1.0 / 6, 1.0, 0.5};  // octaves, dB, octaves of Q
         while (step[0] > 1.0 / 400) {
@@ -782,38 +797,67 @@ class Fitter {
     }
 
     // Bands thrown elsewhere, one or two at a time: placed afresh at one of the larger errors the
-    // others leave or anywhere in the range, and all of them moved together as continuous
-    // filters; kept where the whole comes out better, and each better whole brought onto the
-    // grids and stepped there. The best bands for a room often lie where no placement at the
-    // largest error leads, and where the limits bind bands together (a cut anywhere lifts what
-    // lies outside the usable range) only moves of several at once get there. The throws come
-    // from a fixed seed: the same input gives the same bands.
-    void hops(int rounds) {
+    // others leave or anywhere in the range (or a pair at an end of the usable range), and all of
+    // them moved together as continuous filters; kept where the whole comes out better, and each
+    // better whole brought onto the grids and stepped there. The best bands for a room often lie
+    // where no placement at the largest error leads, and where the limits bind bands together (a
+    // cut anywhere lifts what lies outside the usable range) only moves of several at once get
+    // there. The first chain of throws starts from the bands found, the others from continuous
+    // bands placed afresh at larger errors picked by the throws, since one chain stays in the
+    // basin it starts in. The throws come from a fixed seed: the same input gives the same bands.
+    void hops(int chains, int rounds) {
         if (bands_.empty() || rounds <= 0) return;
         std::minstd_rand rng(0x5eed);
-        std::vector<Continuous> xs;
         std::vector<double> rest = state_;
         for (const Cand& c : bands_) {
-            xs.push_back(continuousOf(c));
             const std::span<const float> own = curve(c);
             for (std::size_t i = 0; i < rest.size(); ++i) rest[i] -= own[i];
         }
-        double best = leastSquares(rest, xs, kHopIterations);
-        ontoGrids(xs);
-        for (int round = 0; round < rounds && cost() > double(n_) * kNothingLeftDb * kNothingLeftDb;
-             ++round) {
-            std::vector<Continuous> trial = xs;
-            for (std::size_t j = 0, moved = 1 + rng() % 2; j < moved; ++j) {
-                const std::size_t k = rng() % trial.size();
-                trial[k] = rng() % 2 ? atLargeError(rest, trial, k, rng) : anywhere(rng);
+        for (int chain = 0; chain < chains; ++chain) {
+            std::vector<Continuous> xs;
+            if (chain == 0) {
+                for (const Cand& c : bands_) xs.push_back(continuousOf(c));
+            } else {
+                xs = greedyContinuous(rest, rng);
             }
-            const double v = leastSquares(rest, trial, kHopIterations);
-            if (v < best) {
-                best = v;
-                xs = trial;
-                ontoGrids(xs);
+            double best = leastSquares(rest, xs, kHopIterations);
+            ontoGrids(xs);
+            for (int round = 0; round < rounds && !nothingLeft(); ++round) {
+                std::vector<Continuous> trial = xs;
+                const unsigned kind = rng() % 4;
+                if (kind == 3 && trial.size() >= 2) {
+                    const std::size_t a = rng() % trial.size();
+                    const std::size_t b = (a + 1 + rng() % (trial.size() - 1)) % trial.size();
+                    if (!atUsableEdge(trial[a], trial[b], rng)) continue;
+                } else {
+                    for (std::size_t j = 0, moved = 1 + rng() % 2; j < moved; ++j) {
+                        const std::size_t k = rng() % trial.size();
+                        trial[k] = kind % 2 ? atLargeError(rest, trial, k, rng) : anywhere(rng);
+                    }
+                }
+                const double v = leastSquares(rest, trial, kHopIterations);
+                if (v < best) {
+                    best = v;
+                    xs = trial;
+                    ontoGrids(xs);
+                }
             }
         }
+    }
+
+    bool nothingLeft() const { return cost() <= double(n_) * kNothingLeftDb * kNothingLeftDb; }
+
+    // Continuous bands placed one at a time, each at one of the larger errors the others leave
+    // on `rest` and of the type and Q that suit it there, all moved together after each.
+    std::vector<Continuous> greedyContinuous(const std::vector<double>& rest,
+                                             std::minstd_rand& rng) {
+        std::vector<Continuous> xs;
+        for (std::size_t k = 0; k < bands_.size(); ++k) {
+            xs.push_back({0, {10, 0, 0}});
+            xs.back() = atLargeError(rest, xs, k, rng);
+            leastSquares(rest, xs, kPlacedIterations);
+        }
+        return xs;
     }
 
     // Continuous bands onto the grids, brought within the limits and stepped there; kept where
@@ -855,7 +899,6 @@ class Fitter {
         double bestCost = softScore(total);
         double sumW = 0;
         for (std::size_t i = 0; i < n_; ++i) sumW += total[i];
-        const double n = double(n_);
         std::vector<double> with;
         for (int type = 0; type <= 2; ++type)
             for (double shift : {0.0, -1.0, 1.0, -2.0, 2.0}) {
@@ -863,24 +906,11 @@ class Fitter {
                 for (double q : {0.5, 0.71, 1.0, 1.4, 2.0, 3.0, 5.0, 8.0}) {
                     if (type != 0 && q > 2) continue;
                     Continuous c = bounded({type, {std::log2(hz) + shift, 6, std::log2(q)}});
-                    const std::vector<double> u = continuousCurve(c);
-                    double su = 0, wu = 0, uu = 0;
-                    for (std::size_t i = 0; i < n_; ++i) {
-                        su += u[i];
-                        wu += total[i] * u[i];
-                        uu += u[i] * u[i];
-                    }
-                    if (spec_.freeLevel) {
-                        wu -= sumW * su / n;
-                        uu -= su * su / n;
-                    }
+                    const auto [wu, uu] = projection(total, sumW, continuousCurve(c));
                     if (!(uu > 0)) continue;
                     c.x[1] = -wu / uu * 6;
                     c = bounded(c);
-                    const std::vector<double> v = continuousCurve(c);
-                    with = total;
-                    for (std::size_t i = 0; i < with.size(); ++i) with[i] += v[i];
-                    const double cst = softScore(with);
+                    const double cst = softScoreWith(total, c, with);
                     if (cst < bestCost) {
                         bestCost = cst;
                         best = c;
@@ -888,6 +918,34 @@ class Fitter {
                 }
             }
         return best;
+    }
+
+    // Two bands at an end of the usable range that lies within the fit's: a shelf lifting the
+    // usable side, with a narrow notch at the edge keeping its skirt out of the rest. With the
+    // level free, that lift is a cut outside, and it makes room for cuts elsewhere that would
+    // otherwise lift what lies outside; no band alone finds it.
+    bool atUsableEdge(Continuous& shelf, Continuous& notch, std::minstd_rand& rng) const {
+        std::size_t first = m_, last = m_;
+        for (std::size_t j = 0; j < m_; ++j)
+            if (spec_.bandCapDb[j] > 1e8) {
+                if (first == m_) first = j;
+                last = j;
+            }
+        const auto& grid = ResponseGrid::instance();
+        const bool low = rng() % 2;
+        const std::size_t j = low ? first : last;
+        if (j == m_ || (low ? j == 0 : j + 1 == m_)) return false;
+        const double edge = std::log2(grid.freqHz(spec_.limitLo + int(j) * spec_.limitStride));
+        if (edge < std::log2(grid.freqHz(s_.points().front())) ||
+            edge > std::log2(grid.freqHz(s_.points().back())))
+            return false;
+        const double side = low ? 1 : -1;
+        auto unit = [&rng] { return double(rng() % 10001) / 10000; };
+        shelf = bounded(
+            {low ? 2 : 1, {edge + side * (0.05 + 0.3 * unit()), 2 + 4 * unit(), 1.6 * unit()}});
+        notch =
+            bounded({0, {edge - side * 0.05 * unit(), -3 - 3 * unit(), std::log2(8 + 8 * unit())}});
+        return true;
     }
 
     // A band of any type, frequency within the range, gain and Q.
