@@ -12,7 +12,8 @@
 // best_db (the better of the fit and the yardstick), ratio (rms_db / best_db; goal <= 1.1),
 // yardstick_db, eq_max_db / eq_min_db (the combined EQ), over_limit_db (how far it goes past a
 // limit anywhere; goal 0), outside_boost_db (boost outside the usable range beyond the half dB
-// skirts of boosts within it; goal 0). The
+// skirts of boosts within it, the bands' cut over the range counted as a lift there since the
+// level is free; goal 0). The
 // yardstick takes a few seconds per case and is computed once. CPU time per fit: goal <= 1 s.
 #include <benchmark/benchmark.h>
 
@@ -248,10 +249,23 @@ class Scorer {
         return std::sqrt(std::max(0.0, sq / n - (sum / n) * (sum / n)));
     }
 
+    // How far the bands' smoothed mean over the range lies below 0 dB: with the level free, that
+    // much cut everywhere is as much boost where the bands leave the curve alone.
+    double liftDb(const Grid& bands) const {
+        const std::vector<double> s = smoothed(bands);
+        double sum = 0;
+        for (double v : s) sum += v;
+        return std::max(0.0, -sum / double(s.size()));
+    }
+
     struct Limits {
         double maxDb = -1e9, minDb = 1e9, overDb = 0, outsideBoostDb = 0;
     };
-    Limits limits(const Grid& eq) const {
+    // The combined EQ `eq`, of which `gainDb` is the output gain's change.
+    Limits limits(const Grid& eq, double gainDb = 0) const {
+        Grid bands = eq;
+        for (double& v : bands) v -= gainDb;
+        const double lift = liftDb(bands);
         Limits l;
         for (int i = eqLo_; i <= eqHi_; ++i) {
             const double v = eq[std::size_t(i)];
@@ -259,7 +273,8 @@ class Scorer {
             l.minDb = std::min(l.minDb, v);
             l.overDb = std::max({l.overDb, v - c_.o.maxBoostDb, -c_.o.maxCutDb - v});
             if (i < usableLo_ || i > usableHi_)
-                l.outsideBoostDb = std::max(l.outsideBoostDb, v - kTailDb);
+                l.outsideBoostDb =
+                    std::max(l.outsideBoostDb, bands[std::size_t(i)] + lift - kTailDb);
         }
         return l;
     }
@@ -286,6 +301,16 @@ class Scorer {
     Grid predicted_{};
 };
 
+// The change of the output gain the fit makes.
+double gainChangeDb(const EqFit& fit) {
+    double db = 0;
+    const double gain0 = scales::channelGainDb(FactoryDefaults().output(kOut).gain());
+    for (const ParamEdit& e : fit.edits)
+        if (e.kind == ParamEdit::gain(kInputCount + kOut, 0).kind)
+            db = scales::channelGainDb(e.value) - gain0;
+    return db;
+}
+
 // The combined EQ the fit leaves on the output: its bands and any change of the output gain.
 Grid fittedEq(const EqFit& fit) {
     Grid eq{};
@@ -294,10 +319,8 @@ Grid fittedEq(const EqFit& fit) {
             const Grid c = BandCurve(fit.bands[std::size_t(b)]);
             for (std::size_t i = 0; i < eq.size(); ++i) eq[i] += c[i];
         }
-    const double gain0 = scales::channelGainDb(FactoryDefaults().output(kOut).gain());
-    for (const ParamEdit& e : fit.edits)
-        if (e.kind == ParamEdit::gain(kInputCount + kOut, 0).kind)
-            for (double& v : eq) v += scales::channelGainDb(e.value) - gain0;
+    const double gain = gainChangeDb(fit);
+    for (double& v : eq) v += gain;
     return eq;
 }
 
@@ -335,6 +358,7 @@ class Yardstick {
                 limitAt_.push_back(j);
                 const bool usable = i >= s.usableLo() && i <= s.usableHi();
                 cap_.push_back(usable ? s.c().o.maxBoostDb : kTailDb);
+                unusable_.push_back(!usable);
             }
         }
         samples_.resize(std::size_t(samples));
@@ -451,9 +475,11 @@ class Yardstick {
         return out;
     }
 
-    // How far the combined EQ `v` at limit point j lies past a limit (negative: below the cut).
-    double pastLimit(std::size_t j, double v) const {
-        return std::max(0.0, v - cap_[j]) - std::max(0.0, -s_.c().o.maxCutDb - v);
+    // How far the combined EQ `v` at limit point j lies past a limit (negative: below the cut),
+    // with the bands' cut everywhere lifting it by `lift` where the speaker does not play.
+    double pastLimit(std::size_t j, double v, double lift) const {
+        return std::max(0.0, v + (unusable_[j] ? lift : 0) - cap_[j]) -
+               std::max(0.0, -s_.c().o.maxCutDb - v);
     }
 
     // The cost as a sum of squares: one row a fit point (the error less its mean: the level is
@@ -461,16 +487,20 @@ class Yardstick {
     double residuals(const std::vector<double>& total, std::vector<double>& r) const {
         const std::size_t n = from_.size(), m = limitAt_.size();
         r.resize(n + m);
-        double mean = 0;
-        for (std::size_t k = 0; k < n; ++k) mean += base_[k] + total[k];
+        double mean = 0, bandsMean = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            mean += base_[k] + total[k];
+            bandsMean += total[k];
+        }
         mean /= double(n);
+        const double lift = std::max(0.0, -bandsMean / double(n));
         double c = 0;
         for (std::size_t k = 0; k < n; ++k) {
             r[k] = base_[k] + total[k] - mean;
             c += r[k] * r[k];
         }
         for (std::size_t j = 0; j < m; ++j) {
-            r[n + j] = std::sqrt(kPenalty) * pastLimit(j, total[n + j]);
+            r[n + j] = std::sqrt(kPenalty) * pastLimit(j, total[n + j], lift);
             c += r[n + j] * r[n + j];
         }
         return c;
@@ -509,6 +539,9 @@ class Yardstick {
         std::vector<double> J((n + m) * p);
         std::vector<std::size_t> active;  // rows that count: the fit points, limits passed
         for (int iter = 0; iter < iterations; ++iter) {
+            double bandsSum = 0;
+            for (std::size_t k = 0; k < n; ++k) bandsSum += total[k];
+            const bool lifted = bandsSum < 0;
             active.clear();
             for (std::size_t i = 0; i < n + m; ++i)
                 if (i < n || r[i] != 0) active.push_back(i);
@@ -524,7 +557,10 @@ class Yardstick {
                     const std::size_t a = 3 * b + d;
                     for (std::size_t i : active) {
                         const double dv = (c[i] - curves[b][i]) / step;
-                        J[i * p + a] = i < n ? dv - mean / step : std::sqrt(kPenalty) * dv;
+                        const bool liftedRow = i >= n && lifted && r[i] > 0 && unusable_[i - n];
+                        J[i * p + a] = i < n       ? dv - mean / step
+                                       : liftedRow ? std::sqrt(kPenalty) * (dv - mean / step)
+                                                   : std::sqrt(kPenalty) * dv;
                     }
                 }
             std::vector<double> A(p * p, 0.0), g(p, 0.0);
@@ -836,6 +872,7 @@ class Yardstick {
     int sampleLo_ = 0, sampleHi_ = 0;
     std::vector<int> from_, to_, limitAt_, fitAt_;
     std::vector<double> base_, cap_, fitHz_;
+    std::vector<char> unusable_;  // per limit point: outside the usable range
     mutable std::vector<double> samples_, prefix_;
     std::map<std::uint64_t, Grid> gridCache_;
 };
@@ -862,7 +899,7 @@ void BM_Fit(benchmark::State& state) {
     }
     const double yard = yardsticks[state.range(0)];
     const double best = std::min(rms, yard);
-    const Scorer::Limits l = s.limits(eq);
+    const Scorer::Limits l = s.limits(eq, gainChangeDb(fit));
     state.counters["rms_db"] = rms;
     state.counters["reported_db"] = fit.after.rmsDb;
     state.counters["yardstick_db"] = yard;

@@ -279,21 +279,23 @@ struct PastLimit {
     double db = 0;
     int at = 0;
     bool high = true;
+    bool lifted = false;  // too high outside the usable range with the bands' cut lifting it
 };
 
 // A limit counts as held within a ten-thousandth of a dB (as in the search): the limits are the
 // user's, and sums of curves carry rounding of far less than that.
 constexpr double kHeldDb = 1e-4;
 
-PastLimit pastLimitOf(const SearchSpec& spec, const Curve& eq, double gainDb) {
+// `liftDb`: how far the fitted bands' mean over the range lies below 0 dB (see SearchSpec).
+PastLimit pastLimitOf(const SearchSpec& spec, const Curve& eq, double gainDb, double liftDb) {
     PastLimit p;
     for (std::size_t j = 0; j < spec.capDb.size(); ++j) {
         const int i = spec.limitLo + int(j);
         const double e = eq[std::size_t(i)];
         const double over[3] = {e + gainDb - spec.capDb[j], spec.floorDb[j] - e - gainDb,
-                                e - spec.bandCapDb[j]};
+                                e + liftDb - spec.bandCapDb[j]};
         for (int k = 0; k < 3; ++k)
-            if (over[k] > p.db) p = {over[k], i, k != 1};
+            if (over[k] > p.db) p = {over[k], i, k != 1, k == 2 && liftDb > 0};
     }
     return p;
 }
@@ -383,11 +385,15 @@ EqFit FitEq(const PresetRecord& rec, const Measurement& measurement, const EqFit
     // band's gain stepped towards flat where one does not, and the gain the level asks for
     // taken on the output's own steps.
     const SearchSpec every = limitSpecOf(o, fixed, usable, gainDb, 1);
+    double fixedOffsetDb = 0;
+    errorOf(su, fixedRec, o, &fixedOffsetDb);
     LUnitControl after;
     for (int guard = 0; guard < 200; ++guard) {
         after.live = rec;
         for (const ParamEdit& e : r.edits) after.apply(e);
         errorOf(su, after.live, o, &r.levelOffsetDb);
+        // The fitted bands' mean over the range is what they moved the level offset by.
+        const double liftDb = std::max(0.0, r.levelOffsetDb - fixedOffsetDb);
         const Curve eq = bandsCurve(r.bands, 0x7f, bypass);
         int step = gainStep;
         if (o.applyLevel) {
@@ -398,11 +404,11 @@ EqFit FitEq(const PresetRecord& rec, const Measurement& measurement, const EqFit
                               scales::kChannelGainStepMax);
             // The gain's steps are coarser below -20 dB: one step back towards where it was
             // when the nearest passes a limit.
-            if (pastLimitOf(every, eq, scales::channelGainDb(step) - gainDb).db > kHeldDb)
+            if (pastLimitOf(every, eq, scales::channelGainDb(step) - gainDb, liftDb).db > kHeldDb)
                 step += step > gainStep ? -1 : step < gainStep ? 1 : 0;
         }
         r.gainChangeDb = scales::channelGainDb(step) - gainDb;
-        const PastLimit past = pastLimitOf(every, eq, r.gainChangeDb);
+        const PastLimit past = pastLimitOf(every, eq, r.gainChangeDb, liftDb);
         if (past.db <= kHeldDb) {
             if (step != gainStep) {
                 ParamEdit e = ParamEdit::gain(kInputCount + o.output, std::uint16_t(step));
@@ -421,12 +427,19 @@ EqFit FitEq(const PresetRecord& rec, const Measurement& measurement, const EqFit
                 r.gainChangeDb;
             break;
         }
-        // The fitted band that gives most of the excess there gives up a step.
+        // The fitted band that gives most of the excess there gives up a step; where the bands'
+        // cut lifts the point, a band gives what it adds there over its own mean in the range.
         int worst = -1;
         double most = 0;
         for (int b = 0; b < kBandCount; ++b) {
             if (!((r.usedMask >> b) & 1)) continue;
-            const double v = BandCurve(r.bands[std::size_t(b)])[std::size_t(past.at)];
+            const Curve c = BandCurve(r.bands[std::size_t(b)]);
+            double v = c[std::size_t(past.at)];
+            if (past.lifted) {
+                double mean = 0;
+                for (int i = su.lo; i <= su.hi; ++i) mean += c[std::size_t(i)];
+                v -= mean / double(su.hi - su.lo + 1);
+            }
             if ((past.high ? v : -v) > most) {
                 most = past.high ? v : -v;
                 worst = b;

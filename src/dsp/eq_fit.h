@@ -8,7 +8,8 @@
 // The target's level is free: the error is taken after the best level offset, which is reported
 // and, when asked, taken by the output gain. The limits hold for the combined EQ of the seven
 // bands (and that gain change) everywhere from 20 Hz to 20 kHz, as well as for each band; and
-// nothing is boosted outside the usable range (beyond the half dB skirts of boosts within it),
+// nothing is boosted outside the usable range (beyond the half dB skirts of boosts within it;
+// with the level free, bands that cut the range on average lift what lies outside by as much),
 // where the speaker plays (the measurement within 10 dB of its median level in the range, above the
 // output's high-pass): EQ cannot make a speaker play lower, it only spends amplifier power and
 // excursion. Where the limits keep the curve from the target, the fit says where and by how much.
@@ -17,9 +18,10 @@
 // than there are, then the least useful taken out), moved together as continuous filters to the
 // least squares and brought back onto the grids, then moved step by step (frequency step, gain
 // step, Q entry, type) while the error falls. Two further starts (placed one at a time, and a
-// continuous fit rounded onto the grids) compete with it, each band in turn is taken out and
-// placed afresh where that helps, and a band of next to nothing or doing another's job is
-// placed afresh or dropped. Everything is deterministic: the same input gives the same bands.
+// continuous fit rounded onto the grids) compete with it, and each band in turn is taken out and
+// placed afresh where that helps. Then one or two bands at a time are thrown elsewhere (at one
+// of the larger errors, or anywhere) and all moved together again, each better whole brought
+// onto the grids. The throws come from a fixed seed: the same input gives the same bands.
 
 #include <array>
 #include <cstdint>

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <random>
 #include <span>
 #include <unordered_map>
+#include <utility>
 
 #include "dsp/band_section.h"
 #include "model/peq_entry.h"
@@ -15,9 +17,21 @@ namespace orv::eqfit {
 namespace {
 
 class Fitter {
+    // A band as a continuous filter: type, log2 of its frequency, gain in dB, log2 of its Q.
+    struct Continuous {
+        int type;
+        double x[3];
+    };
+
   public:
-    static constexpr std::size_t kSpareBands = 5;
-    static constexpr int kNearFlat = 5;  // gain steps: half a dB
+    static constexpr std::size_t kSpareBands = 2;
+    // Chains of throws (see hops): so many, of so many throws each.
+    static constexpr int kChains = 3, kHops = 14;
+    // Least-squares steps after a throw, and after each band placed in a fresh chain's start.
+    static constexpr int kHopIterations = 15, kPlacedIterations = 12;
+    // An RMS error this small (far under what the 0.1 dB gain steps leave on most curves) is
+    // not worth throwing bands for.
+    static constexpr double kNothingLeftDb = 0.02;
 
     Fitter(Smoother& s, std::vector<double> base, const SearchSpec& spec)
         : s_(s),
@@ -28,6 +42,7 @@ class Fitter {
           gainLo_(spec.gainLo),
           gainHi_(spec.gainHi),
           bands_(std::size_t(std::max(spec.count, 0))) {
+        for (std::size_t i = 0; i < n_; ++i) baseSum_ += state_[i];
         state_.insert(state_.end(), spec.fixedDb.begin(), spec.fixedDb.end());
         zero_.assign(state_.size(), 0.0f);
     }
@@ -99,7 +114,7 @@ class Fitter {
                 state_ = savedState;
             }
         }
-        tidy();
+        hops(kChains, kHops);
         return bands_;
     }
 
@@ -134,9 +149,10 @@ class Fitter {
             sq += v * v;
         }
         double lo = spec_.gainRoomLoDb, hi = spec_.gainRoomHiDb;
+        const double lift = liftOf(sum);
         for (std::size_t j = 0; j < m_; ++j) {
             const double e = at(n_ + j);
-            if (e > spec_.bandCapDb[j] + kHeldDb) return kInf;
+            if (e + lift > spec_.bandCapDb[j] + kHeldDb) return kInf;
             if (spec_.applyLevel) {
                 lo = std::max(lo, spec_.floorDb[j] - e);
                 hi = std::min(hi, spec_.capDb[j] - e);
@@ -150,6 +166,13 @@ class Fitter {
         if (lo > hi + kHeldDb) return kInf;
         const double g = std::clamp(-sum / n, lo, std::max(lo, hi));
         return sq + 2 * g * sum + n * g * g;
+    }
+
+    // The level is free, so bands that cut the whole range lift whatever they leave as much as a
+    // boost there would: outside the usable range the bands count with that lift (how far their
+    // mean over the fit's points lies below 0 dB), from the sum of a state's fit values.
+    double liftOf(double sum) const {
+        return n_ ? std::max(0.0, (baseSum_ - sum) / double(n_)) : 0.0;
     }
 
     // The soft cost as a sum of squares: one row a fit point (the error at the level the spec
@@ -166,11 +189,12 @@ class Fitter {
         for (std::size_t i = 0; i < n_; ++i) out[i] = v[i] + shift;
         const double g = spec_.applyLevel ? shift : 0;
         const double weight = std::sqrt(kPastLimit);
+        const double lift = liftOf(mean * double(n_));
         for (std::size_t j = 0; j < m_; ++j) {
             const double e = v[n_ + j];
             out[n_ + j] = weight * (std::max(0.0, e + g - spec_.capDb[j]) +
                                     std::max(0.0, spec_.floorDb[j] - e - g) +
-                                    std::max(0.0, e - spec_.bandCapDb[j]));
+                                    std::max(0.0, e + lift - spec_.bandCapDb[j]));
         }
     }
 
@@ -274,10 +298,29 @@ class Fitter {
         return s;
     }
 
+    // The products of a curve `u` with the state `w` and with itself over the fit's points, the
+    // means taken out where the level is free (`wSum`: the sum of w there): u scaled by
+    // -wu / uu on top of w fits best in least squares.
+    template <class Values>
+    std::pair<double, double> projection(const std::vector<double>& w, double wSum,
+                                         const Values& u) const {
+        double su = 0, wu = 0, uu = 0;
+        for (std::size_t i = 0; i < n_; ++i) {
+            su += u[i];
+            wu += w[i] * u[i];
+            uu += u[i] * u[i];
+        }
+        if (spec_.freeLevel) {
+            const double n = double(n_);
+            wu -= wSum * su / n;
+            uu -= su * su / n;
+        }
+        return {wu, uu};
+    }
+
     Modelled modelled(const std::vector<double>& w, const Without& ws, const Cand& c) {
         Modelled m{Cand{}, ws.exact, Cand{}, ws.model};
         const int refs[2] = {c.flat() ? kFlatGain + 60 : c.gain, c.flat() ? kFlatGain - 60 : 0};
-        const double n = double(n_);
         for (int ref : refs) {
             if (ref == 0) continue;
             const int sign = ref > kFlatGain ? 1 : -1;
@@ -285,16 +328,7 @@ class Fitter {
             Cand r = c;
             r.gain = ref;
             const std::span<const float> u = curve(r);
-            double su = 0, wu = 0, uu = 0;
-            for (std::size_t i = 0; i < n_; ++i) {
-                su += u[i];
-                wu += w[i] * u[i];
-                uu += u[i] * u[i];
-            }
-            if (spec_.freeLevel) {
-                wu -= ws.sum * su / n;
-                uu -= su * su / n;
-            }
+            const auto [wu, uu] = projection(w, ws.sum, u);
             if (valid(r)) {
                 const double atRef = costWith(w, r);
                 if (atRef < m.exactCost) {
@@ -415,12 +449,6 @@ class Fitter {
         return true;
     }
 
-    // A band as a continuous filter: type, log2 of its frequency, gain in dB, log2 of its Q.
-    struct Continuous {
-        int type;
-        double x[3];
-    };
-
     std::vector<double> continuousCurve(const Continuous& c) {
         const Biquad b =
             SectionBiquad(PeqSectionCode(c.type), std::exp2(c.x[0]), c.x[1], std::exp2(c.x[2]));
@@ -429,6 +457,12 @@ class Fitter {
         out.resize(state_.size());
         limitCurve(b, out.data() + n_);
         return out;
+    }
+
+    static Continuous continuousOf(const Cand& c) {
+        return {c.type,
+                {std::log2(scales::stepToHz(c.freq)), scales::bandGainDb(c.gain),
+                 std::log2(scales::qFromStep(c.q))}};
     }
 
     Continuous bounded(Continuous c) const {
@@ -449,9 +483,7 @@ class Fitter {
             const Cand& c = bands_[k];
             if (c.flat()) continue;
             idx.push_back(k);
-            xs.push_back({c.type,
-                          {std::log2(scales::stepToHz(c.freq)), scales::bandGainDb(c.gain),
-                           std::log2(scales::qFromStep(c.q))}});
+            xs.push_back(continuousOf(c));
         }
         const std::size_t n = state_.size();
         if (xs.empty()) return;
@@ -467,9 +499,10 @@ class Fitter {
 
     // Levenberg-Marquardt: the continuous bands `xs` moved together to the least squares of
     // the soft cost of `rest` plus their curves.
-    void leastSquares(const std::vector<double>& rest, std::vector<Continuous>& xs) {
+    double leastSquares(const std::vector<double>& rest, std::vector<Continuous>& xs,
+                        int iterations = 25) {
         const std::size_t p = 3 * xs.size(), N = rest.size(), R = n_ + m_;
-        if (p == 0) return;
+        if (p == 0) return softScore(rest);
         std::vector<std::vector<double>> curves(xs.size());
         std::vector<double> sum;
         auto total = [&](std::vector<double>& r) {
@@ -487,7 +520,7 @@ class Fitter {
         const double h[3] = {0.005, 0.02, 0.01};
         double lambda = 1e-3;
         std::vector<double> J(R * p);
-        for (int iter = 0; iter < 25; ++iter) {
+        for (int iter = 0; iter < iterations; ++iter) {
             for (std::size_t b = 0; b < xs.size(); ++b)
                 for (int d = 0; d < 3; ++d) {
                     Continuous x = xs[b];
@@ -555,6 +588,16 @@ class Fitter {
             }
             if (!improved) break;
         }
+        return current;
+    }
+
+    // The soft cost of `total` with band c added (`with` holds the sum).
+    double softScoreWith(const std::vector<double>& total, const Continuous& c,
+                         std::vector<double>& with) {
+        const std::vector<double> v = continuousCurve(c);
+        with = total;
+        for (std::size_t i = 0; i < with.size(); ++i) with[i] += v[i];
+        return softScore(with);
     }
 
     // A start as a measurement program's fit goes: continuous bands placed one at a time at the
@@ -577,10 +620,7 @@ class Fitter {
             for (int type = 0; type <= 2; ++type)
                 for (double q : {0.5, 0.71, 1.0, 1.4, 2.0, 3.0, 5.0, 8.0}) {
                     const Continuous c = bounded({type, {std::log2(hz), -e[j], std::log2(q)}});
-                    const std::vector<double> curveOf = continuousCurve(c);
-                    with = r;
-                    for (std::size_t i = 0; i < r.size(); ++i) with[i] += curveOf[i];
-                    const double v = softScore(with);
+                    const double v = softScoreWith(r, c, with);
                     if (v < bestCost) {
                         bestCost = v;
                         best = c;
@@ -614,12 +654,7 @@ class Fitter {
         const std::vector<double> own = continuousCurve(c);
         for (std::size_t i = 0; i < r.size(); ++i) without[i] -= own[i];
         std::vector<double> with;
-        auto costOf = [&](const Continuous& x) {
-            const std::vector<double> v = continuousCurve(x);
-            with = without;
-            for (std::size_t i = 0; i < v.size(); ++i) with[i] += v[i];
-            return softScore(with);
-        };
+        auto costOf = [&](const Continuous& x) { return softScoreWith(without, x, with); };
         double best = costOf(c);
         double step[3] = {1.0 / 6, 1.0, 0.5};  // octaves, dB, octaves of Q
         while (step[0] > 1.0 / 400) {
@@ -709,12 +744,8 @@ class Fitter {
         }
     }
 
-    // A flat band k onto one of the largest remaining errors: at each of the largest few
-    // extremes of the error, a peak of the Q that suits it best or a shelf; the best of them
-    // then takes its own steps.
-    void place(std::size_t k) {
-        const std::size_t batch = 4, most = 16;
-        const std::vector<double> e = error();
+    // The points where the error `e` is largest in size locally, the `most` largest first.
+    static std::vector<std::size_t> extremesOf(const std::vector<double>& e, std::size_t most) {
         std::vector<std::size_t> extremes;
         for (std::size_t i = 0; i < e.size(); ++i) {
             const double a = std::fabs(e[i]);
@@ -726,26 +757,23 @@ class Fitter {
         std::partial_sort(
             extremes.begin(), extremes.begin() + std::ptrdiff_t(kept), extremes.end(),
             [&e](std::size_t a, std::size_t b) { return std::fabs(e[a]) > std::fabs(e[b]); });
+        extremes.resize(kept);
+        return extremes;
+    }
+
+    // A flat band k onto one of the largest remaining errors: at each of the largest few
+    // extremes of the error, a peak of the Q that suits it best or a shelf; the best of them
+    // then takes its own steps.
+    void place(std::size_t k) {
+        const std::size_t batch = 4;
+        const std::vector<std::size_t> extremes = extremesOf(error(), 16);
         // The largest errors first; where the limits leave no band any room there (a roll-off
         // that may not be boosted, a cut already at its limit), the next ones.
         const auto& grid = ResponseGrid::instance();
-        for (std::size_t from = 0; from < kept; from += batch) {
+        for (std::size_t from = 0; from < extremes.size(); from += batch) {
             std::vector<Cand> cands;
-            for (std::size_t x = from; x < std::min(from + batch, kept); ++x) {
-                const int freq = std::clamp(scales::hzToStep(grid.freqHz(s_.points()[extremes[x]])),
-                                            0, scales::kFreqStepMax);
-                for (int q : {4, 10, 16, 22, 28, 35, 44, 52, 60})
-                    cands.push_back({0, freq, kFlatGain, q});
-                // The largest error of a step lies at its far end: shelves are tried with their
-                // corner up to two octaves inwards too.
-                for (int d : {0, 15, 30, 60}) {
-                    for (int q : {4, peq::kShelfQPosStart, 22}) {
-                        cands.push_back(
-                            {1, std::min(freq + d, scales::kFreqStepMax), kFlatGain, q});
-                        cands.push_back({2, std::max(freq - d, 0), kFlatGain, q});
-                    }
-                }
-            }
+            for (std::size_t x = from; x < std::min(from + batch, extremes.size()); ++x)
+                shapesAt(scales::hzToStep(grid.freqHz(s_.points()[extremes[x]])), cands);
             double limit = cost();
             Cand best;
             if (!bestChecked(state_, cands, limit, best)) continue;
@@ -755,49 +783,179 @@ class Fitter {
         }
     }
 
-    // Bands that do next to nothing (under half a dB) or the job of another (same type, within a
-    // tenth of an octave and a few Q steps) are taken out: merged into their twin, then placed
-    // afresh where error is left. Kept so where the whole comes out no worse than 1 % (a
-    // band of next to nothing does next to nothing, twins are nearly one band).
-    void tidy() {
-        for (std::size_t k = 0; k < bands_.size(); ++k) {
-            const Cand c = bands_[k];
-            if (c.flat()) continue;
-            std::size_t twin = bands_.size();
-            for (std::size_t j = 0; j < bands_.size(); ++j) {
-                const Cand& o = bands_[j];
-                if (j != k && !o.flat() && o.type == c.type && std::abs(o.freq - c.freq) <= 3 &&
-                    std::abs(o.q - c.q) <= 6 && (o.gain > kFlatGain) == (c.gain > kFlatGain))
-                    twin = j;
-            }
-            if (std::abs(c.gain - kFlatGain) >= kNearFlat && twin == bands_.size()) continue;
-            const std::vector<Cand> savedBands = bands_;
-            const std::vector<double> savedState = state_;
-            const double before = cost();
-            set(k, Cand{});
-            if (twin < bands_.size()) {
-                Cand merged = bands_[twin];
-                merged.gain = std::clamp(merged.gain + c.gain - kFlatGain, gainLo_, gainHi_);
-                set(twin, merged);
-                repair();
-            }
-            joint();
-            descend();
-            const std::vector<Cand> mergedBands = bands_;
-            const std::vector<double> mergedState = state_;
-            const double merged = cost();
-            place(k);
-            joint();
-            descend();
-            if (!(cost() <= merged)) {
-                bands_ = mergedBands;
-                state_ = mergedState;
-            }
-            if (!(cost() <= before * 1.01)) {
-                bands_ = savedBands;
-                state_ = savedState;
+    // Peaks of several Q about a frequency step, and shelves: the largest error of a step lies at
+    // its far end, so they are tried with their corner up to two octaves inwards too.
+    static void shapesAt(int freq, std::vector<Cand>& cands) {
+        freq = std::clamp(freq, 0, scales::kFreqStepMax);
+        for (int q : {4, 10, 16, 22, 28, 35, 44, 52, 60}) cands.push_back({0, freq, kFlatGain, q});
+        for (int d : {0, 15, 30, 60}) {
+            for (int q : {4, peq::kShelfQPosStart, 22}) {
+                cands.push_back({1, std::min(freq + d, scales::kFreqStepMax), kFlatGain, q});
+                cands.push_back({2, std::max(freq - d, 0), kFlatGain, q});
             }
         }
+    }
+
+    // Bands thrown elsewhere, one or two at a time: placed afresh at one of the larger errors the
+    // others leave or anywhere in the range (or a pair at an end of the usable range), and all of
+    // them moved together as continuous filters; kept where the whole comes out better, and each
+    // better whole brought onto the grids and stepped there. The best bands for a room often lie
+    // where no placement at the largest error leads, and where the limits bind bands together (a
+    // cut anywhere lifts what lies outside the usable range) only moves of several at once get
+    // there. The first chain of throws starts from the bands found, the others from continuous
+    // bands placed afresh at larger errors picked by the throws, since one chain stays in the
+    // basin it starts in. The throws come from a fixed seed: the same input gives the same bands.
+    void hops(int chains, int rounds) {
+        if (bands_.empty() || rounds <= 0) return;
+        std::minstd_rand rng(0x5eed);
+        std::vector<double> rest = state_;
+        for (const Cand& c : bands_) {
+            const std::span<const float> own = curve(c);
+            for (std::size_t i = 0; i < rest.size(); ++i) rest[i] -= own[i];
+        }
+        for (int chain = 0; chain < chains; ++chain) {
+            std::vector<Continuous> xs;
+            if (chain == 0) {
+                for (const Cand& c : bands_) xs.push_back(continuousOf(c));
+            } else {
+                xs = greedyContinuous(rest, rng);
+            }
+            double best = leastSquares(rest, xs, kHopIterations);
+            ontoGrids(xs);
+            for (int round = 0; round < rounds && !nothingLeft(); ++round) {
+                std::vector<Continuous> trial = xs;
+                const unsigned kind = rng() % 4;
+                if (kind == 3 && trial.size() >= 2) {
+                    const std::size_t a = rng() % trial.size();
+                    const std::size_t b = (a + 1 + rng() % (trial.size() - 1)) % trial.size();
+                    if (!atUsableEdge(trial[a], trial[b], rng)) continue;
+                } else {
+                    for (std::size_t j = 0, moved = 1 + rng() % 2; j < moved; ++j) {
+                        const std::size_t k = rng() % trial.size();
+                        trial[k] = kind % 2 ? atLargeError(rest, trial, k, rng) : anywhere(rng);
+                    }
+                }
+                const double v = leastSquares(rest, trial, kHopIterations);
+                if (v < best) {
+                    best = v;
+                    xs = trial;
+                    ontoGrids(xs);
+                }
+            }
+        }
+    }
+
+    bool nothingLeft() const { return cost() <= double(n_) * kNothingLeftDb * kNothingLeftDb; }
+
+    // Continuous bands placed one at a time, each at one of the larger errors the others leave
+    // on `rest` and of the type and Q that suit it there, all moved together after each.
+    std::vector<Continuous> greedyContinuous(const std::vector<double>& rest,
+                                             std::minstd_rand& rng) {
+        std::vector<Continuous> xs;
+        for (std::size_t k = 0; k < bands_.size(); ++k) {
+            xs.push_back({0, {10, 0, 0}});
+            xs.back() = atLargeError(rest, xs, k, rng);
+            leastSquares(rest, xs, kPlacedIterations);
+        }
+        return xs;
+    }
+
+    // Continuous bands onto the grids, brought within the limits and stepped there; kept where
+    // they beat the bands as they are.
+    void ontoGrids(const std::vector<Continuous>& xs) {
+        const std::vector<Cand> savedBands = bands_;
+        const std::vector<double> savedState = state_;
+        const double before = cost();
+        for (std::size_t k = 0; k < xs.size() && k < bands_.size(); ++k) set(k, nearest(xs[k]));
+        repair();
+        descend();
+        if (!(cost() < before)) {
+            bands_ = savedBands;
+            state_ = savedState;
+        }
+    }
+
+    // Band k of `xs` taken out and placed at one of the larger errors the others leave on `rest`.
+    Continuous atLargeError(const std::vector<double>& rest, const std::vector<Continuous>& xs,
+                            std::size_t k, std::minstd_rand& rng) {
+        std::vector<double> total = rest, e;
+        for (std::size_t b = 0; b < xs.size(); ++b) {
+            if (b == k) continue;
+            const std::vector<double> c = continuousCurve(xs[b]);
+            for (std::size_t i = 0; i < total.size(); ++i) total[i] += c[i];
+        }
+        rows(total, e);
+        e.resize(n_);
+        const std::vector<std::size_t> ext = extremesOf(e, 8);
+        if (ext.empty()) return xs[k];
+        const double hz = ResponseGrid::instance().freqHz(s_.points()[ext[rng() % ext.size()]]);
+        return bestContinuousAt(total, hz);
+    }
+
+    // The peak or shelf that suits the error of `total` best about `hz`: each type and a list of
+    // Q, shelves with their corner up to two octaves either side, each at the gain that fits best.
+    Continuous bestContinuousAt(const std::vector<double>& total, double hz) {
+        Continuous best{0, {std::log2(hz), 0, 0}};
+        double bestCost = softScore(total);
+        double sumW = 0;
+        for (std::size_t i = 0; i < n_; ++i) sumW += total[i];
+        std::vector<double> with;
+        for (int type = 0; type <= 2; ++type)
+            for (double shift : {0.0, -1.0, 1.0, -2.0, 2.0}) {
+                if (type == 0 && shift != 0) continue;
+                for (double q : {0.5, 0.71, 1.0, 1.4, 2.0, 3.0, 5.0, 8.0}) {
+                    if (type != 0 && q > 2) continue;
+                    Continuous c = bounded({type, {std::log2(hz) + shift, 6, std::log2(q)}});
+                    const auto [wu, uu] = projection(total, sumW, continuousCurve(c));
+                    if (!(uu > 0)) continue;
+                    c.x[1] = -wu / uu * 6;
+                    c = bounded(c);
+                    const double cst = softScoreWith(total, c, with);
+                    if (cst < bestCost) {
+                        bestCost = cst;
+                        best = c;
+                    }
+                }
+            }
+        return best;
+    }
+
+    // Two bands at an end of the usable range that lies within the fit's: a shelf lifting the
+    // usable side, with a narrow notch at the edge keeping its skirt out of the rest. With the
+    // level free, that lift is a cut outside, and it makes room for cuts elsewhere that would
+    // otherwise lift what lies outside; no band alone finds it.
+    bool atUsableEdge(Continuous& shelf, Continuous& notch, std::minstd_rand& rng) const {
+        std::size_t first = m_, last = m_;
+        for (std::size_t j = 0; j < m_; ++j)
+            if (spec_.bandCapDb[j] > 1e8) {
+                if (first == m_) first = j;
+                last = j;
+            }
+        const auto& grid = ResponseGrid::instance();
+        const bool low = rng() % 2;
+        const std::size_t j = low ? first : last;
+        if (j == m_ || (low ? j == 0 : j + 1 == m_)) return false;
+        const double edge = std::log2(grid.freqHz(spec_.limitLo + int(j) * spec_.limitStride));
+        if (edge < std::log2(grid.freqHz(s_.points().front())) ||
+            edge > std::log2(grid.freqHz(s_.points().back())))
+            return false;
+        const double side = low ? 1 : -1;
+        auto unit = [&rng] { return double(rng() % 10001) / 10000; };
+        shelf = bounded(
+            {low ? 2 : 1, {edge + side * (0.05 + 0.3 * unit()), 2 + 4 * unit(), 1.6 * unit()}});
+        notch =
+            bounded({0, {edge - side * 0.05 * unit(), -3 - 3 * unit(), std::log2(8 + 8 * unit())}});
+        return true;
+    }
+
+    // A band of any type, frequency within the range, gain and Q.
+    Continuous anywhere(std::minstd_rand& rng) const {
+        const auto& grid = ResponseGrid::instance();
+        const double lo = std::log2(grid.freqHz(s_.points().front()));
+        const double hi = std::log2(grid.freqHz(s_.points().back()));
+        auto unit = [&rng] { return double(rng() % 10001) / 10000; };
+        const int type = rng() % 10 < 7 ? 0 : 1 + int(rng() % 2);
+        return bounded({type, {lo + unit() * (hi - lo), (unit() - 0.5) * 8, -1 + unit() * 3.5}});
     }
 
     Smoother& s_;
@@ -806,6 +964,7 @@ class Fitter {
     // At the fit's points the smoothed (measurement + fixed part + bands) - target, then at the
     // limit points the combined EQ of the bands.
     std::vector<double> state_;
+    double baseSum_ = 0;  // the sum of the fit values without the bands
     int gainLo_, gainHi_;
     std::vector<Cand> bands_;
     std::vector<float> zero_;

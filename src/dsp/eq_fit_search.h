@@ -95,7 +95,8 @@ struct Cand {
 // The combined EQ is held at grid points limitLo, limitLo + limitStride, ...: the bands that
 // stay give `fixedDb` there, the fitted ones add to it; with the applied gain it stays within
 // floorDb..capDb, and the bands alone stay at most bandCapDb (no boost where the speaker does not
-// play). No points: each band's own limit is all.
+// play), lifted by as much as their mean at the fit's points lies below 0 dB: with the level free,
+// a cut everywhere else is a boost there. No points: each band's own limit is all.
 struct SearchSpec {
     int gainLo = 0, gainHi = scales::kBandGainStepMax;
     int count = kBandCount;

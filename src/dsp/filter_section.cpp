@@ -172,8 +172,10 @@ double magnitudeDb(const ResponseGrid& g, const Biquad& c, std::size_t i) {
     const auto &c1 = g.cos1(), &s1 = g.sin1(), &c2 = g.cos2(), &s2 = g.sin2();
     const double reB = c.b0 + c.b1 * c1[i] + c.b2 * c2[i], imB = c.b1 * s1[i] + c.b2 * s2[i];
     const double reA = 1 + c.a1 * c1[i] + c.a2 * c2[i], imA = c.a1 * s1[i] + c.a2 * s2[i];
-    // 20 log10(|B| / |A|) with one logarithm and no square roots.
-    return 10.0 * std::log10((reB * reB + imB * imB) / (reA * reA + imA * imA));
+    // 20 log10(|B| / |A|) with one logarithm and no square roots; the natural logarithm, scaled,
+    // as log10 costs a logarithm and more (the fit evaluates millions of points).
+    constexpr double kDbPerNeper = 10.0 / std::numbers::ln10;
+    return kDbPerNeper * std::log((reB * reB + imB * imB) / (reA * reA + imA * imA));
 }
 
 }  // namespace

@@ -228,10 +228,14 @@ TEST(EqFit, NoBoostOutsideTheUsableRange) {
                 const auto curve = BandCurve(fit.bands[std::size_t(b)]);
                 for (std::size_t i = 0; i < eq.size(); ++i) eq[i] += curve[i];
             }
+        // The level is free: bands that cut the range on average lift what lies outside as much.
+        const double liftDb =
+            std::max(0.0, fit.levelOffsetDb - EqFitCheck(rec, m, {}, o).levelOffsetDb);
         for (int i = int(std::ceil(ResponseGrid::indexOfHz(20))); grid.freqHz(i) < fit.usableLoHz;
              ++i)
-            ASSERT_LE(eq[std::size_t(i)], 0.505) << c.name << " at " << grid.freqHz(i) << " Hz\n"
-                                                 << EqFitReport(fit);
+            ASSERT_LE(eq[std::size_t(i)] + liftDb, 0.505)
+                << c.name << " at " << grid.freqHz(i) << " Hz, lifted " << liftDb << " dB\n"
+                << EqFitReport(fit);
         const std::string report = EqFitReport(fit);
         EXPECT_NE(report.find("Boost only from " + scales::freqText(fit.usableLoHz)),
                   std::string::npos)
