@@ -44,6 +44,20 @@ QString unitConfigPath(const LinkTarget& target, int unitId, const char* folder,
            extension;
 }
 
+// Writes `text` whole at `path`, making its folder first; false with the reason.
+bool writeConfigFile(const QString& path, const std::string& text, std::string& error) {
+    if (!QDir().mkpath(QFileInfo(path).path())) {
+        error = QFileInfo(path).path().toStdString() + ": the folder cannot be made";
+        return false;
+    }
+    std::string reason;
+    if (!saveFile(path.toStdString(), Bytes(text.begin(), text.end()), &reason)) {
+        error = path.toStdString() + ": cannot be written (" + reason + ")";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 QString protectionProfilePath(const LinkTarget& target, int unitId) {
@@ -64,16 +78,7 @@ bool writeLoadJournal(const QString& path, const LoadJournal& journal, std::stri
         text += kHex[b & 15];
     }
     text += "\n";
-    if (!QDir().mkpath(QFileInfo(path).path())) {
-        error = QFileInfo(path).path().toStdString() + ": the folder cannot be made";
-        return false;
-    }
-    std::string reason;
-    if (!saveFile(path.toStdString(), Bytes(text.begin(), text.end()), &reason)) {
-        error = path.toStdString() + ": cannot be written (" + reason + ")";
-        return false;
-    }
-    return true;
+    return writeConfigFile(path, text, error);
 }
 
 std::optional<LoadJournal> readLoadJournal(const QString& path) {
@@ -144,16 +149,7 @@ bool loadProtectionProfile(const QString& path, ProtectionProfile& out, std::str
 bool saveProtectionProfile(const QString& path, const std::string& text, ProtectionProfile& out,
                            std::string& error) {
     if (!parseProtectionProfile(text, out, error)) return false;
-    if (!QDir().mkpath(QFileInfo(path).path())) {
-        error = QFileInfo(path).path().toStdString() + ": the folder cannot be made";
-        return false;
-    }
-    std::string reason;
-    if (!saveFile(path.toStdString(), Bytes(text.begin(), text.end()), &reason)) {
-        error = path.toStdString() + ": cannot be written (" + reason + ")";
-        return false;
-    }
-    return true;
+    return writeConfigFile(path, text, error);
 }
 
 }  // namespace orv
