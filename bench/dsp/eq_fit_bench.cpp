@@ -60,16 +60,16 @@ Measurement onGridPoints(const Grid& c, double level) {
     return m;
 }
 
-struct Part {
+struct Piece {
     int code;
     double hz, db, q;
 };
 
 // Sections summed and sampled at 1/48 octave from 20 Hz to 20 kHz, with a fine ripple.
-Measurement fromParts(std::initializer_list<Part> parts, double level, double ripple,
-                      double phase) {
+Measurement fromPieces(std::initializer_list<Piece> pieces, double level, double ripple,
+                       double phase) {
     Grid c{};
-    for (const Part& p : parts) {
+    for (const Piece& p : pieces) {
         const Grid s = sectionCurve(p.code, p.hz, p.db, p.q);
         for (std::size_t i = 0; i < c.size(); ++i) c[i] += s[i];
     }
@@ -121,38 +121,38 @@ Measurement exactCase(int set) {
 // presence bump, a break-up notch and the tweeter's top end.
 Measurement roomCase(int variant) {
     const double v = variant;
-    return fromParts({{SectionCode::HIGH_PASS_Q, 38 + 4 * v, 0, 0.8},
-                      {SectionCode::PEAK, 43 + 5 * v, 8 - v, 6},
-                      {SectionCode::PEAK, 67 + 9 * v, 5.5, 8},
-                      {SectionCode::PEAK, 113 + 11 * v, -7, 5},
-                      {SectionCode::PEAK, 187 - 13 * v, 4, 3.5},
-                      {SectionCode::LOW_SHELF, 380 + 40 * v, 4.5, 0.6},
-                      {SectionCode::PEAK, 2450 + 300 * v, 3 + v, 1.1},
-                      {SectionCode::PEAK, 6100 - 500 * v, -5, 3.2},
-                      {SectionCode::HIGH_SHELF, 12500, -3 - v, 0.7}},
-                     85, 1, v);
+    return fromPieces({{SectionCode::HIGH_PASS_Q, 38 + 4 * v, 0, 0.8},
+                       {SectionCode::PEAK, 43 + 5 * v, 8 - v, 6},
+                       {SectionCode::PEAK, 67 + 9 * v, 5.5, 8},
+                       {SectionCode::PEAK, 113 + 11 * v, -7, 5},
+                       {SectionCode::PEAK, 187 - 13 * v, 4, 3.5},
+                       {SectionCode::LOW_SHELF, 380 + 40 * v, 4.5, 0.6},
+                       {SectionCode::PEAK, 2450 + 300 * v, 3 + v, 1.1},
+                       {SectionCode::PEAK, 6100 - 500 * v, -5, 3.2},
+                       {SectionCode::HIGH_SHELF, 12500, -3 - v, 0.7}},
+                      85, 1, v);
 }
 
 // A closed headphone on a coupler: a bass lift, the ear-canal gain, a notch, and a steep fall
 // above 15 kHz that no EQ brings back.
 Measurement headphoneCase() {
-    return fromParts({{SectionCode::LOW_SHELF, 110, 5, 0.7},
-                      {SectionCode::PEAK, 900, -2.5, 1.2},
-                      {SectionCode::PEAK, 2900, 9, 1.6},
-                      {SectionCode::PEAK, 5600, -4, 3},
-                      {SectionCode::PEAK, 8700, -7, 5},
-                      {SectionCode::PEAK, 12800, 4, 4},
-                      {SectionCode::LOW_PASS_Q, 15500, 0, 0.9},
-                      {SectionCode::LOW_PASS_Q, 17000, 0, 0.7}},
-                     95, 0.5, 0.3);
+    return fromPieces({{SectionCode::LOW_SHELF, 110, 5, 0.7},
+                       {SectionCode::PEAK, 900, -2.5, 1.2},
+                       {SectionCode::PEAK, 2900, 9, 1.6},
+                       {SectionCode::PEAK, 5600, -4, 3},
+                       {SectionCode::PEAK, 8700, -7, 5},
+                       {SectionCode::PEAK, 12800, 4, 4},
+                       {SectionCode::LOW_PASS_Q, 15500, 0, 0.9},
+                       {SectionCode::LOW_PASS_Q, 17000, 0, 0.7}},
+                      95, 0.5, 0.3);
 }
 
 // Two shelves off the grids and one broad dip: the shelf types must be found.
 Measurement shelfCase() {
-    return fromParts({{SectionCode::LOW_SHELF, 143, 5.3, 0.62},
-                      {SectionCode::HIGH_SHELF, 4700, -4.6, 0.83},
-                      {SectionCode::PEAK, 920, -2.2, 0.9}},
-                     80, 0, 0);
+    return fromPieces({{SectionCode::LOW_SHELF, 143, 5.3, 0.62},
+                       {SectionCode::HIGH_SHELF, 4700, -4.6, 0.83},
+                       {SectionCode::PEAK, 920, -2.2, 0.9}},
+                      80, 0, 0);
 }
 
 struct Case {

@@ -241,25 +241,25 @@ constexpr double kUnusableTailDb = 0.5;
 // The limits of the combined EQ at every `stride`-th grid point from 20 Hz to 20 kHz, for the
 // output's gain `gainDb` now. Bands that stay count as they are; where they alone already pass a
 // limit, the fitted bands may not make it worse.
-SearchSpec limitSpecOf(const EqFitOptions& o, const Curve& fixed, const UsableRange& u,
+SearchPlan limitPlanOf(const EqFitOptions& o, const Curve& fixed, const UsableRange& u,
                        double gainDb, int stride) {
-    SearchSpec spec;
-    spec.freeLevel = true;
-    spec.applyLevel = o.applyLevel;
-    spec.gainRoomLoDb = o.applyLevel ? scales::channelGainDb(0) - gainDb : 0;
-    spec.gainRoomHiDb =
+    SearchPlan plan;
+    plan.freeLevel = true;
+    plan.applyLevel = o.applyLevel;
+    plan.gainRoomLoDb = o.applyLevel ? scales::channelGainDb(0) - gainDb : 0;
+    plan.gainRoomHiDb =
         o.applyLevel ? scales::channelGainDb(scales::kChannelGainStepMax) - gainDb : 0;
-    spec.limitLo = int(std::ceil(ResponseGrid::indexOfHz(20.0)));
-    spec.limitStride = stride;
+    plan.limitLo = int(std::ceil(ResponseGrid::indexOfHz(20.0)));
+    plan.limitStride = stride;
     const int hi = int(std::floor(ResponseGrid::indexOfHz(20000.0)));
-    for (int i = spec.limitLo; i <= hi; i += stride) {
+    for (int i = plan.limitLo; i <= hi; i += stride) {
         const double f = fixed[std::size_t(i)];
-        spec.fixedDb.push_back(f);
-        spec.capDb.push_back(std::max(o.maxBoostDb, f));
-        spec.floorDb.push_back(std::min(-o.maxCutDb, f));
-        spec.bandCapDb.push_back(i >= u.lo && i <= u.hi ? 1e9 : std::max(kUnusableTailDb, f));
+        plan.fixedDb.push_back(f);
+        plan.capDb.push_back(std::max(o.maxBoostDb, f));
+        plan.floorDb.push_back(std::min(-o.maxCutDb, f));
+        plan.bandCapDb.push_back(i >= u.lo && i <= u.hi ? 1e9 : std::max(kUnusableTailDb, f));
     }
-    return spec;
+    return plan;
 }
 
 Curve bandsCurve(const std::array<PeqBand, kBandCount>& bands, std::uint8_t mask,
@@ -274,7 +274,7 @@ Curve bandsCurve(const std::array<PeqBand, kBandCount>& bands, std::uint8_t mask
 }
 
 // How far the combined EQ `eq` (every grid point) with the output gain moved by `gainDb` passes
-// a limit of `spec` (at stride 1): the largest excess, where, and whether it is too high.
+// a limit of `plan` (at stride 1): the largest excess, where, and whether it is too high.
 struct PastLimit {
     double db = 0;
     int at = 0;
@@ -286,14 +286,14 @@ struct PastLimit {
 // user's, and sums of curves carry rounding of far less than that.
 constexpr double kHeldDb = 1e-4;
 
-// `liftDb`: how far the fitted bands' mean over the range lies below 0 dB (see SearchSpec).
-PastLimit pastLimitOf(const SearchSpec& spec, const Curve& eq, double gainDb, double liftDb) {
+// `liftDb`: how far the fitted bands' mean over the range lies below 0 dB (see SearchPlan).
+PastLimit pastLimitOf(const SearchPlan& plan, const Curve& eq, double gainDb, double liftDb) {
     PastLimit p;
-    for (std::size_t j = 0; j < spec.capDb.size(); ++j) {
-        const int i = spec.limitLo + int(j);
+    for (std::size_t j = 0; j < plan.capDb.size(); ++j) {
+        const int i = plan.limitLo + int(j);
         const double e = eq[std::size_t(i)];
-        const double over[3] = {e + gainDb - spec.capDb[j], spec.floorDb[j] - e - gainDb,
-                                e + liftDb - spec.bandCapDb[j]};
+        const double over[3] = {e + gainDb - plan.capDb[j], plan.floorDb[j] - e - gainDb,
+                                e + liftDb - plan.bandCapDb[j]};
         for (int k = 0; k < 3; ++k)
             if (over[k] > p.db) p = {over[k], i, k != 1, k == 2 && liftDb > 0};
     }
@@ -303,7 +303,7 @@ PastLimit pastLimitOf(const SearchSpec& spec, const Curve& eq, double gainDb, do
 // The stretches of the range where the fitted curve stays more than 1 dB from the target (after
 // its level offset) because the combined EQ is at the limit it would have to pass there.
 std::vector<FitShortfall> shortfallsOf(const Setup& su, const PresetRecord& fitted,
-                                       const EqFitOptions& o, const SearchSpec& every,
+                                       const EqFitOptions& o, const SearchPlan& every,
                                        const Curve& eq, double gainDb) {
     constexpr double kShortDb = 1.0, kAtLimitDb = 0.25;
     Smoother full(su.m.lo, su.m.hi, su.lo, su.hi, o.smoothOctaves, 1, 1);
@@ -373,18 +373,18 @@ EqFit FitEq(const PresetRecord& rec, const Measurement& measurement, const EqFit
         scales::clampStep(rec.output(o.output).gain(), 0, scales::kChannelGainStepMax);
     const double gainDb = scales::channelGainDb(gainStep);
 
-    SearchSpec spec = limitSpecOf(o, fixed, usable, gainDb, kLimitStride);
-    spec.gainLo = std::max(0, kFlatGain - int(std::lround(o.maxCutDb * 10)));
-    spec.gainHi =
+    SearchPlan plan = limitPlanOf(o, fixed, usable, gainDb, kLimitStride);
+    plan.gainLo = std::max(0, kFlatGain - int(std::lround(o.maxCutDb * 10)));
+    plan.gainHi =
         std::min(scales::kBandGainStepMax, kFlatGain + int(std::lround(o.maxBoostDb * 10)));
-    spec.count = std::min(o.bands, std::popcount(unsigned(freeMask)));
-    const std::vector<Cand> cands = SearchBands(fitSmoother, std::move(base), spec, &baseSmoother);
+    plan.count = std::min(o.bands, std::popcount(unsigned(freeMask)));
+    const std::vector<Cand> cands = SearchBands(fitSmoother, std::move(base), plan, &baseSmoother);
     assign(r, cands, freeMask, o.output);
 
     // The search held the limits at every eighth point; every point holds them now, a fitted
     // band's gain stepped towards flat where one does not, and the gain the level asks for
     // taken on the output's own steps.
-    const SearchSpec every = limitSpecOf(o, fixed, usable, gainDb, 1);
+    const SearchPlan every = limitPlanOf(o, fixed, usable, gainDb, 1);
     double fixedOffsetDb = 0;
     errorOf(su, fixedRec, o, &fixedOffsetDb);
     LUnitControl after;
@@ -538,7 +538,7 @@ EqFit FitFilterList(const FilterList& list, int output, bool clamp) {
     fitSmoother.apply(sum, base);
     for (double& v : base) v = -v;
     // The list's response exactly, level and all: the preamp is its own.
-    const std::vector<Cand> cands = SearchBands(fitSmoother, std::move(base), SearchSpec{});
+    const std::vector<Cand> cands = SearchBands(fitSmoother, std::move(base), SearchPlan{});
     assign(r, cands, (1u << kBandCount) - 1, output);
     if (gainEdit) r.edits.push_back(*gainEdit);
 

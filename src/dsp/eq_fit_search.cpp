@@ -33,17 +33,17 @@ class Fitter {
     // not worth throwing bands for.
     static constexpr double kNothingLeftDb = 0.02;
 
-    Fitter(Smoother& s, std::vector<double> base, const SearchSpec& spec)
+    Fitter(Smoother& s, std::vector<double> base, const SearchPlan& plan)
         : s_(s),
-          spec_(spec),
+          plan_(plan),
           n_(base.size()),
-          m_(spec.capDb.size()),
+          m_(plan.capDb.size()),
           state_(std::move(base)),
-          gainLo_(spec.gainLo),
-          gainHi_(spec.gainHi),
-          bands_(std::size_t(std::max(spec.count, 0))) {
+          gainLo_(plan.gainLo),
+          gainHi_(plan.gainHi),
+          bands_(std::size_t(std::max(plan.count, 0))) {
         for (std::size_t i = 0; i < n_; ++i) baseSum_ += state_[i];
-        state_.insert(state_.end(), spec.fixedDb.begin(), spec.fixedDb.end());
+        state_.insert(state_.end(), plan.fixedDb.begin(), plan.fixedDb.end());
         zero_.assign(state_.size(), 0.0f);
     }
 
@@ -138,7 +138,7 @@ class Fitter {
     static constexpr double kPastLimit = 1e3;
 
     // The cost of a state (its value at index i given by `at`): the squared error over the fit's
-    // points, the level free or applied as the spec says, and infinite when the combined EQ passes
+    // points, the level free or applied as the plan says, and infinite when the combined EQ passes
     // a limit.
     template <class At>
     double score(At at) const {
@@ -148,21 +148,21 @@ class Fitter {
             sum += v;
             sq += v * v;
         }
-        double lo = spec_.gainRoomLoDb, hi = spec_.gainRoomHiDb;
+        double lo = plan_.gainRoomLoDb, hi = plan_.gainRoomHiDb;
         const double lift = liftOf(sum);
         for (std::size_t j = 0; j < m_; ++j) {
             const double e = at(n_ + j);
-            if (e + lift > spec_.bandCapDb[j] + kHeldDb) return kInf;
-            if (spec_.applyLevel) {
-                lo = std::max(lo, spec_.floorDb[j] - e);
-                hi = std::min(hi, spec_.capDb[j] - e);
-            } else if (e > spec_.capDb[j] + kHeldDb || e < spec_.floorDb[j] - kHeldDb) {
+            if (e + lift > plan_.bandCapDb[j] + kHeldDb) return kInf;
+            if (plan_.applyLevel) {
+                lo = std::max(lo, plan_.floorDb[j] - e);
+                hi = std::min(hi, plan_.capDb[j] - e);
+            } else if (e > plan_.capDb[j] + kHeldDb || e < plan_.floorDb[j] - kHeldDb) {
                 return kInf;
             }
         }
         const double n = double(n_);
-        if (!spec_.freeLevel) return sq;
-        if (!spec_.applyLevel) return sq - sum * sum / n;
+        if (!plan_.freeLevel) return sq;
+        if (!plan_.applyLevel) return sq - sum * sum / n;
         if (lo > hi + kHeldDb) return kInf;
         const double g = std::clamp(-sum / n, lo, std::max(lo, hi));
         return sq + 2 * g * sum + n * g * g;
@@ -175,26 +175,26 @@ class Fitter {
         return n_ ? std::max(0.0, (baseSum_ - sum) / double(n_)) : 0.0;
     }
 
-    // The soft cost as a sum of squares: one row a fit point (the error at the level the spec
+    // The soft cost as a sum of squares: one row a fit point (the error at the level the plan
     // lets free or applies) and one a limit point (steeply, how far the EQ passes a limit).
     void rows(const std::vector<double>& v, std::vector<double>& out) const {
         out.resize(n_ + m_);
         double mean = 0;
         for (std::size_t i = 0; i < n_; ++i) mean += v[i];
         mean /= double(std::max<std::size_t>(n_, 1));
-        const double shift = !spec_.freeLevel ? 0
-                             : !spec_.applyLevel
+        const double shift = !plan_.freeLevel ? 0
+                             : !plan_.applyLevel
                                  ? -mean
-                                 : std::clamp(-mean, spec_.gainRoomLoDb, spec_.gainRoomHiDb);
+                                 : std::clamp(-mean, plan_.gainRoomLoDb, plan_.gainRoomHiDb);
         for (std::size_t i = 0; i < n_; ++i) out[i] = v[i] + shift;
-        const double g = spec_.applyLevel ? shift : 0;
+        const double g = plan_.applyLevel ? shift : 0;
         const double weight = std::sqrt(kPastLimit);
         const double lift = liftOf(mean * double(n_));
         for (std::size_t j = 0; j < m_; ++j) {
             const double e = v[n_ + j];
-            out[n_ + j] = weight * (std::max(0.0, e + g - spec_.capDb[j]) +
-                                    std::max(0.0, spec_.floorDb[j] - e - g) +
-                                    std::max(0.0, e + lift - spec_.bandCapDb[j]));
+            out[n_ + j] = weight * (std::max(0.0, e + g - plan_.capDb[j]) +
+                                    std::max(0.0, plan_.floorDb[j] - e - g) +
+                                    std::max(0.0, e + lift - plan_.bandCapDb[j]));
         }
     }
 
@@ -248,8 +248,8 @@ class Fitter {
 
     void limitCurve(const Biquad& b, double* out) const {
         if (m_ == 0) return;
-        EvaluateMagnitudeAt(b, spec_.limitLo, spec_.limitLo + int(m_ - 1) * spec_.limitStride,
-                            spec_.limitStride, out);
+        EvaluateMagnitudeAt(b, plan_.limitLo, plan_.limitLo + int(m_ - 1) * plan_.limitStride,
+                            plan_.limitStride, out);
     }
 
     double costWith(const std::vector<double>& without, const Cand& c) {
@@ -293,7 +293,7 @@ class Fitter {
             s.sum += w[i];
             s.sq += w[i] * w[i];
         }
-        s.model = spec_.freeLevel ? s.sq - s.sum * s.sum / double(n_) : s.sq;
+        s.model = plan_.freeLevel ? s.sq - s.sum * s.sum / double(n_) : s.sq;
         s.exact = score([&](std::size_t i) { return w[i]; });
         return s;
     }
@@ -310,7 +310,7 @@ class Fitter {
             wu += w[i] * u[i];
             uu += u[i] * u[i];
         }
-        if (spec_.freeLevel) {
+        if (plan_.freeLevel) {
             const double n = double(n_);
             wu -= wSum * su / n;
             uu -= su * su / n;
@@ -362,9 +362,9 @@ class Fitter {
         for (std::size_t j = 0; j < m_; ++j) {
             const double uj = u[n_ + j], wj = w[n_ + j];
             if (uj > 1e-3)
-                a = std::min(a, (std::min(spec_.capDb[j], spec_.bandCapDb[j]) - wj) / uj);
+                a = std::min(a, (std::min(plan_.capDb[j], plan_.bandCapDb[j]) - wj) / uj);
             else if (uj < -1e-3)
-                a = std::min(a, (spec_.floorDb[j] - wj) / uj);
+                a = std::min(a, (plan_.floorDb[j] - wj) / uj);
         }
         return a;
     }
@@ -927,7 +927,7 @@ class Fitter {
     bool atUsableEdge(Continuous& shelf, Continuous& notch, std::minstd_rand& rng) const {
         std::size_t first = m_, last = m_;
         for (std::size_t j = 0; j < m_; ++j)
-            if (spec_.bandCapDb[j] > 1e8) {
+            if (plan_.bandCapDb[j] > 1e8) {
                 if (first == m_) first = j;
                 last = j;
             }
@@ -935,7 +935,7 @@ class Fitter {
         const bool low = rng() % 2;
         const std::size_t j = low ? first : last;
         if (j == m_ || (low ? j == 0 : j + 1 == m_)) return false;
-        const double edge = std::log2(grid.freqHz(spec_.limitLo + int(j) * spec_.limitStride));
+        const double edge = std::log2(grid.freqHz(plan_.limitLo + int(j) * plan_.limitStride));
         if (edge < std::log2(grid.freqHz(s_.points().front())) ||
             edge > std::log2(grid.freqHz(s_.points().back())))
             return false;
@@ -959,7 +959,7 @@ class Fitter {
     }
 
     Smoother& s_;
-    const SearchSpec& spec_;
+    const SearchPlan& plan_;
     std::size_t n_, m_;  // fit points, limit points
     // At the fit's points the smoothed (measurement + fixed part + bands) - target, then at the
     // limit points the combined EQ of the bands.
@@ -976,11 +976,11 @@ class Fitter {
 
 }  // namespace
 
-std::vector<Cand> SearchBands(Smoother& smoother, std::vector<double> base, const SearchSpec& spec,
+std::vector<Cand> SearchBands(Smoother& smoother, std::vector<double> base, const SearchPlan& plan,
                               Smoother* fine) {
-    std::vector<Cand> bands = Fitter(smoother, base, spec).run();
+    std::vector<Cand> bands = Fitter(smoother, base, plan).run();
     if (!fine) return bands;
-    return Fitter(*fine, std::move(base), spec).polish(bands);
+    return Fitter(*fine, std::move(base), plan).polish(bands);
 }
 
 bool SolveLinear(std::vector<double> M, std::vector<double> b, std::vector<double>& x,
@@ -1015,12 +1015,12 @@ void HoldInStep(std::vector<double>& A, std::vector<double>& g, std::size_t a, s
     g[a] = 0;
 }
 
-std::optional<double> AppliedLevelDb(const SearchSpec& spec, double offsetDb,
+std::optional<double> AppliedLevelDb(const SearchPlan& plan, double offsetDb,
                                      std::span<const double> eqDb) {
-    double lo = spec.gainRoomLoDb, hi = spec.gainRoomHiDb;
-    for (std::size_t j = 0; j < eqDb.size() && j < spec.capDb.size(); ++j) {
-        lo = std::max(lo, spec.floorDb[j] - eqDb[j]);
-        hi = std::min(hi, spec.capDb[j] - eqDb[j]);
+    double lo = plan.gainRoomLoDb, hi = plan.gainRoomHiDb;
+    for (std::size_t j = 0; j < eqDb.size() && j < plan.capDb.size(); ++j) {
+        lo = std::max(lo, plan.floorDb[j] - eqDb[j]);
+        hi = std::min(hi, plan.capDb[j] - eqDb[j]);
     }
     if (lo > hi) return std::nullopt;
     return std::clamp(offsetDb, lo, hi);

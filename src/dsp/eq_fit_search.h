@@ -97,7 +97,7 @@ struct Cand {
 // floorDb..capDb, and the bands alone stay at most bandCapDb (no boost where the speaker does not
 // play), lifted by as much as their mean at the fit's points lies below 0 dB: with the level free,
 // a cut everywhere else is a boost there. No points: each band's own limit is all.
-struct SearchSpec {
+struct SearchPlan {
     int gainLo = 0, gainHi = scales::kBandGainStepMax;
     int count = kBandCount;
     bool freeLevel = false, applyLevel = false;
@@ -109,11 +109,11 @@ struct SearchSpec {
 // between points by a few hundredths of a dB at most, and the fit's last step checks every point.
 constexpr int kLimitStride = 8;
 
-// The bands (at most spec.count, flat ones unused) that bring `base` - the smoothed error without
-// them, at the smoother's points - closest to zero in least squares, within the spec's limits.
+// The bands (at most plan.count, flat ones unused) that bring `base` - the smoothed error without
+// them, at the smoother's points - closest to zero in least squares, within the plan's limits.
 // With `fine` (a smoother with the same points and windows that samples every grid point, as
 // `base` was smoothed), the bands found are refined with it at the end. Deterministic.
-std::vector<Cand> SearchBands(Smoother& smoother, std::vector<double> base, const SearchSpec& spec,
+std::vector<Cand> SearchBands(Smoother& smoother, std::vector<double> base, const SearchPlan& plan,
                               Smoother* fine = nullptr);
 
 // The p x p system M x = b (M row by row) by Gaussian elimination with partial pivoting; false
@@ -127,9 +127,9 @@ bool SolveLinear(std::vector<double> M, std::vector<double> b, std::vector<doubl
 void HoldInStep(std::vector<double>& A, std::vector<double>& g, std::size_t a, std::size_t p);
 
 // The gain the output takes for a level `offsetDb` (what would bring the error's mean to zero)
-// when the combined EQ `eqDb` at the spec's points must stay within its limits, and the gain
+// when the combined EQ `eqDb` at the plan's points must stay within its limits, and the gain
 // within its room: the offset, or as near to it as allowed. Empty when no gain keeps the limits.
-std::optional<double> AppliedLevelDb(const SearchSpec& spec, double offsetDb,
+std::optional<double> AppliedLevelDb(const SearchPlan& plan, double offsetDb,
                                      std::span<const double> eqDb);
 
 }  // namespace orv::eqfit
